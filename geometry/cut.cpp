@@ -1,0 +1,283 @@
+/* Classification of elements by a plane: an element is cut when its nodes
+ * lie on both sides. Also the selection of the elements to cap. */
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "geometry/geom_internal.h"
+
+/* Side of every vertex: +1 when ((x a + y b) + z c) - d > 0, else -1 (a
+ * vertex on the plane, or a value that is not a number, is negative).
+ * Slot 0 is unused. Null when memory runs out. */
+static signed char* vertexSides(const double* crd, int nbrVer, const double plane[4])
+{
+    signed char* side = (signed char*)malloc((size_t)nbrVer + 1);
+    if (!side)
+        return 0;
+    side[0] = -1;
+    for (int v = 1; v <= nbrVer; v++) {
+        const double* p = crd + 3 * (size_t)v;
+        const double s = ((p[0] * plane[0] + p[1] * plane[1]) + p[2] * plane[2]) - plane[3];
+        side[v] = s > 0 ? 1 : -1;
+    }
+    return side;
+}
+
+/* 1 when the row has nodes on both sides; rows with a node outside
+ * 1..nbrVer are never cut. */
+static int isCut(const int* row, int npe, const signed char* side, int nbrVer)
+{
+    int pos = 0, neg = 0;
+    for (int i = 0; i < npe; i++) {
+        const int v = row[i];
+        if (v < 1 || v > nbrVer)
+            return 0;
+        if (side[v] > 0)
+            pos = 1;
+        else
+            neg = 1;
+    }
+    return pos && neg;
+}
+
+static int checkOutputs(OrvObject* obj, char* status, const void* nbr, const void* lst)
+{
+    if (!obj) {
+        orv_SetStatusMessage(status, "NULL (OrvObject)    parameter on input\n");
+        return 2;
+    }
+    if (!status)
+        return 2;
+    if (!nbr) {
+        orv_SetStatusMessage(status, "NULL (nbrCutEnt)    parameter on input\n");
+        return 2;
+    }
+    if (!lst) {
+        orv_SetStatusMessage(status, "NULL (lstCutEnt)    parameter on input\n");
+        return 2;
+    }
+    return 0;
+}
+
+static int vertexCount(OrvObject* obj, const double** crd)
+{
+    int nbrVer = 0, one = 0;
+    OrvStatus local;
+    *crd = (const double*)orv_GetIndicesArray(obj, 1, &nbrVer, &one, local);
+    return *crd ? nbrVer : 0;
+}
+
+int orv_GetCutEntities(OrvObject* obj, const double plane[4], int typ, int* nbrCutEnt,
+                       int** lstCutEnt, char* status)
+{
+    if (nbrCutEnt)
+        *nbrCutEnt = 0;
+    if (lstCutEnt)
+        *lstCutEnt = 0;
+    if (checkOutputs(obj, status, nbrCutEnt, lstCutEnt))
+        return 2;
+    if (!plane)
+        return 0;
+    const double* crd;
+    const int nbrVer = vertexCount(obj, &crd);
+    int nbrEnt, npe;
+    const int* conn = geo_Connectivity(obj, typ, &nbrEnt, &npe);
+    if (!conn || nbrEnt < 1 || nbrVer < 1 || typ < 3)
+        return 0;
+    signed char* side = vertexSides(crd, nbrVer, plane);
+    if (!side)
+        return 0;
+    int n = 0;
+    for (int e = 1; e <= nbrEnt; e++)
+        n += isCut(conn + (size_t)e * npe, npe, side, nbrVer);
+    if (n > 0) {
+        int* lst = (int*)malloc((size_t)n * sizeof(int));
+        if (lst) {
+            int k = 0;
+            for (int e = 1; e <= nbrEnt; e++)
+                if (isCut(conn + (size_t)e * npe, npe, side, nbrVer))
+                    lst[k++] = e;
+            *nbrCutEnt = n;
+            *lstCutEnt = lst;
+        }
+    }
+    free(side);
+    return 0;
+}
+
+int orv_GetCutEntitiesByReference(OrvObject* obj, const double plane[4], int typ, int* nbrRef,
+                                  int** refs, int** nbrCutEnt, int*** lstCutEnt, char* status)
+{
+    if (nbrRef)
+        *nbrRef = 0;
+    if (refs)
+        *refs = 0;
+    if (nbrCutEnt)
+        *nbrCutEnt = 0;
+    if (lstCutEnt)
+        *lstCutEnt = 0;
+    if (checkOutputs(obj, status, nbrCutEnt, lstCutEnt))
+        return 2;
+    if (!nbrRef || !refs || !plane)
+        return 2;
+    const double* crd;
+    const int nbrVer = vertexCount(obj, &crd);
+    int nbrEnt, npe;
+    const int* conn = geo_Connectivity(obj, typ, &nbrEnt, &npe);
+    if (!conn || nbrEnt < 1 || nbrVer < 1 || typ < 3)
+        return 0;
+    const int* ref = orv_GetReferenceArray(obj, typ, status);
+    if (!ref)
+        return 0;
+    int nRef = 0, *refList = 0;
+    ReferenceGroup* groups = orv_SortEntitiesByReference(
+        typ, nbrVer, nbrEnt, conn + npe, conn + (size_t)nbrEnt * npe, ref + 1, ref + nbrEnt, &nRef,
+        &refList, status);
+    if (!groups || nRef < 1) {
+        orv_FreeReferenceGroups(groups, nRef);
+        free(refList);
+        return 0;
+    }
+    signed char* side = vertexSides(crd, nbrVer, plane);
+    int* cnt = (int*)calloc((size_t)nRef, sizeof(int));
+    int** lst = (int**)calloc((size_t)nRef, sizeof(int*));
+    int ok = side && cnt && lst;
+    for (int r = 0; r < nRef && ok; r++) {
+        const ReferenceGroup* g = &groups[r];
+        int n = 0;
+        for (int i = 0; i < g->nbrValid; i++)
+            n += isCut(conn + (size_t)g->validEntities[i] * npe, npe, side, nbrVer);
+        /* One array per reference, also when nothing of it is cut. */
+        lst[r] = (int*)malloc((size_t)(n > 0 ? n : 1) * sizeof(int));
+        if (!lst[r]) {
+            ok = 0;
+            break;
+        }
+        for (int i = 0; i < g->nbrValid; i++)
+            if (isCut(conn + (size_t)g->validEntities[i] * npe, npe, side, nbrVer))
+                lst[r][cnt[r]++] = g->validEntities[i];
+    }
+    free(side);
+    orv_FreeReferenceGroups(groups, nRef);
+    if (!ok) {
+        if (lst)
+            for (int r = 0; r < nRef; r++)
+                free(lst[r]);
+        free(lst);
+        free(cnt);
+        free(refList);
+        orv_SetStatusMessage(status, "Not enough memory for the cut lists\n");
+        return 2;
+    }
+    *nbrRef = nRef;
+    *refs = refList;
+    *nbrCutEnt = cnt;
+    *lstCutEnt = lst;
+    return 0;
+}
+
+int orv_GetCutEntitiesOfDegree(OrvObject* obj, const double plane[4], int deg, int* nbrCutEnt,
+                               int** lstCutEnt, int** lstCutTyp, char* status)
+{
+    if (nbrCutEnt)
+        *nbrCutEnt = 0;
+    if (lstCutEnt)
+        *lstCutEnt = 0;
+    if (lstCutTyp)
+        *lstCutTyp = 0;
+    if (checkOutputs(obj, status, nbrCutEnt, lstCutEnt))
+        return 2;
+    if (!lstCutTyp) {
+        orv_SetStatusMessage(status, "NULL (lstCutTyp)    parameter on input\n");
+        return 2;
+    }
+    if (deg < 1 || deg > 4)
+        return 0;
+    if (!plane)
+        return 0;
+    const int codes[4] = {geo_VolumeCode(GEO_TET, deg), geo_VolumeCode(GEO_PYR, deg),
+                          geo_VolumeCode(GEO_PRI, deg), geo_VolumeCode(GEO_HEX, deg)};
+    const int* conn[4];
+    int nbrEnt[4], npe[4];
+    long total = 0;
+    for (int k = 0; k < 4; k++) {
+        conn[k] = geo_Connectivity(obj, codes[k], &nbrEnt[k], &npe[k]);
+        if (conn[k])
+            total += nbrEnt[k];
+    }
+    const double* crd;
+    const int nbrVer = vertexCount(obj, &crd);
+    if (total < 1 || nbrVer < 1)
+        return 0;
+    signed char* side = vertexSides(crd, nbrVer, plane);
+    if (!side)
+        return 0;
+    int n = 0;
+    for (int k = 0; k < 4; k++)
+        for (int e = 1; conn[k] && e <= nbrEnt[k]; e++)
+            n += isCut(conn[k] + (size_t)e * npe[k], npe[k], side, nbrVer);
+    int* lst = (int*)malloc((size_t)(n > 0 ? n : 1) * sizeof(int));
+    int* typ = (int*)malloc((size_t)(n > 0 ? n : 1) * sizeof(int));
+    if (lst && typ) {
+        int i = 0;
+        for (int k = 0; k < 4; k++)
+            for (int e = 1; conn[k] && e <= nbrEnt[k]; e++)
+                if (isCut(conn[k] + (size_t)e * npe[k], npe[k], side, nbrVer)) {
+                    lst[i] = e;
+                    typ[i++] = codes[k];
+                }
+        *nbrCutEnt = n;
+        *lstCutEnt = lst;
+        *lstCutTyp = typ;
+    } else {
+        free(lst);
+        free(typ);
+    }
+    free(side);
+    return 0;
+}
+
+int orv_GetCapEntities(OrvObject* obj, const double plane[4], int typ, int* nbrCapEnt,
+                       int** lstCapEnt, char* status)
+{
+    if (nbrCapEnt)
+        *nbrCapEnt = 0;
+    if (lstCapEnt)
+        *lstCapEnt = 0;
+    if (checkOutputs(obj, status, nbrCapEnt, lstCapEnt))
+        return 2;
+    if (!plane || typ < 7 || typ > 10)
+        return 0;
+    const double* crd;
+    const int nbrVer = vertexCount(obj, &crd);
+    int nbrEnt, npe;
+    const int* conn = geo_Connectivity(obj, typ, &nbrEnt, &npe);
+    if (!conn || nbrEnt < 1 || nbrVer < 1)
+        return 0;
+    /* The capping's side rule: within 1e-5 of the plane counts as on it,
+     * and on it counts with the positive side. */
+    signed char* side = (signed char*)malloc((size_t)nbrVer + 1);
+    if (!side)
+        return 0;
+    for (int v = 1; v <= nbrVer; v++) {
+        const double* p = crd + 3 * (size_t)v;
+        const double s = ((p[0] * plane[0] + p[1] * plane[1]) + p[2] * plane[2]) - plane[3];
+        side[v] = (fabs(s) < 1e-5 || s >= 0) ? 1 : -1;
+    }
+    int n = 0;
+    for (int e = 1; e <= nbrEnt; e++)
+        n += isCut(conn + (size_t)e * npe, npe, side, nbrVer);
+    if (n > 0) {
+        int* lst = (int*)malloc((size_t)n * sizeof(int));
+        if (lst) {
+            int k = 0;
+            for (int e = 1; e <= nbrEnt; e++)
+                if (isCut(conn + (size_t)e * npe, npe, side, nbrVer))
+                    lst[k++] = e;
+            *nbrCapEnt = n;
+            *lstCapEnt = lst;
+        }
+    }
+    free(side);
+    return 0;
+}

@@ -1,0 +1,41 @@
+/* Shared helpers of the geometry library (not part of its interface). */
+#ifndef BELUNE_GEOMETRY_INTERNAL_H
+#define BELUNE_GEOMETRY_INTERNAL_H
+
+#include "geometry/geometry.h"
+
+/* Volume shapes in the order the geometry walks them. */
+enum { GEO_TET = 0, GEO_PYR = 1, GEO_PRI = 2, GEO_HEX = 3 };
+
+/* 1 when typ (7 to 74) names a tetrahedron, pyramid, prism or hexahedron;
+ * *shape and *deg (1 to 10) are then set. 0 otherwise. */
+int geo_VolumeKind(int typ, int* shape, int* deg);
+
+/* Volume type code of a shape at degree 1 to 10. */
+int geo_VolumeCode(int shape, int deg);
+
+/* Faces, edges and vertices of a shape. */
+int geo_NbrFaces(int shape);
+int geo_NbrEdges(int shape);
+int geo_NbrVertices(int shape);
+
+/* Face node list (local indices) of face fac of a shape at degree 1 to 10. */
+const int* geo_FaceList(int shape, int deg, int fac, int* nbrNod);
+
+/* Edge node list (deg + 1 local indices) of edge edg at degree 1 to 4. */
+const int* geo_EdgeList(int shape, int deg, int edg);
+
+/* The kind's connectivity held by the record (element e's nodes at
+ * e * *nodPerEnt), or null; *nbrEnt and *nodPerEnt are set (0 when null). */
+const int* geo_Connectivity(OrvObject* obj, int typ, int* nbrEnt, int* nodPerEnt);
+
+/* 1 when the n node numbers all lie in 1..nbrVer. */
+static inline int geo_NodesInRange(const int* nod, int n, int nbrVer)
+{
+    for (int i = 0; i < n; i++)
+        if (nod[i] < 1 || nod[i] > nbrVer)
+            return 0;
+    return 1;
+}
+
+#endif

@@ -1,0 +1,371 @@
+/* Curved plane sections of P2 tetrahedra: the vertices of each section lie
+ * where the plane crosses the curved edges, its edge nodes where it crosses
+ * the curved faces. */
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
+
+#include "bezier/bezier.h"
+#include "geometry/geom_internal.h"
+
+int orv_CutEdgeByPlane(OrvObject* obj, const double plane[4], int deg, const double* nodes,
+                       int* nbrInter, double point[3], double* param, char* status)
+{
+    if (nbrInter)
+        *nbrInter = 0;
+    if (!obj) {
+        orv_SetStatusMessage(status, "NULL (OrvObject)    parameter on input\n");
+        return 2;
+    }
+    if (!status || !plane || !nodes || !nbrInter || !point || !param)
+        return 2;
+    if (deg < 1 || deg > 10) {
+        printf(" ERROR : in orv_EvaluateInterEdge case %d not considered \n", deg);
+        exit(1);
+    }
+    /* Edge node order (ends first) to lattice order along the edge. */
+    double lex[3 * 11];
+    memcpy(lex, nodes, 3 * sizeof(double));
+    for (int i = 1; i < deg; i++)
+        memcpy(lex + 3 * i, nodes + 3 * (i + 1), 3 * sizeof(double));
+    memcpy(lex + 3 * deg, nodes + 3, 3 * sizeof(double));
+    double interval[3] = {0, 1, 0};
+    double* pt = 0;
+    int nbr = 0;
+    if (orv_EvaluateInterEdge(lex, deg, plane, &nbr, &pt, interval) == 0) {
+        *nbrInter = nbr;
+        *param = interval[0] + (interval[1] - interval[0]) * interval[2];
+        if (nbr >= 1 && pt)
+            memcpy(point, pt, 3 * sizeof(double));
+    }
+    free(pt);
+    return 0;
+}
+
+/* The six edges of the P2 tetrahedron (01, 02, 03, 12, 13, 23) and, per
+ * face, the edge opposite its k-th vertex. */
+static const int kFaceEdge[4][3] = {{5, 4, 3}, {1, 2, 5}, {0, 4, 2}, {1, 3, 0}};
+static const int kFaceVertex[4][3] = {{1, 2, 3}, {3, 2, 0}, {3, 0, 1}, {1, 0, 2}};
+
+typedef struct EdgeCut {
+    double ctrl[3][3]; /* first end, second end, middle control point */
+    int cut;           /* 1 when crossed exactly once */
+    double pt[3];
+    double t;
+    int id; /* distinct crossing number of the element, -1 when not cut */
+} EdgeCut;
+
+typedef struct FaceSeg {
+    int has;
+    double p[2][3];
+    int id[2];
+    double mid[3];
+} FaceSeg;
+
+static double sqDist(const double* a, const double* b)
+{
+    const double x = b[0] - a[0], y = b[1] - a[1], z = b[2] - a[2];
+    return x * x + y * y + z * z;
+}
+
+/* Middle node of the segment of a face crossed on two edges (c0, c1) with
+ * uncut edge un opposite vertex A. 0 when the configuration does not fit. */
+static int segmentMiddle(OrvObject* obj, const double plane[4], const EdgeCut* c0,
+                         const EdgeCut* c1, const EdgeCut* un, const double* A, double* mid,
+                         char* status)
+{
+    double e0[3][3], e1[3][3];
+    double s = c0->t, u = c1->t;
+    memcpy(e0, c0->ctrl, sizeof e0);
+    memcpy(e1, c1->ctrl, sizeof e1);
+    /* Orient both cut edges from A. */
+    if (sqDist(e0[0], A) >= 1e-10) {
+        if (sqDist(e0[1], A) >= 1e-10)
+            return 0;
+        memcpy(e0[1], e0[0], sizeof e0[0]);
+        memcpy(e0[0], c0->ctrl[1], sizeof e0[0]);
+        s = 1 - s;
+    }
+    if (sqDist(e1[0], A) >= 1e-10) {
+        if (sqDist(e1[1], A) >= 1e-10)
+            return 0;
+        memcpy(e1[1], e1[0], sizeof e1[0]);
+        memcpy(e1[0], c1->ctrl[1], sizeof e1[0]);
+        u = 1 - u;
+    }
+    const double* B = e0[1];
+    const double* C = e1[1];
+    if (sqDist(un->ctrl[0], B) >= 1e-10 && sqDist(un->ctrl[1], B) >= 1e-10)
+        return 0;
+    const double* Mbc = un->ctrl[2];
+    const double* Mab = e0[2];
+    const double* Mac = e1[2];
+    if (s <= 0 && u <= 0)
+        return 0;
+    /* Q on BC at tau = r / (1 + r), r = u / s; written with the smaller of
+     * the two ratios so that neither s nor u is ever a divisor at 0. */
+    double curve[3][3];
+    for (int c = 0; c < 3; c++) {
+        if (s >= u) {
+            const double r = u / s, w = 1 + r;
+            curve[0][c] = (B[c] + 2 * r * Mbc[c] + r * r * C[c]) / (w * w);
+            curve[2][c] = (Mab[c] + r * Mac[c]) / w;
+        } else {
+            const double q = s / u, w = 1 + q;
+            curve[0][c] = (q * q * B[c] + 2 * q * Mbc[c] + C[c]) / (w * w);
+            curve[2][c] = (q * Mab[c] + Mac[c]) / w;
+        }
+        curve[1][c] = A[c];
+    }
+    int nbr = 0;
+    double pt[3], t;
+    orv_CutEdgeByPlane(obj, plane, 2, &curve[0][0], &nbr, pt, &t, status);
+    if (nbr != 1)
+        return 0;
+    memcpy(mid, pt, sizeof pt);
+    return 1;
+}
+
+/* Next face of the chain: the first face other than the last one used
+ * whose segment starts or ends at crossing id (else at point P). Sets
+ * *other to the index of the segment's other end. */
+static int nextFace(const FaceSeg* seg, int last, int id, const double* P, int* other)
+{
+    for (int pass = 0; pass < 2; pass++)
+        for (int f = 0; f < 4; f++) {
+            if (f == last || !seg[f].has)
+                continue;
+            for (int k = 0; k < 2; k++) {
+                const int hit = pass == 0 ? (id >= 0 && seg[f].id[k] == id)
+                                          : sqDist(seg[f].p[k], P) < 1e-10;
+                if (hit) {
+                    *other = 1 - k;
+                    return f;
+                }
+            }
+        }
+    return -1;
+}
+
+typedef struct HoCaps {
+    std::vector<double> tri, qua;
+    std::vector<CapLink> triLnk, quaLnk;
+} HoCaps;
+
+/* Section of one P2 tetrahedron (nodes: its 10 node numbers, checked). */
+static void sectionOfElement(OrvObject* obj, const double plane[4], const double* crd,
+                             const int* row, int typ, int ent, int ref, HoCaps* out, char* status)
+{
+    EdgeCut ec[6];
+    double cross[6][3];
+    int nbrCross = 0;
+    for (int e = 0; e < 6; e++) {
+        const int* lst = geo_EdgeList(GEO_TET, 2, e);
+        const double* a = crd + 3 * (size_t)row[lst[0]];
+        const double* b = crd + 3 * (size_t)row[lst[1]];
+        const double* m = crd + 3 * (size_t)row[lst[2]];
+        for (int c = 0; c < 3; c++) {
+            ec[e].ctrl[0][c] = a[c];
+            ec[e].ctrl[1][c] = b[c];
+            ec[e].ctrl[2][c] = (4 * m[c] - a[c] - b[c]) * 0.5;
+        }
+        int nbr = 0;
+        orv_CutEdgeByPlane(obj, plane, 2, &ec[e].ctrl[0][0], &nbr, ec[e].pt, &ec[e].t, status);
+        ec[e].cut = nbr == 1;
+        ec[e].id = -1;
+        if (!ec[e].cut)
+            continue;
+        for (int i = 0; i < nbrCross && ec[e].id < 0; i++)
+            if (sqrt(sqDist(cross[i], ec[e].pt)) < 1e-14)
+                ec[e].id = i;
+        if (ec[e].id < 0) {
+            memcpy(cross[nbrCross], ec[e].pt, sizeof cross[0]);
+            ec[e].id = nbrCross++;
+        }
+    }
+    if (nbrCross != 3 && nbrCross != 4)
+        return;
+
+    FaceSeg seg[4];
+    for (int f = 0; f < 4; f++) {
+        int nc = 0, uncut = -1, A = -1;
+        const EdgeCut* cuts[2] = {0, 0};
+        memset(&seg[f], 0, sizeof seg[f]);
+        for (int k = 0; k < 3; k++) {
+            const EdgeCut* e = &ec[kFaceEdge[f][k]];
+            if (e->cut) {
+                if (nc < 2)
+                    cuts[nc] = e;
+                nc++;
+            } else {
+                uncut = kFaceEdge[f][k];
+                A = kFaceVertex[f][k];
+            }
+        }
+        if (nc != 2 || uncut < 0 || sqrt(sqDist(cuts[0]->pt, cuts[1]->pt)) < 1e-14)
+            continue;
+        seg[f].has = 1;
+        for (int k = 0; k < 2; k++) {
+            memcpy(seg[f].p[k], cuts[k]->pt, sizeof seg[f].p[k]);
+            seg[f].id[k] = cuts[k]->id;
+        }
+        const double* Apt = crd + 3 * (size_t)row[A];
+        if (!segmentMiddle(obj, plane, cuts[0], cuts[1], &ec[uncut], Apt, seg[f].mid, status)) {
+            /* No single crossing on the face: the chord's middle stands in. */
+            for (int c = 0; c < 3; c++)
+                seg[f].mid[c] = 0.5 * (seg[f].p[0][c] + seg[f].p[1][c]);
+        }
+    }
+
+    const int nv = nbrCross;
+    int first = -1;
+    if (seg[0].has)
+        first = 0;
+    else if (nv == 3 && seg[1].has)
+        first = 1;
+    if (first < 0) {
+        printf("nFac = %d should be equal to %d !\n", 0, nv);
+        return;
+    }
+    double V[4][3], M[4][3];
+    int vid[4];
+    memcpy(V[0], seg[first].p[0], sizeof V[0]);
+    memcpy(V[1], seg[first].p[1], sizeof V[1]);
+    memcpy(M[0], seg[first].mid, sizeof M[0]);
+    vid[0] = seg[first].id[0];
+    vid[1] = seg[first].id[1];
+    int last = first, placed = 2;
+    for (int step = 1; step < nv; step++) {
+        int other;
+        const int f = nextFace(seg, last, vid[placed - 1], V[placed - 1], &other);
+        if (f < 0) {
+            printf("nFac = %d should be equal to %d !\n", placed, nv);
+            return;
+        }
+        if (step < nv - 1) {
+            memcpy(V[placed], seg[f].p[other], sizeof V[0]);
+            vid[placed] = seg[f].id[other];
+            placed++;
+        }
+        memcpy(M[step], seg[f].mid, sizeof M[0]);
+        last = f;
+    }
+
+    const CapLink lnk = {typ, ent, ref};
+    if (nv == 3) {
+        for (int j = 0; j < 3; j++)
+            out->tri.insert(out->tri.end(), V[j], V[j] + 3);
+        for (int j = 0; j < 3; j++)
+            out->tri.insert(out->tri.end(), M[j], M[j] + 3);
+        out->triLnk.push_back(lnk);
+    } else {
+        double centre[3];
+        for (int c = 0; c < 3; c++) {
+            const double x[8] = {V[0][c], V[1][c], V[2][c], V[3][c],
+                                 M[0][c], M[1][c], M[2][c], M[3][c]};
+            centre[c] = (((0.125 * x[0] + 0.125 * x[1]) + (0.125 * x[2] + 0.125 * x[3])) +
+                         (0.125 * x[4] + 0.125 * x[5])) +
+                        (0.125 * x[6] + 0.125 * x[7]);
+        }
+        for (int j = 0; j < 4; j++)
+            out->qua.insert(out->qua.end(), V[j], V[j] + 3);
+        for (int j = 0; j < 4; j++)
+            out->qua.insert(out->qua.end(), M[j], M[j] + 3);
+        out->qua.insert(out->qua.end(), centre, centre + 3);
+        out->quaLnk.push_back(lnk);
+    }
+}
+
+int orv_CutHOTetrahedra(OrvObject* obj, const double plane[4], int typ, int nbrCutEnt,
+                        const int* lstCutEnt, int* nbrTri, double** tri, double** triParent,
+                        CapLink** triLink, int* nbrQua, double** qua, double** quaParent,
+                        CapLink** quaLink, char* status)
+{
+    if (nbrTri)
+        *nbrTri = 0;
+    if (nbrQua)
+        *nbrQua = 0;
+    double** outD[4] = {tri, triParent, qua, quaParent};
+    for (int i = 0; i < 4; i++)
+        if (outD[i])
+            *outD[i] = 0;
+    if (triLink)
+        *triLink = 0;
+    if (quaLink)
+        *quaLink = 0;
+    if (!obj) {
+        orv_SetStatusMessage(status, "NULL (OrvObject)    parameter on input\n");
+        return 2;
+    }
+    if (!status)
+        return 2;
+    if (nbrCutEnt == 0) {
+        orv_SetStatusMessage(status, "NULL (nbrCutEnt)    parameter on input\n");
+        return 2;
+    }
+    if (!lstCutEnt) {
+        orv_SetStatusMessage(status, "NULL (lstCutEnt)    parameter on input\n");
+        return 2;
+    }
+    if (!plane || !nbrTri || !nbrQua || !tri || !triParent || !triLink || !qua || !quaParent ||
+        !quaLink || nbrCutEnt < 0)
+        return 2;
+    int nbrVer = 0, one = 0;
+    OrvStatus local;
+    const double* crd = (const double*)orv_GetIndicesArray(obj, 1, &nbrVer, &one, local);
+    if (!crd || nbrVer < 1)
+        return 0;
+    int nbrEnt = 0, npe = 0;
+    const int* conn = typ == 14 ? geo_Connectivity(obj, typ, &nbrEnt, &npe) : 0;
+    const int* ref = conn ? orv_GetReferenceArray(obj, typ, local) : 0;
+    if (typ != 14)
+        printf(" orv_CutHOTetrahedra undefined for type %d \n", typ);
+
+    HoCaps out;
+    for (int i = 0; i < nbrCutEnt && conn; i++) {
+        const int ent = lstCutEnt[i];
+        const int* row = (ent >= 1 && ent <= nbrEnt) ? conn + (size_t)ent * npe : 0;
+        if (!row || !geo_NodesInRange(row, npe, nbrVer)) {
+            printf("  .... problem id entity %d iEnt %d [0-%d] nbrFac %d \n", ent, i, nbrCutEnt - 1,
+                   0);
+            continue;
+        }
+        sectionOfElement(obj, plane, crd, row, typ, ent, ref ? ref[ent] : 0, &out, status);
+    }
+
+    const size_t nt = out.triLnk.size(), nq = out.quaLnk.size();
+    double* a[4] = {(double*)calloc((nt + 1) * 18, sizeof(double)),
+                    (double*)calloc((nt + 1) * 24, sizeof(double)),
+                    (double*)calloc((nq + 1) * 27, sizeof(double)),
+                    (double*)calloc((nq + 1) * 36, sizeof(double))};
+    CapLink* lt = (CapLink*)calloc(nt + 1, sizeof(CapLink));
+    CapLink* lq = (CapLink*)calloc(nq + 1, sizeof(CapLink));
+    if (!a[0] || !a[1] || !a[2] || !a[3] || !lt || !lq) {
+        for (int i = 0; i < 4; i++)
+            free(a[i]);
+        free(lt);
+        free(lq);
+        orv_SetStatusMessage(status, "Not enough memory for the caps\n");
+        return 2;
+    }
+    if (nt) {
+        memcpy(a[0] + 18, out.tri.data(), nt * 18 * sizeof(double));
+        memcpy(lt + 1, out.triLnk.data(), nt * sizeof(CapLink));
+    }
+    if (nq) {
+        memcpy(a[2] + 27, out.qua.data(), nq * 27 * sizeof(double));
+        memcpy(lq + 1, out.quaLnk.data(), nq * sizeof(CapLink));
+    }
+    *tri = a[0];
+    *triParent = a[1];
+    *qua = a[2];
+    *quaParent = a[3];
+    *triLink = lt;
+    *quaLink = lq;
+    *nbrTri = (int)nt;
+    *nbrQua = (int)nq;
+    return 0;
+}

@@ -1,0 +1,51 @@
+/* Internal declarations of the keyword-file library, shared by its sources
+ * and its tests. Not part of the public interface. */
+#ifndef BELUNE_KWF_INTERNAL_H
+#define BELUNE_KWF_INTERNAL_H
+
+#include "kwfile/kwfile.h"
+
+/* Failure codes raised inside the library. Codes -1 to -33 follow the
+ * documented error table; the codes from -34 on refuse header values that
+ * lie outside the handle's fixed bounds or the file. */
+enum {
+    KWF_ERR_ASCII_NUMBER = -1,
+    KWF_ERR_ASCII_STRING = -2,
+    KWF_ERR_BIN_CODEWORD = -3,
+    KWF_ERR_NAME_LENGTH = -4,
+    KWF_ERR_NAME_KIND = -5,
+    KWF_ERR_BIN_OPEN = -8,
+    KWF_ERR_BIN_CODE = -9,
+    KWF_ERR_BIN_VERSION = -10,
+    KWF_ERR_BIN_DIMENSION_RECORD = -12,
+    KWF_ERR_ASCII_OPEN = -13,
+    KWF_ERR_ASCII_NO_VERSION = -14,
+    KWF_ERR_ASCII_VERSION = -15,
+    KWF_ERR_ASCII_NO_DIMENSION = -16,
+    KWF_ERR_DIMENSION = -17,
+    KWF_ERR_CHAIN_BEYOND_END = -24,
+    KWF_ERR_CHAIN_SEEK = -25,
+    KWF_ERR_READ_WORD = -26,
+    KWF_ERR_READ_DOUBLE_WORD = -27,
+    KWF_ERR_SEEK_END = -32,
+    KWF_ERR_SEEK_BACK = -33,
+    KWF_ERR_HEADER_VALUE = -34,   /* negative count, too many fields, negative degree/nodes */
+    KWF_ERR_LINE_TOO_LONG = -35,  /* more than 9000 values per line */
+    KWF_ERR_WORD_TOO_LONG = -36,  /* ASCII word over 1023 characters */
+    KWF_ERR_CHAIN_BACKWARD = -37, /* next-record position not after the record */
+    KWF_ERR_COUNT_BEYOND_END = -38 /* the lines cannot fit in the rest of the file */
+};
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Code of the last failure of kwf_OpenMesh on this thread (0 after a
+ * successful open). For diagnostics and tests. */
+int kwf_LastOpenError(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,327 @@
+/* kwfile: the keyword mesh-file reader and the integer containers.
+ *
+ * Keyword files hold meshes (".mesh" ASCII, ".meshb" binary) and solutions
+ * (".sol" ASCII, ".solb" binary) in format versions 1 to 4. A file is opened
+ * with kwf_OpenMesh, which checks its header and builds an index of every
+ * keyword present; keywords are then tested with kwf_StatKeyword and read
+ * line by line (kwf_GotoKeyword + kwf_GetLine) or in blocks (kwf_GetBlock),
+ * and the handle is released with kwf_CloseMesh.
+ *
+ * Errors: public operations never end the process. Bad input makes them
+ * return null or 0; nothing is printed except the diagnostic lines of a
+ * failed binary block transfer.
+ *
+ * The containers IntBlockList (an append-only list of ints in blocks) and
+ * HashTable (pooled integer-key hash table) are used by the mesh, geometry
+ * and rendering layers. */
+#ifndef BELUNE_KWFILE_H
+#define BELUNE_KWFILE_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ------------------------------------------------------------------------
+ * Keyword table
+ * ---------------------------------------------------------------------- */
+
+/* Number of keyword codes (0 to 198). */
+#define KWF_NMB_KWD 199
+/* Largest number of solution fields in one keyword. */
+#define KWF_MAX_TYP 1000
+/* Largest number of values in one expanded line. */
+#define KWF_MAX_VAL 9000
+/* Longest ASCII word accepted while scanning headers and the index. */
+#define KWF_MAX_WRD 1023
+/* Longest accepted file name (its length plus 7 must not exceed 1023). */
+#define KWF_MAX_NAM 1016
+
+/* Keyword codes that the rest of the system names often. */
+enum {
+    KWF_MeshVersionFormatted = 1,
+    KWF_Dimension = 3,
+    KWF_Vertices = 4,
+    KWF_Edges = 5,
+    KWF_Triangles = 6,
+    KWF_Quadrilaterals = 7,
+    KWF_Tetrahedra = 8,
+    KWF_Prisms = 9,
+    KWF_Hexahedra = 10,
+    KWF_Corners = 13,
+    KWF_Ridges = 14,
+    KWF_TrianglesP2 = 24,
+    KWF_EdgesP2 = 25,
+    KWF_QuadrilateralsQ2 = 27,
+    KWF_TetrahedraP2 = 30,
+    KWF_HexahedraQ2 = 33,
+    KWF_Pyramids = 49,
+    KWF_End = 54,
+    KWF_SolAtVertices = 62,
+    KWF_Iterations = 77,
+    KWF_Time = 78,
+    KWF_Comments = 81,
+    KWF_FloatingPointPrecision = 155
+};
+
+/* The constant keyword table, indexed by keyword code 0..198. Entry [c][0] is
+ * the name as written in ASCII files, [c][1] the count flag ("i" when the
+ * header carries a line count, "" for a one-line keyword) and [c][2] the
+ * line format (letters i r c n, and d/s/h followed by a letter). Codes 0, 2,
+ * 11, 12 and 51 are "Reserved". */
+extern const char* const kwf_KeywordTable[KWF_NMB_KWD][3];
+
+/* ------------------------------------------------------------------------
+ * File handle
+ * ---------------------------------------------------------------------- */
+
+/* File kind bits of KwfMesh.Typ. */
+enum { KWF_ASCII = 1, KWF_BINARY = 2, KWF_MESH = 4, KWF_SOL = 8 };
+
+/* Destination type codes of kwf_GetBlock field descriptors. */
+enum {
+    KWF_FLOAT = 1, KWF_DOUBLE = 2, KWF_INT32 = 3, KWF_INT64 = 4,
+    KWF_FLOAT_VEC = 5, KWF_DOUBLE_VEC = 6, KWF_INT32_VEC = 7, KWF_INT64_VEC = 8,
+    KWF_ARRAY_FORM = 100
+};
+
+/* One section of the keyword index; all zero while the keyword is absent. */
+typedef struct KwfKeyword {
+    int32_t Typ;     /* 0 absent, 1 without count, 2 counted, 3 solution */
+    int32_t Deg;     /* degree of a "hr" keyword, 0 for "sr" */
+    int32_t NmbNod;  /* nodes per entity of a "hr" keyword, 1 for "sr" */
+    int32_t NmbVal;  /* values per line (letters of Fmt) */
+    int32_t NmbWrd;  /* 4-byte words per binary line */
+    int32_t NmbTyp;  /* number of solution fields */
+    int32_t TypTab[KWF_MAX_TYP]; /* field types: 1 scalar, 2 vector, 3 sym. matrix, 4 matrix */
+    int32_t* NodOrd; /* node renumbering (owned), null when none */
+    int64_t NmbLin;  /* line count; 1 for a one-line keyword; 0 when absent */
+    int64_t Pos;     /* file position of the first data line */
+    char Fmt[KWF_MAX_VAL]; /* expanded format, NmbVal letters, not terminated */
+} KwfKeyword;
+
+/* Internal buffered text reader of ASCII files (opaque). */
+struct KwfTextReader;
+
+/* Handle of one open keyword file. Allocated by kwf_OpenMesh, released by
+ * kwf_CloseMesh. Fields are read-only for callers. */
+typedef struct KwfMesh {
+    int32_t Dim;       /* space dimension, 2 or 3 */
+    int32_t Ver;       /* format version, 1 to 4 */
+    int32_t Mod;       /* 1 reading, 2 writing */
+    int32_t Typ;       /* KWF_ASCII or KWF_BINARY, plus KWF_MESH or KWF_SOL */
+    int32_t Cod;       /* binary: code word as read (1, or 16777216 = reversed) */
+    int32_t FltSiz;    /* width of a real in bits: 32 (version 1) or 64 */
+    int64_t NexKwdPos; /* write side: position of the last next-record field */
+    int64_t WrtBufSiz; /* write side: bytes waiting in WrtBuf */
+    int64_t FilSiz;    /* size of the file being read, in bytes */
+    int32_t ErrCod;    /* code of the last failure (negative), 0 when none */
+    KwfKeyword Kwd[KWF_NMB_KWD]; /* one section per keyword code */
+    FILE* Hdl;         /* the open file, null until opened */
+    struct KwfTextReader* Txt; /* ASCII read buffer, null for binary files */
+    char FilNam[1024]; /* the file name given to kwf_OpenMesh */
+    unsigned char LinBuf[1008];  /* write side: one binary line */
+    unsigned char WrtBuf[11008]; /* write side: output buffer */
+} KwfMesh;
+
+/* Opens a keyword file and, for reading, checks its header and indexes every
+ * keyword. The kind is told from the file's own name (not its folders):
+ * ".meshb" binary mesh, ".mesh" ASCII mesh, ".solb" binary solution, ".sol"
+ * ASCII solution, tested in that order.
+ * Returns the new handle, or null on any failure (missing or unreadable
+ * file, bad header, out-of-bound header value, broken record chain).
+ *
+ * name: a terminated file name of at most 1016 characters.
+ * mode: 1 to read, followed by two int* receiving the version and the
+ *       dimension (both may not be null). Writing (mode 2) is not available
+ *       yet and returns null. */
+KwfMesh* kwf_OpenMesh(const char* name, int mode, ...);
+
+/* Closes the file and frees the handle and its node renumbering tables.
+ * Returns 1 when the file closed properly, else 0 (also for a null handle).
+ *
+ * msh: a handle from kwf_OpenMesh, or null; invalid after the call. */
+int kwf_CloseMesh(KwfMesh* msh);
+
+/* Line count of a keyword, 0 when it is absent or the code is outside
+ * 1..198. For a present solution keyword (format "sr" or "hr") it also
+ * stores, through the following pointers, the field count, the values per
+ * line and the field types, then for "hr" the degree and nodes per entity;
+ * for other keywords those arguments are not touched.
+ *
+ * msh: an open handle (null returns 0).
+ * code: keyword code.
+ * ...: for solution keywords int* NmbTyp, int* NmbVal, int* TypTab (room for
+ *      NmbTyp entries, at most 1000), and for "hr" int* Deg, int* NmbNod. */
+int64_t kwf_StatKeyword(KwfMesh* msh, int code, ...);
+
+/* Positions the file at the first data line of a keyword.
+ * Returns 1 on success; 0 when the code is outside 1..198, the keyword is
+ * absent or the seek fails.
+ *
+ * msh: an open reading handle (null returns 0). */
+int kwf_GotoKeyword(KwfMesh* msh, int code);
+
+/* Reads one line of a keyword at the current file position.
+ * Returns 1 when the line was read, and also when the keyword is absent
+ * (nothing is read); 0 when the code is outside 1..198 or the line could not
+ * be read (destinations then hold what was read before the failure).
+ *
+ * msh: an open reading handle positioned by kwf_GotoKeyword or a previous
+ *      kwf_GetLine (null returns 0).
+ * ...: solution keyword: one float* (FltSiz 32) or double* array of NmbVal
+ *      values. Other keywords: one pointer per format letter: "r" float* or
+ *      double* by FltSiz, "i" int32_t* (versions 1-3) or int64_t* (version
+ *      4), "c" char* with room for 256 bytes; "n" takes none. */
+int kwf_GetLine(KwfMesh* msh, int code, ...);
+
+/* Progress callback of kwf_GetBlock: first and last line of the lines just
+ * decoded (counted from 1 at BegLin) and the caller's argument. Its result
+ * is ignored. */
+typedef int64_t (*KwfProgress)(int64_t beg, int64_t end, void* arg);
+
+/* Reads lines BegLin..EndLin (1-based, inclusive) of a counted or solution
+ * keyword straight into the caller's strided arrays, converting from the
+ * file's widths, renumbering destination slots through an optional map and
+ * high-order nodes through the keyword's node ordering table.
+ * Returns 1 when all lines were read; 0 for a code outside 1..198, an absent
+ * or one-line keyword, a bad line range, bad descriptors, a format holding
+ * strings, a failed allocation, or a truncated/damaged file (after printing
+ * the transfer diagnostics on standard output).
+ *
+ * msh: an open reading handle (null returns 0).
+ * MapTyp: 3 (MapTab is int32_t*) or 4 (int64_t*) to map line t (t=1 at
+ *         BegLin) to slot MapTab[t]-1; any other value: slot t-1.
+ * prc: progress callback or null; when not null one void* argument follows.
+ * ...: field descriptors until they cover the keyword's values: per field
+ *      the type code (int, KWF_FLOAT..KWF_INT64_VEC), for vector codes the
+ *      element count (int), the address for line BegLin and the address for
+ *      line EndLin. Or KWF_ARRAY_FORM (100) then four arrays: int types[],
+ *      int counts[], void* begins[], void* ends[]. */
+int kwf_GetBlock(KwfMesh* msh, int code, int64_t BegLin, int64_t EndLin,
+                 int MapTyp, void* MapTab, KwfProgress prc, ...);
+
+/* Builds the node renumbering of a high-order element keyword from the
+ * system's reference nodes and the file's node-ordering lines; later block
+ * reads of that keyword put the value standing j-th in a file line into node
+ * slot NodOrd[j] (the trailing reference is never moved).
+ * Returns 1 when the table was attached; 0 when the code is not an element
+ * keyword, the file ordering is not a permutation of the reference nodes
+ * (no table is attached then) or memory runs out.
+ *
+ * msh: an open handle (null returns 0).
+ * code: element keyword code (5-10, 24, 25, 27, 30, 33, 49, 86-93, 96-103).
+ * BasTab, OrdTab: nodes x coordinates int32 values each, node after node. */
+int kwf_SetHONodesOrdering(KwfMesh* msh, int code, const int* BasTab, const int* OrdTab);
+
+/* ------------------------------------------------------------------------
+ * IntBlockList: append-only list of ints in blocks of 1024, newest first
+ * ---------------------------------------------------------------------- */
+
+#define INTLIST_BLOCK 1024
+
+typedef struct IntBlockList {
+    int32_t NmbInt;             /* values held in this block, 0..1024 */
+    int32_t Tab[INTLIST_BLOCK]; /* values in push order */
+    struct IntBlockList* Nxt;   /* next older block, null for the oldest */
+} IntBlockList;
+
+/* Returns a new empty block, or null when memory runs out. */
+IntBlockList* intlist_New(void);
+
+/* Appends a value and returns the list's new head (the same block while it
+ * holds fewer than 1024 values, else a new head block). A null list starts a
+ * new one. When memory runs out the value is dropped and the list returned
+ * unchanged (null for a null list).
+ *
+ * lst: a list head or null; store the result back. */
+IntBlockList* intlist_Push(int32_t val, IntBlockList* lst);
+
+/* Frees every block. Returns 0. lst may be null. */
+int intlist_Free(IntBlockList* lst);
+
+/* Total number of values; 0 for null. */
+int32_t intlist_Count(const IntBlockList* lst);
+
+/* Returns a new array (caller frees with free) of every value in push order
+ * and stores their number in *count; a null or empty list (or a failed
+ * allocation) stores 0 and returns null.
+ *
+ * count must not be null. */
+int32_t* intlist_ToArray(const IntBlockList* lst, int32_t* count);
+
+/* ------------------------------------------------------------------------
+ * HashTable: integer-key hash table with pooled nodes and keys
+ * ---------------------------------------------------------------------- */
+
+typedef struct HashNode {
+    int8_t Typ;       /* caller's type tag: 1..127, 0 untyped */
+    int8_t NmbHsh;    /* leading ints of Key that are hashed and compared */
+    uint8_t NmbInt;   /* ints stored in Key: the key, then payload */
+    int32_t* Key;     /* stored ints; payload may be changed in place */
+    IntBlockList* Dat; /* caller's list (owned by the table), null at first */
+    struct HashNode* Nxt; /* next node of the bucket or of the free list */
+} HashNode;
+
+typedef struct HashNodePool {
+    HashNode* Tab;
+    struct HashNodePool* Nxt;
+} HashNodePool;
+
+typedef struct HashKeyPool {
+    int32_t Use;  /* ints handed out */
+    int32_t Fre;  /* ints still free */
+    int32_t* Tab;
+    struct HashKeyPool* Nxt;
+} HashKeyPool;
+
+typedef struct HashTable {
+    int32_t Siz;    /* bucket count, a power of two */
+    int32_t NmbPol; /* node pools allocated */
+    int32_t NmbObj; /* entries added (removal does not lower it) */
+    int32_t KeyFac; /* growth factor of key pools */
+    int32_t ObjFac; /* growth factor of node pools */
+    HashNodePool* PolLst; /* node pools, newest first */
+    HashKeyPool* KeyPol;  /* key pool in use, older behind */
+    HashNode** Buc;       /* Siz bucket heads */
+    HashNode* FreLst;     /* free nodes */
+} HashTable;
+
+/* Creates a table with 2^floor(log2 NmbObj) buckets and first pools of
+ * PolSiz+1 nodes and PolSiz ints (1001 and 1000 when PolSiz < 1).
+ * Returns the table, or null when NmbObj < 1 or memory runs out. */
+HashTable* hash_New(int32_t NmbObj, int32_t PolSiz);
+
+/* Stores a new entry (no duplicate check) and returns its node; null for a
+ * null table or when a further pool cannot be allocated (a one-line message
+ * goes to standard error; the table stays usable).
+ *
+ * typ: 0 untyped or 1..127. NmbInt: ints stored (1..255), the first NmbHsh
+ * (1..127) of which form the key. ints: NmbInt values. */
+HashNode* hash_Add(HashTable* tab, int8_t typ, int32_t NmbInt, int32_t NmbHsh, const int32_t* ints);
+
+/* Returns the most recently added node whose type equals typ (any type when
+ * typ <= 0), whose NmbHsh equals NmbHsh and whose key equals ints; null when
+ * none or the table is null. */
+HashNode* hash_Find(HashTable* tab, int8_t typ, int32_t NmbHsh, const int32_t* ints);
+
+/* Removes every entry of type typ, freeing their lists; returns how many
+ * (0 for a null table). */
+int32_t hash_RemoveType(HashTable* tab, int32_t typ);
+
+/* Prints five statistics lines on standard output (nothing for null). */
+void hash_PrintStats(const HashTable* tab);
+
+/* Frees the table, its pools and every entry's list. Returns 0. */
+int hash_Free(HashTable* tab);
+
+/* Ascending comparison of two int32 for qsort: -1, 0 or 1. */
+int compareInts(const void* a, const void* b);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,302 @@
+/* Loading a mesh file into the mesh record. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "bezier/bezier.h"
+#include "meshlib/meshlib.h"
+#include "meshlib/meshlib_kinds.h"
+
+namespace {
+
+/* Node-ordering keywords, in the order they are looked for, with the
+ * element keyword each one renumbers. */
+struct OrderingKeyword {
+    int code;    /* ordering keyword */
+    int typ;     /* entity code of the element it describes */
+};
+
+const OrderingKeyword kOrderings[] = {
+    {127, 11}, {128, 18}, {142, 25},            /* EdgesP2..P4Ordering */
+    {143, 4},  {129, 12}, {130, 19}, {144, 26}, /* TrianglesP1..P4Ordering */
+    {131, 13}, {132, 20}, {146, 27},            /* QuadrilateralsQ2..Q4Ordering */
+    {133, 14}, {134, 21}, {148, 28},            /* TetrahedraP2..P4Ordering */
+    {135, 16}, {136, 23}, {150, 30},            /* PyramidsP2..P4Ordering */
+    {137, 17}, {138, 24}, {152, 31},            /* PrismsP2..P4Ordering */
+    {139, 15}, {140, 22}, {154, 29},            /* HexahedraQ2..Q4Ordering */
+};
+
+const int64_t kMaxCount = 2147483647; /* counts must stay below 2^31 - 1 */
+
+const char* keywordName(int code)
+{
+    return kwf_KeywordTable[code][0];
+}
+
+/* Line count of a keyword, checked against the range of the record's int32
+ * counts and against what the rest of the file can hold, so that a hostile
+ * count never sizes an allocation. Returns -1 (with a text) when it does
+ * not fit. */
+int64_t checkedCount(KwfMesh* msh, int code, char* status)
+{
+    int64_t n = kwf_StatKeyword(msh, code);
+    if (n == 0)
+        return 0;
+    if (n < 0 || n >= kMaxCount) {
+        orv_SetStatusMessage(status, "Invalid number of lines %lld for keyword %s\n", (long long)n,
+                             keywordName(code));
+        return -1;
+    }
+    if (!orv_KeywordFitsFile(msh, code, n)) {
+        orv_SetStatusMessage(status, "Keyword %s announces %lld lines, more than the file holds\n",
+                             keywordName(code), (long long)n);
+        return -1;
+    }
+    return n;
+}
+
+/* Gives every kind that has no arrays yet one-record zeroed arrays and
+ * count 0, so that after a load each count describes arrays that exist. */
+void completeEmptyKinds(OrvObject* obj)
+{
+    if (!obj->verCrd || !obj->verRef) {
+        free(obj->verCrd);
+        free(obj->verRef);
+        obj->verCrd = static_cast<double*>(calloc(3, sizeof(double)));
+        obj->verRef = static_cast<int32_t*>(calloc(1, sizeof(int32_t)));
+        obj->nbrVer = obj->maxVer = 0;
+    }
+    if (!obj->corVer || !obj->corRef) {
+        free(obj->corVer);
+        free(obj->corRef);
+        obj->corVer = static_cast<int32_t*>(calloc(1, sizeof(int32_t)));
+        obj->corRef = static_cast<int32_t*>(calloc(1, sizeof(int32_t)));
+        obj->nbrCor = obj->maxCor = 0;
+    }
+    for (const OrvKind& k : orvKinds) {
+        if (!(obj->*k.nod) || !(obj->*k.ref)) {
+            free(obj->*k.nod);
+            free(obj->*k.ref);
+            obj->*k.nod = static_cast<int32_t*>(calloc((size_t)k.nbrNod, sizeof(int32_t)));
+            obj->*k.ref = static_cast<int32_t*>(calloc(1, sizeof(int32_t)));
+            obj->*k.nbr = obj->*k.max = 0;
+        }
+    }
+}
+
+/* Reads the node-ordering keywords and attaches the renumbering of their
+ * element keywords. Returns 0, or 2 with a text. */
+int readOrderings(KwfMesh* msh, char* status)
+{
+    for (const OrderingKeyword& ord : kOrderings) {
+        int64_t lines = kwf_StatKeyword(msh, ord.code);
+        if (lines <= 0)
+            continue;
+        const OrvKind* kind = orv_KindOfType(ord.typ);
+        const int nbrNod = kind->nbrNod;
+        const int nbrCoe = orv_LatticeCoefficients(kind->bezShape);
+        const int* base = NodeToLattice(kind->bezShape, kind->degree);
+        if (lines < nbrNod) {
+            orv_SetStatusMessage(status, "Invalid node ordering %s: %lld lines, %d expected\n",
+                                 keywordName(ord.code), (long long)lines, nbrNod);
+            return 2;
+        }
+        /* Room for the largest table: the Q4 hexahedron, 125 nodes of 3. */
+        int table[125 * 4];
+        int ok;
+        if (nbrCoe == 1)
+            ok = kwf_GetBlock(msh, ord.code, (int64_t)1, (int64_t)nbrNod, 0, nullptr, nullptr,
+                              KWF_INT32, &table[0], &table[nbrNod - 1]);
+        else
+            ok = kwf_GetBlock(msh, ord.code, (int64_t)1, (int64_t)nbrNod, 0, nullptr, nullptr,
+                              KWF_INT32_VEC, nbrCoe, &table[0], &table[(nbrNod - 1) * nbrCoe]);
+        if (!ok) {
+            orv_SetStatusMessage(status, "Cannot read node ordering %s\n", keywordName(ord.code));
+            return 2;
+        }
+        if (!base || !kwf_SetHONodesOrdering(msh, kind->meshKwd, base, table)) {
+            orv_SetStatusMessage(status,
+                                 "Invalid node ordering %s: not a permutation of the %d nodes of "
+                                 "%s\n",
+                                 keywordName(ord.code), nbrNod, keywordName(kind->meshKwd));
+            return 2;
+        }
+    }
+    return 0;
+}
+
+int readVertices(OrvObject* obj, KwfMesh* msh, char* status)
+{
+    int64_t n = checkedCount(msh, KWF_Vertices, status);
+    if (n < 0)
+        return 2;
+    double* crd = static_cast<double*>(calloc((size_t)(n + 1) * 3, sizeof(double)));
+    int32_t* ref = static_cast<int32_t*>(calloc((size_t)(n + 1), sizeof(int32_t)));
+    if (!crd || !ref) {
+        free(crd);
+        free(ref);
+        orv_SetStatusMessage(status, "Allocation failed for vertex-arrays, size %lg Mb\n",
+                             (double)((n + 1) * 24) / 1048576.0);
+        return 2;
+    }
+    if (n > 0) {
+        int dim = obj->dim;
+        int ok = kwf_GetBlock(msh, KWF_Vertices, (int64_t)1, n, 0, nullptr, nullptr,
+                              KWF_DOUBLE_VEC, dim, &crd[3], &crd[3 * n], KWF_INT32, &ref[1],
+                              &ref[n]);
+        if (!ok) {
+            free(crd);
+            free(ref);
+            orv_SetStatusMessage(status, "Cannot read keyword %s of mesh file %s\n",
+                                 keywordName(KWF_Vertices), msh->FilNam);
+            return 2;
+        }
+        /* planar meshes keep z = 0 from the zeroed allocation */
+    }
+    obj->verCrd = crd;
+    obj->verRef = ref;
+    obj->nbrVer = obj->maxVer = (int32_t)n;
+    return 0;
+}
+
+int readCorners(OrvObject* obj, KwfMesh* msh, char* status)
+{
+    int64_t n = checkedCount(msh, KWF_Corners, status);
+    if (n < 0)
+        return 2;
+    int32_t* ver = static_cast<int32_t*>(calloc((size_t)(n + 1), sizeof(int32_t)));
+    int32_t* ref = static_cast<int32_t*>(calloc((size_t)(n + 1), sizeof(int32_t)));
+    if (!ver || !ref) {
+        free(ver);
+        free(ref);
+        orv_SetStatusMessage(status, "Allocation failed for corners-arrays, size %lg Mb\n",
+                             (double)((n + 1) * 4) / 1048576.0);
+        return 2;
+    }
+    if (n > 0 && !kwf_GetBlock(msh, KWF_Corners, (int64_t)1, n, 0, nullptr, nullptr, KWF_INT32,
+                               &ver[1], &ver[n])) {
+        free(ver);
+        free(ref);
+        orv_SetStatusMessage(status, "Cannot read keyword %s of mesh file %s\n",
+                             keywordName(KWF_Corners), msh->FilNam);
+        return 2;
+    }
+    /* A corner takes its vertex's reference; one whose vertex does not
+     * exist gets 0 and nothing is read. */
+    for (int64_t i = 1; i <= n; i++)
+        ref[i] = (ver[i] >= 1 && ver[i] <= obj->nbrVer) ? obj->verRef[ver[i]] : 0;
+    obj->corVer = ver;
+    obj->corRef = ref;
+    obj->nbrCor = obj->maxCor = (int32_t)n;
+    return 0;
+}
+
+int readElements(OrvObject* obj, KwfMesh* msh, const OrvKind& k, char* status)
+{
+    int64_t n = checkedCount(msh, k.meshKwd, status);
+    if (n < 0)
+        return 2;
+    const int64_t nod = k.nbrNod;
+    int32_t* nodes = static_cast<int32_t*>(calloc((size_t)((n + 1) * nod), sizeof(int32_t)));
+    int32_t* ref = static_cast<int32_t*>(calloc((size_t)(n + 1), sizeof(int32_t)));
+    if (!nodes || !ref) {
+        free(nodes);
+        free(ref);
+        orv_SetStatusMessage(status, k.allocText, (double)((n + 1) * nod * 4) / 1048576.0);
+        return 2;
+    }
+    if (n > 0 && !kwf_GetBlock(msh, k.meshKwd, (int64_t)1, n, 0, nullptr, nullptr, KWF_INT32_VEC,
+                               k.nbrNod, &nodes[nod], &nodes[n * nod], KWF_INT32, &ref[1],
+                               &ref[n])) {
+        free(nodes);
+        free(ref);
+        orv_SetStatusMessage(status, "Cannot read keyword %s of mesh file %s\n",
+                             keywordName(k.meshKwd), msh->FilNam);
+        return 2;
+    }
+    obj->*k.nod = nodes;
+    obj->*k.ref = ref;
+    obj->*k.nbr = obj->*k.max = (int32_t)n;
+    return 0;
+}
+
+int readMesh(OrvObject* obj, KwfMesh* msh, char* status)
+{
+    if (readOrderings(msh, status) || readVertices(obj, msh, status))
+        return 2;
+    /* The corners come right after the edges. */
+    if (readElements(obj, msh, orvKinds[0], status) || readCorners(obj, msh, status))
+        return 2;
+    for (int i = 1; i < 28; i++)
+        if (readElements(obj, msh, orvKinds[i], status))
+            return 2;
+    return 0;
+}
+
+} // namespace
+
+bool orv_KeywordFitsFile(const KwfMesh* msh, int code, int64_t lines)
+{
+    const KwfKeyword& k = msh->Kwd[code];
+    if (lines <= 0 || msh->FilSiz <= 0 || k.Pos < 0 || k.Pos > msh->FilSiz)
+        return true;
+    int64_t left = msh->FilSiz - k.Pos;
+    /* A binary line takes its words; an ASCII value at least one character
+     * and a separator, except maybe the very last one. */
+    int64_t perLine = (msh->Typ & KWF_BINARY) ? 4 * (int64_t)k.NmbWrd : 2 * (int64_t)k.NmbVal;
+    return perLine <= 0 || lines <= (left + 1) / perLine;
+}
+
+int orv_OpenMesh(OrvObject* obj, const char* name, char* status)
+{
+    if (!obj) {
+        orv_SetStatusMessage(status, "NULL (OrvObject) parameter on input\n");
+        return 2;
+    }
+    if (!name) {
+        orv_SetStatusMessage(status, "NULL (MshFile)   parameter on input\n");
+        return 2;
+    }
+    if (!status)
+        return 2;
+
+    int ver = 0, dim = 0;
+    char completed[1024];
+    const char* opened = name;
+    KwfMesh* msh = kwf_OpenMesh(name, 1, &ver, &dim);
+    if (!msh) {
+        if (strstr(name, ".mesh")) {
+            orv_SetStatusMessage(status, "Cannot open mesh file %s\n", name);
+            return 2;
+        }
+        static const char* const kSuffixes[] = {"%s.meshb", "%s.mesh"};
+        for (const char* suffix : kSuffixes) {
+            int len = snprintf(completed, sizeof(completed), suffix, name);
+            if (len < 0 || len >= (int)sizeof(completed))
+                continue; /* a name that does not fit is not tried */
+            msh = kwf_OpenMesh(completed, 1, &ver, &dim);
+            if (msh) {
+                opened = completed;
+                break;
+            }
+        }
+        if (!msh) {
+            orv_SetStatusMessage(status, "Cannot open mesh file %s.[mesh[b]]\n", name);
+            return 2;
+        }
+    }
+    orv_SetStatusName(status, "%s", opened);
+
+    orv_FreeMeshData(obj);
+    int res = 0;
+    if (dim != 2 && dim != 3) {
+        orv_SetStatusMessage(status, "Invalid mesh dimension %d in %s\n", dim, opened);
+        res = 2;
+    } else {
+        obj->dim = dim;
+        res = readMesh(obj, msh, status);
+    }
+    kwf_CloseMesh(msh);
+    completeEmptyKinds(obj);
+    return res;
+}

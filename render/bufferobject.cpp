@@ -1,0 +1,471 @@
+// Buffer objects: factory, uploads, textures, bounding boxes and draws.
+#include "render/bufferobject.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "render/colormaps.h"
+#include "render/drawobject.h"
+#include "render/glslprogram.h"
+#include "render/palette.h"
+
+// ------------------------------------------------------------- factory ----
+
+OrvBufferObject* createBufferObject(OrvDrawObject* obj) {
+  if (!obj || static_cast<unsigned>(obj->type) >= ORV_NBR_DRAW_TYPES) return nullptr;
+  switch (obj->type) {
+    case ORV_DRAW_VERTEX:
+    case ORV_DRAW_CORNER:
+    case ORV_DRAW_SCENECENTER: return new OrvBufferPoint;
+    case ORV_DRAW_EDGE: return new OrvBufferEdge;
+    case ORV_DRAW_EDGEP2: return new OrvBufferEdgeP2;
+    case ORV_DRAW_EDGEP3: return new OrvBufferEdgeP3;
+    case ORV_DRAW_EDGEP4: return new OrvBufferEdgeP4;
+    case ORV_DRAW_ISOLINE: return new OrvBufferIsoLine;
+    case ORV_DRAW_TRIANGLE:
+    case ORV_DRAW_CUTTRIANGLE:
+    case ORV_DRAW_USRCUTTRIANGLE:
+    case ORV_DRAW_SRFTRIANGLE: return new OrvBufferTriangle;
+    case ORV_DRAW_TRIANGLEP2:
+    case ORV_DRAW_CUTTRIANGLEP2:
+    case ORV_DRAW_USRCUTTRIANGLEP2:
+    case ORV_DRAW_SRFTRIANGLEP2: return new OrvBufferTriangleP2;
+    case ORV_DRAW_TRIANGLEP3:
+    case ORV_DRAW_CUTTRIANGLEP3:
+    case ORV_DRAW_USRCUTTRIANGLEP3:
+    case ORV_DRAW_SRFTRIANGLEP3: return new OrvBufferTriangleP3;
+    case ORV_DRAW_TRIANGLEP4:
+    case ORV_DRAW_CUTTRIANGLEP4:
+    case ORV_DRAW_USRCUTTRIANGLEP4:
+    case ORV_DRAW_SRFTRIANGLEP4: return new OrvBufferTriangleP4;
+    case ORV_DRAW_QUAD:
+    case ORV_DRAW_CUTQUAD:
+    case ORV_DRAW_USRCUTQUAD:
+    case ORV_DRAW_SRFQUAD: return new OrvBufferQuad;
+    case ORV_DRAW_QUADQ2:
+    case ORV_DRAW_CUTQUADQ2:
+    case ORV_DRAW_USRCUTQUADQ2:
+    case ORV_DRAW_SRFQUADQ2: return new OrvBufferQuadQ2;
+    case ORV_DRAW_QUADQ3:
+    case ORV_DRAW_CUTQUADQ3:
+    case ORV_DRAW_USRCUTQUADQ3:
+    case ORV_DRAW_SRFQUADQ3: return new OrvBufferQuadQ3;
+    case ORV_DRAW_QUADQ4:
+    case ORV_DRAW_CUTQUADQ4:
+    case ORV_DRAW_USRCUTQUADQ4:
+    case ORV_DRAW_SRFQUADQ4: return new OrvBufferQuadQ4;
+    case ORV_DRAW_CUTPLANE: return new OrvBufferCutPlane;
+    case ORV_DRAW_SOLUTION: return new OrvBufferSolution;
+    case ORV_DRAW_PALETTE: return new OrvBufferPalette;
+    case ORV_DRAW_PATCH: return new OrvBufferPatch;
+    default: return nullptr;
+  }
+}
+
+// ------------------------------------------------------- base defaults ----
+
+void OrvBufferObject::printType() { printf("No type \n"); }
+
+void OrvBufferObject::updateVao(QOpenGLFunctions_4_0_Core*, int, const float*, int, const unsigned*) {
+  printf(" Virtual function called !!!! \n");
+}
+
+void OrvBufferObject::updateVao(QOpenGLFunctions_4_0_Core*, int, const float*, const float*, int,
+                                const unsigned*) {
+  printf(" Virtual function called !!!! \n");
+}
+
+int OrvBufferObject::render(int, OrvDrawObject*, QOpenGLFunctions_4_0_Core*, GLSLProgram*) { return 0; }
+
+int OrvBufferObject::render(int, OrvDrawObject*, QOpenGLFunctions_4_0_Core*, GLSLProgram*,
+                            QVector<PickingEntry>*, int*) {
+  return 0;
+}
+
+int OrvBufferObject::compareTriples(const void* a, const void* b) {
+  const int* x = static_cast<const int*>(a);
+  const int* y = static_cast<const int*>(b);
+  int mx = x[0], my = y[0];
+  for (int i = 1; i < 3; i++) {
+    if (x[i] < mx) mx = x[i];
+    if (y[i] < my) my = y[i];
+  }
+  return mx - my;
+}
+
+// ------------------------------------------------------ release, upload ----
+
+bool OrvBufferObject::hasVao(QOpenGLFunctions_4_0_Core* gl) const {
+  return vaoHandle != 0 && gl->glIsVertexArray(vaoHandle);
+}
+
+void OrvBufferObject::releaseVao(QOpenGLFunctions_4_0_Core* gl) {
+  if (!gl) return;
+  if (vaoHandle != 0 && gl->glIsVertexArray(vaoHandle)) gl->glDeleteVertexArrays(1, &vaoHandle);
+  vaoHandle = 0;
+  for (GLuint& name : vbo) {
+    if (name != 0 && gl->glIsBuffer(name)) gl->glDeleteBuffers(1, &name);
+    name = 0;
+  }
+}
+
+void OrvBufferObject::releaseTextures(QOpenGLFunctions_4_0_Core* gl) {
+  if (!gl) return;
+  if (tex != 0 && gl->glIsTexture(tex)) gl->glDeleteTextures(1, &tex);
+  if (colmap != 0 && gl->glIsTexture(colmap)) gl->glDeleteTextures(1, &colmap);
+  if (texBuffer != 0 && gl->glIsBuffer(texBuffer)) gl->glDeleteBuffers(1, &texBuffer);
+  if (colmapBuffer != 0 && gl->glIsBuffer(colmapBuffer)) gl->glDeleteBuffers(1, &colmapBuffer);
+  tex = colmap = texBuffer = colmapBuffer = 0;
+  placeholderTextures = false;
+}
+
+void OrvBufferObject::clearGeometry(QOpenGLFunctions_4_0_Core* gl) {
+  releaseVao(gl);
+  nbrVertices = 0;
+  nbrElements = 0;
+}
+
+void OrvBufferObject::uploadElements(QOpenGLFunctions_4_0_Core* gl, int nVer, const float* xyz,
+                                     int nElt, const unsigned* idx, int k) {
+  nbrVertices = nVer;
+  nbrElements = k > 0 ? nElt : nVer;
+  releaseVao(gl);
+  gl->glGenVertexArrays(1, &vaoHandle);
+  gl->glBindVertexArray(vaoHandle);
+  gl->glGenBuffers(k > 0 ? 2 : 1, vbo);
+  gl->glBindBuffer(GL_ARRAY_BUFFER, vbo[0]);
+  gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(float)) * 3 * nVer, xyz,
+                   GL_STATIC_DRAW);
+  gl->glEnableVertexAttribArray(0);
+  gl->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+  if (k > 0) {
+    gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, vbo[1]);
+    gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(sizeof(unsigned)) * k * (nElt > 0 ? nElt : 0),
+                     nElt > 0 ? idx : nullptr, GL_STATIC_DRAW);
+  }
+  gl->glBindVertexArray(0);
+  gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+  if (k > 0) gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void OrvBufferObject::setupTextures(QOpenGLFunctions_4_0_Core* gl, int n, const float* values) {
+  if (!gl) return;
+  releaseTextures(gl);
+  if (!hasVao(gl) || nbrElements <= 0) return;
+  if (palette) {
+    const int cm = orv_ValidColorMap(palette->cm);
+    gl->glGenBuffers(1, &colmapBuffer);
+    gl->glBindBuffer(GL_TEXTURE_BUFFER, colmapBuffer);
+    gl->glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(sizeof(float)) * 3 * ColorMapSizes[cm],
+                     ColorMaps[cm], GL_STATIC_DRAW);
+    gl->glGenTextures(1, &colmap);
+    gl->glBindBuffer(GL_TEXTURE_BUFFER, 0);
+  }
+  if (values && n >= 1) {
+    gl->glGenBuffers(1, &texBuffer);
+    gl->glBindBuffer(GL_TEXTURE_BUFFER, texBuffer);
+    gl->glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(sizeof(float)) * n, values,
+                     GL_STATIC_DRAW);
+    gl->glGenTextures(1, &tex);
+    gl->glBindBuffer(GL_TEXTURE_BUFFER, 0);
+  }
+}
+
+// ------------------------------------------------------- bounding boxes ----
+
+void OrvBufferObject::setBox(const double b[6]) {
+  if (!b) return;
+  for (int i = 0; i < 6; i++) box[i] = b[i];
+}
+
+template <typename T>
+static void boxOf(double box[6], int n, const T* xyz, int dim) {
+  for (int d = 0; d < dim; d++) {
+    box[2 * d] = HUGE_VAL;
+    box[2 * d + 1] = -HUGE_VAL;
+  }
+  for (int i = 0; i < n; i++)
+    for (int d = 0; d < dim; d++) {
+      const double v = static_cast<double>(xyz[dim * i + d]);
+      if (v < box[2 * d]) box[2 * d] = v;
+      if (v > box[2 * d + 1]) box[2 * d + 1] = v;
+    }
+}
+
+void OrvBufferObject::computeBox(int n, const double* xyz) {
+  if (n >= 1 && xyz) boxOf(box, n, xyz, 3);
+}
+
+void OrvBufferObject::computeBox(int n, const float* xyz) {
+  if (n >= 1 && xyz) boxOf(box, n, xyz, 3);
+}
+
+void OrvBufferObject::computeBox2D(int n, const float* xy) {
+  if (n >= 1 && xy) boxOf(box, n, xy, 2);
+}
+
+void OrvBufferObject::setBoxFromPoint(const double p[3]) {
+  if (!p) return;
+  for (int d = 0; d < 3; d++) box[2 * d] = box[2 * d + 1] = p[d];
+}
+
+// ---------------------------------------------------------------- draws ----
+
+void OrvBufferObject::setHighlight(OrvDrawObject* obj, GLSLProgram* program) {
+  if (!program) return;
+  if (obj->highlightIds.empty()) {
+    program->setUniform("NbrHighLight", 0);
+  } else {
+    program->setUniform("NbrHighLight", 1);
+    program->setUniform("IdHighlight", 1, &obj->highlightIds[0]);
+  }
+}
+
+void OrvBufferElementsBase::printType() { printf("%s\n", m_name); }
+
+void OrvBufferElementsBase::updateVao(QOpenGLFunctions_4_0_Core* gl, int nVer, const float* xyz,
+                                      int nElt, const unsigned* idx) {
+  if (!gl) return;
+  if (nVer == 0 && nElt == 0) {
+    // Nothing left to show (for instance a cut that meets no element).
+    clearGeometry(gl);
+    return;
+  }
+  if (nVer <= 0 || nElt <= 0 || !xyz || !idx) return;
+  uploadElements(gl, nVer, xyz, nElt, idx, m_k);
+}
+
+void OrvBufferCutPlane::updateVao(QOpenGLFunctions_4_0_Core* gl, int nVer, const float* xyz,
+                                  int nElt, const unsigned* idx) {
+  if (!gl) return;
+  if (nVer <= 0 && nElt <= 0 && !xyz) {
+    clearGeometry(gl);
+    return;
+  }
+  if (!xyz) return;
+  if (nVer < 0) nVer = 0;
+  if (nElt < 0 || !idx) nElt = 0;
+  uploadElements(gl, nVer, xyz, nElt, idx, indicesPerElement());
+}
+
+void OrvBufferElementsBase::bindTextures(QOpenGLFunctions_4_0_Core* gl, GLSLProgram* program) {
+  if (palette) {
+    const int cm = orv_ValidColorMap(palette->cm);
+    gl->glActiveTexture(GL_TEXTURE0);
+    gl->glBindTexture(GL_TEXTURE_BUFFER, tex);
+    gl->glTexBuffer(GL_TEXTURE_BUFFER, GL_R32F, texBuffer);
+    program->setUniform("Palette", 5, palette->values);
+    program->setUniform("solDeg", solDeg);
+    program->setUniform("Sol", 1);
+    gl->glActiveTexture(GL_TEXTURE1);
+    gl->glBindTexture(GL_TEXTURE_BUFFER, colmap);
+    gl->glTexBuffer(GL_TEXTURE_BUFFER, GL_R32F, colmapBuffer);
+    program->setUniform("tex", 0);
+    program->setUniform("colmap", 1);
+    program->setUniform("colmapsiz", ColorMapSizes[cm]);
+    program->setUniform("nbrIso", palette->nbrIso);
+    program->setUniform("NbrUsrIso", palette->NbrUsrIso);
+    program->setUniform("UsrIso", ORV_MAX_USR_ISO, palette->UsrIso);
+    return;
+  }
+  if (!placeholderTextures) {
+    const float zero = 0.0f;
+    gl->glGenBuffers(1, &texBuffer);
+    gl->glBindBuffer(GL_TEXTURE_BUFFER, texBuffer);
+    gl->glBufferData(GL_TEXTURE_BUFFER, sizeof(float), &zero, GL_STATIC_DRAW);
+    gl->glGenTextures(1, &tex);
+    gl->glGenBuffers(1, &colmapBuffer);
+    gl->glBindBuffer(GL_TEXTURE_BUFFER, colmapBuffer);
+    gl->glBufferData(GL_TEXTURE_BUFFER, sizeof(float), &zero, GL_STATIC_DRAW);
+    gl->glGenTextures(1, &colmap);
+    gl->glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    placeholderTextures = true;
+  }
+  static const float k_noPalette[5] = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f};
+  gl->glActiveTexture(GL_TEXTURE0);
+  gl->glBindTexture(GL_TEXTURE_BUFFER, tex);
+  gl->glTexBuffer(GL_TEXTURE_BUFFER, GL_R32F, texBuffer);
+  program->setUniform("Palette", 5, k_noPalette);
+  program->setUniform("tex", 0);
+  program->setUniform("solDeg", 0);
+  program->setUniform("Sol", 0);
+  gl->glActiveTexture(GL_TEXTURE1);
+  gl->glBindTexture(GL_TEXTURE_BUFFER, colmap);
+  gl->glTexBuffer(GL_TEXTURE_BUFFER, GL_R32F, colmapBuffer);
+  program->setUniform("tex", 0);
+  program->setUniform("colmap", 1);
+  program->setUniform("colmapsiz", 1);
+  program->setUniform("nbrIso", 1);
+  program->setUniform("NbrUsrIso", 0);
+}
+
+int OrvBufferElementsBase::render(int, OrvDrawObject* obj, QOpenGLFunctions_4_0_Core* gl,
+                                  GLSLProgram* program) {
+  if (!gl || !obj || !obj->visible || !program) return 0;
+  if (!hasVao(gl)) return 0;
+  if (m_countTest && nbrElements < 1) return 0;
+  ref = obj->ref;
+  program->setUniform("TypePrim", 0);
+  setHighlight(obj, program);
+  if (m_textures) bindTextures(gl, program);
+  gl->glBindVertexArray(vaoHandle);
+  if (m_primitive == GL_PATCHES) gl->glPatchParameteri(GL_PATCH_VERTICES, m_k);
+  gl->glDrawElements(m_primitive, nbrElements * m_k, GL_UNSIGNED_INT, nullptr);
+  gl->glBindVertexArray(0);
+  if (m_textures) {
+    gl->glActiveTexture(GL_TEXTURE0);
+    gl->glBindTexture(GL_TEXTURE_BUFFER, 0);
+    gl->glActiveTexture(GL_TEXTURE1);
+    gl->glBindTexture(GL_TEXTURE_BUFFER, 0);
+  }
+  obj->nbrEntities = nbrElements;
+  return nbrElements;
+}
+
+// ---------------------------------------------------------------- points ----
+
+void OrvBufferPoint::printType() { printf("OrvBufferPoint\n"); }
+
+void OrvBufferPoint::updateVao(QOpenGLFunctions_4_0_Core* gl, int nVer, const float* xyz, int,
+                               const unsigned*) {
+  if (!gl) return;
+  if (nVer == 0) {
+    clearGeometry(gl);
+    return;
+  }
+  if (!xyz || nVer < 1) return;
+  uploadElements(gl, nVer, xyz, 0, nullptr, 0);
+}
+
+int OrvBufferPoint::render(int, OrvDrawObject* obj, QOpenGLFunctions_4_0_Core* gl,
+                           GLSLProgram* program) {
+  if (!gl || !obj || !obj->visible || !program) return 0;
+  if (!hasVao(gl) || nbrElements < 1) return 0;
+  ref = obj->ref;
+  gl->glPointSize(obj->renderState.PointSize);
+  setHighlight(obj, program);
+  gl->glBindVertexArray(vaoHandle);
+  gl->glDrawArrays(GL_POINTS, 0, nbrElements);
+  gl->glBindVertexArray(0);
+  obj->nbrEntities = nbrElements;
+  return nbrElements;
+}
+
+// -------------------------------------------------------------- solution ----
+
+void OrvBufferSolution::printType() { printf("OrvBufferSolution\n"); }
+
+// --------------------------------------------------------------- palette ----
+
+void OrvBufferPalette::printType() { printf("OrvBufferPalette\n"); }
+
+void OrvBufferPalette::updateVao(QOpenGLFunctions_4_0_Core* gl, int nVer, const float* xyz,
+                                 int nElt, const unsigned* idx) {
+  if (!gl) return;
+  if (nVer == 0 && nElt == 0) {
+    clearGeometry(gl);
+    return;
+  }
+  if (nVer <= 0 || nElt < 1 || !xyz || !idx) return;
+  uploadElements(gl, nVer, xyz, nElt, idx, 4);
+  setupTextures(gl, 0, nullptr);
+}
+
+int OrvBufferPalette::render(int, OrvDrawObject* obj, QOpenGLFunctions_4_0_Core* gl,
+                             GLSLProgram* program) {
+  if (!gl || !obj || !obj->visible || !program) return 0;
+  if (!hasVao(gl) || nbrElements < 1) return 0;
+  ref = obj->ref;
+  program->setUniform("TypePrim", 1);
+  setHighlight(obj, program);
+  const int cm = palette ? orv_ValidColorMap(palette->cm) : 0;
+  gl->glActiveTexture(GL_TEXTURE1);
+  gl->glBindTexture(GL_TEXTURE_BUFFER, colmap);
+  gl->glTexBuffer(GL_TEXTURE_BUFFER, GL_R32F, colmapBuffer);
+  program->setUniform("colmap", 1);
+  program->setUniform("colmapsiz", palette ? ColorMapSizes[cm] : 1);
+  gl->glBindVertexArray(vaoHandle);
+  gl->glDrawElements(GL_LINES_ADJACENCY, 4 * nbrElements, GL_UNSIGNED_INT, nullptr);
+  gl->glBindVertexArray(0);
+  gl->glActiveTexture(GL_TEXTURE1);
+  gl->glBindTexture(GL_TEXTURE_BUFFER, 0);
+  obj->nbrEntities = nbrElements;
+  return nbrElements;
+}
+
+// ----------------------------------------------------------------- patch ----
+
+void OrvBufferPatch::printType() { printf("OrvBufferPatch\n"); }
+
+void OrvBufferPatch::updateVao(QOpenGLFunctions_4_0_Core* gl, int nVer, const float* xyz,
+                               const float* nrm, int nTri, const unsigned* tri) {
+  if (!gl) return;
+  if (nVer == 0 && nTri == 0) {
+    clearGeometry(gl);
+    return;
+  }
+  if (nVer <= 0 || nTri < 1 || !xyz || !tri || !nrm) return;
+  std::vector<float> interleaved(static_cast<size_t>(nVer) * 6);
+  for (int i = 0; i < nVer; i++)
+    for (int d = 0; d < 3; d++) {
+      interleaved[6 * i + d] = xyz[3 * i + d];
+      interleaved[6 * i + 3 + d] = nrm[3 * i + d];
+    }
+  nbrVertices = nVer;
+  nbrElements = nTri;
+  releaseVao(gl);
+  gl->glGenVertexArrays(1, &vaoHandle);
+  gl->glBindVertexArray(vaoHandle);
+  gl->glGenBuffers(2, vbo);
+  gl->glBindBuffer(GL_ARRAY_BUFFER, vbo[0]);
+  gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(float)) * 6 * nVer,
+                   interleaved.data(), GL_STATIC_DRAW);
+  gl->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
+  gl->glEnableVertexAttribArray(0);
+  gl->glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(12));
+  gl->glEnableVertexAttribArray(1);
+  gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, vbo[1]);
+  gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(unsigned)) * 3 * nTri,
+                   tri, GL_STATIC_DRAW);
+  gl->glBindVertexArray(0);
+  gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+  gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  printf(" updating orvpatch buffer size %lg Mb \n", (12.0 * nTri + 24.0 * nVer) / 1048576.0);
+}
+
+int OrvBufferPatch::render(int, OrvDrawObject* obj, QOpenGLFunctions_4_0_Core* gl,
+                           GLSLProgram* program, QVector<PickingEntry>* pickList,
+                           int* basePicking) {
+  if (!gl || !obj || !obj->visible || !program) return 0;
+  if (!hasVao(gl) || nbrElements < 1) return 0;
+  ref = obj->ref;
+  const int nPatch = obj->getNbrPatch();
+  OrvDrawObject** patches = obj->getPatches();
+  gl->glBindVertexArray(vaoHandle);
+  if (nPatch < 1 || !patches) {
+    gl->glDrawElements(GL_TRIANGLES, 3 * nbrElements, GL_UNSIGNED_INT, nullptr);
+  } else {
+    for (int i = 0; i < nPatch; i++) {
+      OrvDrawObject* sub = patches[i];
+      if (!sub || !sub->visible) continue;
+      // Sub-objects outside the buffer's triangles are not drawn.
+      if (sub->firstTriangle < 0 || sub->nbrEntities < 0 ||
+          static_cast<long long>(sub->firstTriangle) + sub->nbrEntities > nbrElements)
+        continue;
+      const float* kd = ReferenceColors[orv_ReferenceColorIndex(sub->ref)];
+      program->setUniform("Material.Kd", kd[0], kd[1], kd[2]);
+      program->setUniform("HighLightAll", sub->HighLightAll);
+      const int base = basePicking ? *basePicking : 0;
+      program->setUniform("BasePicking", base);
+      if (pickList) pickList->append(PickingEntry{base, sub});
+      gl->glDrawElements(GL_TRIANGLES, 3 * sub->nbrEntities, GL_UNSIGNED_INT,
+                         reinterpret_cast<const void*>(static_cast<uintptr_t>(12) * sub->firstTriangle));
+      if (basePicking) *basePicking += sub->nbrEntities;
+    }
+  }
+  gl->glBindVertexArray(0);
+  obj->nbrEntities = nbrElements;
+  return nbrElements;
+}

@@ -1,0 +1,154 @@
+// Classification of elements by a plane.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "geometry/geometry.h"
+#include "testmesh.h"
+
+namespace {
+
+std::vector<int> cut(OrvObject* obj, const double plane[4], int typ, int* ret = nullptr)
+{
+    OrvStatus st;
+    int n = -1, *lst = (int*)0x1;
+    const int r = orv_GetCutEntities(obj, plane, typ, &n, &lst, st);
+    if (ret)
+        *ret = r;
+    std::vector<int> v(lst ? lst : (int*)nullptr, lst ? lst + n : (int*)nullptr);
+    EXPECT_EQ(lst == nullptr, n == 0);
+    free(lst);
+    return v;
+}
+
+// One tetrahedron (0,0,0) (1,0,0) (0,1,0) (0,0,1) per case.
+TEST(Cut, SideRuleOfSingleTetrahedra)
+{
+    testmesh::Builder b;
+    b.addVertex(0, 0, 0);
+    b.addVertex(1, 0, 0);
+    b.addVertex(0, 1, 0);
+    b.addVertex(0, 0, 1);
+    b.addElement(7, {1, 2, 3, 4});
+    testmesh::Mesh m(b.build());
+    const struct { const char* what; double plane[4]; bool isCut; } cases[] = {
+        {"vertices on both sides", {1, 0, 0, 0.3}, true},
+        {"vertex on the plane, others negative", {-1, 0, 0, 0}, false},
+        {"vertex on the plane (1,0,0), others negative", {1, 0, 0, 1}, false},
+        {"vertex on the plane, others positive", {1, 0, 0, 0}, true},
+        {"plane misses the element", {1, 1, 1, 5}, false},
+        {"plane through a face, fourth vertex positive", {0, 0, 1, 0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(cut(m.get(), c.plane, 7), c.isCut ? std::vector<int>{1} : std::vector<int>{});
+    }
+}
+
+TEST(Cut, HighOrderNodesTakePart)
+{
+    // All four vertices positive, the middle node of edge 01 bent across x = 0.
+    testmesh::Builder b;
+    b.addVertex(1, 0, 0);
+    b.addVertex(2, 0, 0);
+    b.addVertex(1, 1, 0);
+    b.addVertex(1, 0, 1);
+    const int bent = b.addVertex(-0.5, 0, 0);
+    std::vector<int> nod = {1, 2, 3, 4, bent};
+    for (int k = 0; k < 5; k++)
+        nod.push_back(b.addVertex(1.2, 0.2, 0.2));
+    b.addElement(14, nod);
+    testmesh::Mesh m(b.build());
+    const double plane[4] = {1, 0, 0, 0};
+    EXPECT_EQ(cut(m.get(), plane, 14), std::vector<int>{1});
+    EXPECT_EQ(cut(m.get(), plane, 7), std::vector<int>{});
+}
+
+TEST(Cut, ByReferenceGroupsAndFiltersInvalid)
+{
+    testmesh::Builder b = testmesh::hexGrid(3, 3.0, [](int i, int j, int) { return j == 2 ? 9 : 4 + i; });
+    b.addElement(10, {1, 2, 3, 4, 5, 6, 7, 1000}, 5); // invalid, would straddle
+    testmesh::Mesh m(b.build());
+    OrvStatus st;
+    const double plane[4] = {1, 0, 0, 1.5}; // through the middle column of cells
+    int nbrRef = -1, *refs = nullptr, *cnt = nullptr, **lst = nullptr;
+    ASSERT_EQ(orv_GetCutEntitiesByReference(m.get(), plane, 10, &nbrRef, &refs, &cnt, &lst, st), 0);
+    ASSERT_EQ(nbrRef, 4);
+    EXPECT_EQ(std::vector<int>(refs, refs + 4), (std::vector<int>{4, 5, 6, 9}));
+    const std::vector<int> want[4] = {{}, {2, 5, 11, 14, 20, 23}, {}, {8, 17, 26}};
+    for (int r = 0; r < 4; r++) {
+        SCOPED_TRACE(refs[r]);
+        ASSERT_NE(lst[r], nullptr); // an array also when nothing is cut
+        EXPECT_EQ(std::vector<int>(lst[r], lst[r] + cnt[r]), want[r]);
+        free(lst[r]);
+    }
+    free(lst), free(cnt), free(refs);
+
+    // The plain routine leaves the invalid element out too.
+    EXPECT_EQ(cut(m.get(), plane, 10), (std::vector<int>{2, 5, 8, 11, 14, 17, 20, 23, 26}));
+}
+
+TEST(Cut, DegreeRoutineListsKindsInOrder)
+{
+    testmesh::Builder b = testmesh::hexGrid(1);
+    const int apex = b.addVertex(0.5, 0.5, 1.5);
+    b.addElement(8, {5, 6, 7, 8, apex});
+    b.addElement(7, {5, 6, 7, apex});
+    testmesh::Mesh m(b.build());
+    OrvStatus st;
+    const double plane[4] = {1, 0, 0, 0.5};
+    int n = -1, *lst = nullptr, *typ = nullptr;
+    ASSERT_EQ(orv_GetCutEntitiesOfDegree(m.get(), plane, 1, &n, &lst, &typ, st), 0);
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(std::vector<int>(typ, typ + 3), (std::vector<int>{7, 8, 10}));
+    EXPECT_EQ(std::vector<int>(lst, lst + 3), (std::vector<int>{1, 1, 1}));
+    free(lst), free(typ);
+    n = 5;
+    EXPECT_EQ(orv_GetCutEntitiesOfDegree(m.get(), plane, 5, &n, &lst, &typ, st), 0);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(lst, nullptr);
+}
+
+TEST(Cut, ArgumentMessages)
+{
+    testmesh::Mesh m(testmesh::hexGrid(1).build());
+    const double plane[4] = {1, 0, 0, 0.5};
+    OrvStatus st;
+    int n = 3, *lst = nullptr, *typ = nullptr;
+    EXPECT_EQ(orv_GetCutEntities(nullptr, plane, 10, &n, &lst, st), 2);
+    EXPECT_STREQ(st, "NULL (OrvObject)    parameter on input\n");
+    EXPECT_EQ(orv_GetCutEntities(m.get(), plane, 10, nullptr, &lst, st), 2);
+    EXPECT_STREQ(st, "NULL (nbrCutEnt)    parameter on input\n");
+    EXPECT_EQ(orv_GetCutEntities(m.get(), plane, 10, &n, nullptr, st), 2);
+    EXPECT_STREQ(st, "NULL (lstCutEnt)    parameter on input\n");
+    EXPECT_EQ(orv_GetCutEntitiesOfDegree(m.get(), plane, 1, &n, &lst, nullptr, st), 2);
+    EXPECT_STREQ(st, "NULL (lstCutTyp)    parameter on input\n");
+    EXPECT_EQ(orv_GetCutEntities(m.get(), plane, 10, &n, &lst, nullptr), 2);
+    // A kind without elements.
+    EXPECT_EQ(orv_GetCutEntities(m.get(), plane, 7, &n, &lst, st), 0);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(lst, nullptr);
+    (void)typ;
+}
+
+// The capping's own selection: a plane through a layer of vertices selects
+// the elements on its negative side, the classification those beyond.
+TEST(Cut, CapSelectionAtAVertexLayer)
+{
+    testmesh::Mesh m(testmesh::hexGrid(2).build());
+    const double plane[4] = {1, 0, 0, 0.5};
+    EXPECT_EQ(cut(m.get(), plane, 10), (std::vector<int>{2, 4, 6, 8}));
+    OrvStatus st;
+    int n = -1, *lst = nullptr;
+    ASSERT_EQ(orv_GetCapEntities(m.get(), plane, 10, &n, &lst, st), 0);
+    EXPECT_EQ(std::vector<int>(lst, lst + n), (std::vector<int>{1, 3, 5, 7}));
+    free(lst);
+    const double off[4] = {1, 0, 0, 0.7};
+    ASSERT_EQ(orv_GetCapEntities(m.get(), off, 10, &n, &lst, st), 0);
+    EXPECT_EQ(std::vector<int>(lst, lst + n), (std::vector<int>{2, 4, 6, 8}));
+    free(lst);
+}
+
+} // namespace

@@ -1,0 +1,365 @@
+// Loading mesh files: every version and byte order, node renumbering, name
+// completion, empty and hostile files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "bezier/bezier.h"
+#include "files.h"
+#include "meshlib/meshlib.h"
+#include "record_builder.h"
+
+using meshtest::file;
+using meshtest::Record;
+
+namespace {
+
+// Element codes of degree 1 to 4 with their shape and degree.
+struct KindInfo {
+    int typ, shape, degree;
+};
+
+const KindInfo kKinds[] = {
+    {3, OrvShapeEdge, 1},          {11, OrvShapeEdge, 2},          {18, OrvShapeEdge, 3},
+    {25, OrvShapeEdge, 4},         {4, OrvShapeTriangle, 1},       {12, OrvShapeTriangle, 2},
+    {19, OrvShapeTriangle, 3},     {26, OrvShapeTriangle, 4},      {6, OrvShapeQuadrilateral, 1},
+    {13, OrvShapeQuadrilateral, 2}, {20, OrvShapeQuadrilateral, 3}, {27, OrvShapeQuadrilateral, 4},
+    {7, OrvShapeTetrahedron, 1},   {14, OrvShapeTetrahedron, 2},   {21, OrvShapeTetrahedron, 3},
+    {28, OrvShapeTetrahedron, 4},  {8, OrvShapePyramid, 1},        {16, OrvShapePyramid, 2},
+    {23, OrvShapePyramid, 3},      {30, OrvShapePyramid, 4},       {9, OrvShapePrism, 1},
+    {17, OrvShapePrism, 2},        {24, OrvShapePrism, 3},         {31, OrvShapePrism, 4},
+    {10, OrvShapeHexahedron, 1},   {15, OrvShapeHexahedron, 2},    {22, OrvShapeHexahedron, 3},
+    {29, OrvShapeHexahedron, 4},
+};
+
+// The generator writes node e + code(point) for the lattice point of a
+// node, code = sum(coef[c] * (d + 1)^c). Returns the point's coefficients.
+std::vector<int> decode(int node, int e, int shape, int d)
+{
+    int code = node - e;
+    std::vector<int> coef((size_t)orv_LatticeCoefficients(shape));
+    for (int& c : coef) {
+        c = code % (d + 1);
+        code /= d + 1;
+    }
+    return coef;
+}
+
+// Checks the node order of every element of every kind: the system order
+// for the kinds whose ordering keyword the file gives and the loader
+// applies, the file's own (lexicographically decreasing) order otherwise.
+void checkNodeOrder(OrvObject* obj, bool ordered)
+{
+    OrvStatus st;
+    for (const KindInfo& k : kKinds) {
+        SCOPED_TRACE("typ " + std::to_string(k.typ));
+        int n = 0, p = 0;
+        const int* nodes = static_cast<const int*>(orv_GetIndicesArray(obj, k.typ, &n, &p, st));
+        ASSERT_EQ(n, 2);
+        ASSERT_EQ(p, orv_NodesPerElement(k.shape, k.degree));
+        const int* refs = orv_GetReferenceArray(obj, k.typ, st);
+        bool renumbered = ordered && (k.degree > 1 || k.typ == 4);
+        const int* system = NodeToLattice(k.shape, k.degree);
+        int nc = orv_LatticeCoefficients(k.shape);
+        for (int e = 1; e <= n; e++) {
+            EXPECT_EQ(refs[e], 10 * e + k.degree);
+            std::vector<int> prev;
+            for (int j = 0; j < p; j++) {
+                std::vector<int> pt = decode(nodes[e * p + j], e, k.shape, k.degree);
+                if (renumbered) {
+                    ASSERT_EQ(pt, std::vector<int>(system + j * nc, system + (j + 1) * nc))
+                        << "element " << e << " node " << j;
+                } else if (j > 0) {
+                    ASSERT_LT(pt, prev) << "element " << e << " node " << j;
+                }
+                prev = pt;
+            }
+        }
+    }
+}
+
+TEST(OpenMesh, EveryVersionAndByteOrderGivesTheSameRecord)
+{
+    const char* names[] = {"allkinds_v1.mesh",  "allkinds_v1.meshb", "allkinds_v2.mesh",
+                           "allkinds_v2.meshb", "allkinds_v3.mesh",  "allkinds_v3.meshb",
+                           "allkinds_v4.mesh",  "allkinds_v4.meshb", "allkinds_swap.meshb"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        Record r;
+        OrvStatus st = "";
+        ASSERT_EQ(orv_OpenMesh(r.obj, file(name).c_str(), st), 0) << st;
+        EXPECT_EQ(std::string(orv_StatusName(st)), file(name));
+        EXPECT_EQ(r->dim, 3);
+        ASSERT_EQ(r->nbrVer, 700);
+        EXPECT_EQ(r->maxVer, 700);
+        bool single = strstr(name, "_v1") != nullptr;
+        for (int i : {1, 2, 77, 700}) {
+            double expect[3] = {0.25 * i, 1.0 - 0.5 * (i % 7), 0.125 * (i % 11) - 3.0};
+            for (int c = 0; c < 3; c++) {
+                double want = single ? (double)(float)expect[c] : expect[c];
+                EXPECT_EQ(r->verCrd[3 * i + c], want);
+            }
+            EXPECT_EQ(r->verRef[i], i % 3 + 1);
+        }
+        // corners take their vertex's reference
+        ASSERT_EQ(r->nbrCor, 3);
+        EXPECT_EQ(r->corVer[2], 700);
+        EXPECT_EQ(r->corRef[1], 5 % 3 + 1);
+        EXPECT_EQ(r->corRef[2], 700 % 3 + 1);
+        checkNodeOrder(r.obj, true);
+        EXPECT_TRUE(meshtest::everyKindHasArrays(r.obj));
+    }
+}
+
+TEST(OpenMesh, WithoutOrderingKeywordsNodesStayInFileOrder)
+{
+    Record r;
+    OrvStatus st;
+    ASSERT_EQ(orv_OpenMesh(r.obj, file("noorder.mesh").c_str(), st), 0) << st;
+    checkNodeOrder(r.obj, false);
+}
+
+TEST(OpenMesh, PlanarMesh)
+{
+    for (const char* name : {"planar.mesh", "planar.meshb"}) {
+        SCOPED_TRACE(name);
+        Record r;
+        OrvStatus st;
+        ASSERT_EQ(orv_OpenMesh(r.obj, file(name).c_str(), st), 0) << st;
+        EXPECT_EQ(r->dim, 2);
+        ASSERT_EQ(r->nbrVer, 6);
+        for (int i = 1; i <= 6; i++)
+            EXPECT_EQ(r->verCrd[3 * i + 2], 0.0);
+        EXPECT_EQ(r->verCrd[3 * 5], 1.0);
+        EXPECT_EQ(r->verCrd[3 * 5 + 1], 1.0);
+        EXPECT_EQ(r->verRef[5], 3);
+        EXPECT_EQ(r->nbrTri, 2);
+        EXPECT_EQ(r->nbrQua, 1);
+        EXPECT_EQ(r->quaNod[4 + 2], 6);
+        EXPECT_EQ(r->quaRef[1], 8);
+        EXPECT_EQ(r->nbrCor, 0);
+        double box[6];
+        ASSERT_EQ(orv_GetBoundingBox(r.obj, box, st), 0);
+        EXPECT_EQ(box[1], 2.0);
+        EXPECT_EQ(box[4], 0.0);
+        EXPECT_EQ(box[5], 0.0);
+    }
+}
+
+TEST(OpenMesh, NameCompletion)
+{
+    struct Row {
+        const char* given;
+        int result;
+        const char* opened; // name half after the call
+        int nbrVer;
+        const char* text;
+    } rows[] = {
+        {"completion/onlyb", 0, "completion/onlyb.meshb", 1, nullptr},
+        {"completion/onlya", 0, "completion/onlya.mesh", 1, nullptr},
+        {"completion/both", 0, "completion/both.meshb", 3, nullptr},
+        {"completion/both.mesh", 0, "completion/both.mesh", 2, nullptr},
+        {"completion/onlyb.mesh", 2, nullptr, 0, "Cannot open mesh file %s\n"},
+        {"completion/none", 2, nullptr, 0, "Cannot open mesh file %s.[mesh[b]]\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.given);
+        Record r;
+        OrvStatus st;
+        strcpy(st + ORV_STATUS_HALF, "before");
+        std::string given = file(row.given);
+        EXPECT_EQ(orv_OpenMesh(r.obj, given.c_str(), st), row.result);
+        if (row.result == 0) {
+            EXPECT_EQ(std::string(orv_StatusName(st)), file(row.opened));
+            EXPECT_EQ(r->nbrVer, row.nbrVer);
+        } else {
+            char text[2048];
+            snprintf(text, sizeof(text), row.text, given.c_str());
+            EXPECT_STREQ(st, text);
+            EXPECT_STREQ(orv_StatusName(st), "before");
+        }
+    }
+}
+
+TEST(OpenMesh, FailedOpenLeavesTheRecordAndReopenReplacesIt)
+{
+    Record r;
+    OrvStatus st;
+    ASSERT_EQ(orv_OpenMesh(r.obj, file("allkinds_v2.meshb").c_str(), st), 0);
+    ASSERT_EQ(orv_OpenSolution(r.obj, file("allkinds_v2.solb").c_str(), st), 0) << st;
+    ASSERT_NE(r->verSol, nullptr);
+    const double* crd = r->verCrd;
+
+    EXPECT_EQ(orv_OpenMesh(r.obj, file("missing.mesh").c_str(), st), 2);
+    EXPECT_EQ(r->verCrd, crd); // untouched
+    EXPECT_EQ(r->nbrTetP4, 2);
+    EXPECT_EQ(std::string(orv_StatusName(st)), file("allkinds_v2.solb"));
+
+    ASSERT_EQ(orv_OpenMesh(r.obj, file("planar.mesh").c_str(), st), 0);
+    EXPECT_EQ(r->nbrVer, 6);
+    EXPECT_EQ(r->nbrTetP4, 0);
+    EXPECT_EQ(r->nbrCor, 0);
+    EXPECT_EQ(r->verSol, nullptr);
+    EXPECT_EQ(r->triSol, nullptr);
+    EXPECT_EQ(orv_GetNumberOfSolutions(r.obj), 0);
+}
+
+TEST(OpenMesh, FilesWithoutElementsOrVertices)
+{
+    Record r;
+    OrvStatus st;
+    ASSERT_EQ(orv_OpenMesh(r.obj, file("onlyvertices.meshb").c_str(), st), 0);
+    EXPECT_EQ(r->nbrVer, 4);
+    EXPECT_TRUE(meshtest::everyKindHasArrays(r.obj));
+    for (int typ = 2; typ <= 31; typ++) {
+        int n = -1;
+        if (typ != 5) {
+            EXPECT_EQ(orv_GetNumberOfEntities(r.obj, typ, &n, st), 0);
+            EXPECT_EQ(n, 0) << typ;
+        }
+    }
+    Record none;
+    ASSERT_EQ(orv_OpenMesh(none.obj, file("novertex.mesh").c_str(), st), 0);
+    EXPECT_EQ(none->nbrVer, 0);
+    EXPECT_EQ(none->nbrTri, 1);
+}
+
+TEST(OpenMesh, CornersAndGroupsOfAMeshWithSeveralReferences)
+{
+    Record r;
+    OrvStatus st;
+    ASSERT_EQ(orv_OpenMesh(r.obj, file("refs.mesh").c_str(), st), 0);
+    // a corner on a vertex that does not exist gets reference 0
+    ASSERT_EQ(r->nbrCor, 3);
+    EXPECT_EQ(r->corRef[1], 2);
+    EXPECT_EQ(r->corRef[2], 0);
+    EXPECT_EQ(r->corRef[3], 8);
+
+    int n, p, nbrRef;
+    int* refs = nullptr;
+    const int* nodes = static_cast<const int*>(orv_GetIndicesArray(r.obj, 4, &n, &p, st));
+    const int* ref = orv_GetReferenceArray(r.obj, 4, st);
+    ReferenceGroup* g = orv_SortEntitiesByReference(4, r->nbrVer, n, &nodes[p], &nodes[n * p],
+                                                    &ref[1], &ref[n], &nbrRef, &refs, st);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(nbrRef, 4);
+    int expectRefs[4] = {2, 4, 7, 11};
+    int expectValid[4] = {2, 2, 1, 1};
+    int expectInvalid[4] = {0, 1, 1, 0};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(refs[i], expectRefs[i]);
+        EXPECT_EQ(g[i].nbrValid, expectValid[i]);
+        EXPECT_EQ(g[i].nbrInvalid, expectInvalid[i]);
+    }
+    EXPECT_EQ(g[1].invalidEntities[0], 3);
+    EXPECT_EQ(g[2].invalidEntities[0], 6);
+    orv_FreeReferenceGroups(g, nbrRef);
+    free(refs);
+}
+
+TEST(OpenMesh, HostileFilesFailWithTheirText)
+{
+    for (const meshtest::HostileRow& row : meshtest::hostileRows()) {
+        if (!row.mesh.empty())
+            continue; // solutions: see the solution tests
+        SCOPED_TRACE(row.name);
+        Record r;
+        OrvStatus st = "";
+        EXPECT_EQ(orv_OpenMesh(r.obj, file("hostile/" + row.name).c_str(), st), 2);
+        if (row.text == "-") {
+            EXPECT_GT(strlen(st), 0u);
+        } else {
+            EXPECT_EQ(std::string(st), row.text);
+        }
+        if (r->nbrVer > 0 || r->dim > 0) {
+            EXPECT_TRUE(meshtest::everyKindHasArrays(r.obj));
+        }
+    }
+}
+
+TEST(OpenMesh, DamagedTextFilesKeepTheKindsReadBefore)
+{
+    struct Row {
+        const char* name;
+        const char* text;
+        const char* status;
+    } rows[] = {
+        {"badtoken.mesh",
+         "MeshVersionFormatted 2\nDimension 3\nVertices\n3\n0 0 0 1\n1 0 0 1\n0 1 0 1\n"
+         "Triangles\n2\n1 2 3 1\n1 2 x 1\nEnd\n",
+         "Cannot read keyword Triangles of mesh file %s\n"},
+        {"shortlines.mesh",
+         "MeshVersionFormatted 2\nDimension 3\nVertices\n3\n0 0 0 1\n1 0 0 1\n0 1 0 1\n"
+         "Triangles\n3\n1 2 3 1\n1 2 3 1\n",
+         "Keyword Triangles announces 3 lines, more than the file holds\n"},
+    };
+    char dir[] = "/tmp/meshlib_testXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string path = std::string(dir) + "/" + row.name;
+        meshtest::writeAll(path, row.text);
+        Record r;
+        OrvStatus st;
+        EXPECT_EQ(orv_OpenMesh(r.obj, path.c_str(), st), 2);
+        char text[2048];
+        snprintf(text, sizeof(text), row.status, path.c_str());
+        EXPECT_STREQ(st, text);
+        EXPECT_EQ(r->nbrVer, 3);   // read before the failure
+        EXPECT_EQ(r->nbrTri, 0);   // the failed kind is empty
+        EXPECT_TRUE(meshtest::everyKindHasArrays(r.obj));
+        unlink(path.c_str());
+    }
+    rmdir(dir);
+}
+
+TEST(OpenMesh, EveryPrefixOfABinaryFile)
+{
+    std::string whole = meshtest::readAll(file("planar.meshb"));
+    ASSERT_GT(whole.size(), 100u);
+    char dir[] = "/tmp/meshlib_testXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string path = std::string(dir) + "/cut.meshb";
+    int loaded = 0;
+    for (size_t len = 0; len <= whole.size(); len++) {
+        meshtest::writeAll(path, whole.substr(0, len));
+        Record r;
+        OrvStatus st = "";
+        int res = orv_OpenMesh(r.obj, path.c_str(), st);
+        ASSERT_TRUE(res == 0 || res == 2) << len;
+        if (res == 2) {
+            ASSERT_GT(strlen(st), 0u) << len;
+        }
+        if (res == 0) {
+            loaded++;
+            ASSERT_TRUE(meshtest::everyKindHasArrays(r.obj)) << len;
+        }
+    }
+    EXPECT_GE(loaded, 1); // at least the whole file
+    Record r;
+    OrvStatus st;
+    meshtest::writeAll(path, whole);
+    EXPECT_EQ(orv_OpenMesh(r.obj, path.c_str(), st), 0);
+    EXPECT_EQ(r->nbrQua, 1);
+    unlink(path.c_str());
+    rmdir(dir);
+}
+
+TEST(OpenMesh, NullArguments)
+{
+    Record r;
+    OrvStatus st;
+    EXPECT_EQ(orv_OpenMesh(nullptr, "x.mesh", st), 2);
+    EXPECT_STREQ(st, "NULL (OrvObject) parameter on input\n");
+    EXPECT_EQ(orv_OpenMesh(r.obj, nullptr, st), 2);
+    EXPECT_STREQ(st, "NULL (MshFile)   parameter on input\n");
+    EXPECT_EQ(orv_OpenMesh(r.obj, file("planar.mesh").c_str(), nullptr), 2);
+    EXPECT_EQ(r->nbrVer, 0);
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+// The buffer-object factory and the defaults of the base class (no GL).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "render/bufferobject.h"
+#include "render/drawobject.h"
+#include "render/palette.h"
+
+namespace {
+
+TEST(BufferFactory, ClassOfEveryDrawType) {
+  // Class name printed by printType for each draw type; "" for none.
+  auto expected = [](int t) -> std::string {
+    switch (t) {
+      case 0: case 1: case 10: return "OrvBufferPoint";
+      case 2: return "OrvBufferEdge";
+      case 3: return "OrvBufferEdgeP2";
+      case 4: return "OrvBufferEdgeP3";
+      case 35: return "OrvBufferEdgeP4";
+      case 9: return "OrvBufferIsoLine";
+      case 6: case 38: case 46: case 54: return "OrvBufferTriangle";
+      case 7: case 39: case 47: case 55: return "OrvBufferTriangleP2";
+      case 8: case 40: case 48: case 56: return "OrvBufferTriangleP3";
+      case 36: case 41: case 49: case 57: return "OrvBufferTriangleP4";
+      case 11: case 42: case 50: case 58: return "OrvBufferQuad";
+      case 12: case 43: case 51: case 59: return "OrvBufferQuadQ2";
+      case 13: case 44: case 52: case 60: return "OrvBufferQuadQ3";
+      case 37: case 45: case 53: case 61: return "OrvBufferQuadQ4";
+      case 30: return "OrvBufferCutPlane";
+      case 31: return "OrvBufferSolution";
+      case 32: return "OrvBufferPalette";
+      case 33: return "OrvBufferPatch";
+      default: return "";
+    }
+  };
+  int made = 0;
+  for (int t = -2; t < 64; t++) {
+    SCOPED_TRACE(t);
+    // Any object will do: the factory reads only the type.
+    OrvDrawObject obj(t, 0);
+    std::unique_ptr<OrvBufferObject> buf(createBufferObject(&obj));
+    const std::string want = expected(t);
+    if (want.empty()) {
+      EXPECT_EQ(buf, nullptr);
+      continue;
+    }
+    ASSERT_NE(buf, nullptr);
+    made++;
+    testing::internal::CaptureStdout();
+    buf->printType();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), want + "\n");
+    EXPECT_EQ(buf->nbrVertices, 0);
+    EXPECT_EQ(buf->nbrElements, 0);
+    EXPECT_EQ(buf->vaoHandle, 0u);
+    EXPECT_EQ(buf->palette, nullptr);
+    EXPECT_EQ(buf->box[0], HUGE_VAL);
+    EXPECT_EQ(buf->box[1], -HUGE_VAL);
+  }
+  EXPECT_EQ(made, 44);
+  EXPECT_EQ(createBufferObject(nullptr), nullptr);
+}
+
+TEST(BufferFactory, FormsNotOverriddenSayWhatHappened) {
+  OrvDrawSolution sol(0);
+  std::unique_ptr<OrvBufferObject> buf(createBufferObject(&sol));
+  ASSERT_NE(buf, nullptr);
+  const float xyz[3] = {0, 0, 0};
+  const unsigned idx[1] = {0};
+  testing::internal::CaptureStdout();
+  buf->updateVao(nullptr, 1, xyz, 1, idx);
+  buf->updateVao(nullptr, 1, xyz, xyz, 1, idx);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            " Virtual function called !!!! \n Virtual function called !!!! \n");
+  EXPECT_EQ(buf->render(0, &sol, nullptr, nullptr), 0);
+  OrvBufferTriangle tri;
+  testing::internal::CaptureStdout();
+  tri.updateVao(nullptr, 1, xyz, xyz, 1, idx);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), " Virtual function called !!!! \n");
+}
+
+TEST(BufferBox, SettersAndComputedBoxes) {
+  OrvBufferTriangle b;
+  const double box[6] = {1, 2, 3, 4, 5, 6};
+  b.setBox(box);
+  for (int i = 0; i < 6; i++) EXPECT_EQ(b.box[i], box[i]);
+  const double pts[9] = {1, -2, 3, 4, 5, -6, 0, 0, 0};
+  b.computeBox(3, pts);
+  const double want[6] = {0, 4, -2, 5, -6, 3};
+  for (int i = 0; i < 6; i++) EXPECT_EQ(b.box[i], want[i]) << i;
+  b.computeBox(0, pts);  // unchanged
+  b.computeBox(3, static_cast<const double*>(nullptr));
+  for (int i = 0; i < 6; i++) EXPECT_EQ(b.box[i], want[i]) << i;
+  const float fpts[6] = {2, 2, 2, -1, 7, 0.5f};
+  b.computeBox(2, fpts);
+  const double fwant[6] = {-1, 2, 2, 7, 0.5, 2};
+  for (int i = 0; i < 6; i++) EXPECT_EQ(b.box[i], fwant[i]) << i;
+  const float xy[4] = {3, 4, -3, 8};
+  b.computeBox2D(2, xy);
+  EXPECT_EQ(b.box[0], -3);
+  EXPECT_EQ(b.box[3], 8);
+  EXPECT_EQ(b.box[4], 0.5);  // z untouched
+  const double p[3] = {9, 8, 7};
+  b.setBoxFromPoint(p);
+  const double pwant[6] = {9, 9, 8, 8, 7, 7};
+  for (int i = 0; i < 6; i++) EXPECT_EQ(b.box[i], pwant[i]) << i;
+  b.setBoxFromPoint(nullptr);
+  EXPECT_EQ(b.box[0], 9);
+}
+
+TEST(BufferBox, TriplesCompareBySmallestEntry) {
+  const int a[3] = {5, 2, 9}, b[3] = {7, 4, 3}, c[3] = {2, 8, 6};
+  EXPECT_EQ(OrvBufferObject::compareTriples(a, b), -1);
+  EXPECT_EQ(OrvBufferObject::compareTriples(b, a), 1);
+  EXPECT_EQ(OrvBufferObject::compareTriples(a, c), 0);
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// belune-probe kwf: lists the keywords of a keyword mesh or solution file,
+// or prints every line of one keyword as the block reader gives it.
+//
+//   belune-probe kwf FILE
+//   belune-probe kwf --values CODE FILE
+#include "kwfile/kwf_internal.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+int usage()
+{
+    fprintf(stderr, "usage: belune-probe kwf [--values CODE] FILE\n");
+    return 2;
+}
+
+bool isHighOrder(int code) { return !strcmp(kwf_KeywordTable[code][2], "hr"); }
+
+void listKeywords(KwfMesh* msh)
+{
+    for (int code = 1; code < KWF_NMB_KWD; code++) {
+        int nt = 0, nv = 0, deg = 0, nn = 1;
+        std::vector<int> types(KWF_MAX_TYP);
+        int64_t n = kwf_StatKeyword(msh, code, &nt, &nv, types.data(), &deg, &nn);
+        if (!n)
+            continue;
+        printf("%d %s %" PRId64, code, kwf_KeywordTable[code][0], n);
+        if (msh->Kwd[code].Typ == 3) {
+            printf(" types");
+            for (int i = 0; i < nt; i++)
+                printf(" %d", types[(size_t)i]);
+            printf(" degree %d nodes %d", isHighOrder(code) ? deg : 0, isHighOrder(code) ? nn : 1);
+        }
+        printf("\n");
+    }
+}
+
+// One value slot wide enough for any destination type.
+union Slot {
+    double d;
+    float f;
+    int64_t l;
+    int32_t i;
+};
+
+void printValue(char letter, const Slot& s)
+{
+    if (letter == 'r')
+        printf("%.17g", s.d);
+    else
+        printf("%" PRId64, s.l);
+}
+
+// Reads a one-line keyword or a string keyword line by line. GetLine takes
+// one pointer per value; surplus pointers are never read.
+int printByLines(KwfMesh* msh, int code)
+{
+    const KwfKeyword* k = &msh->Kwd[code];
+    if (k->NmbVal > 32 && k->Typ != 3)
+        return 0;
+    if (!kwf_GotoKeyword(msh, code))
+        return 0;
+    std::vector<Slot> vals((size_t)(k->NmbVal > 32 ? k->NmbVal : 32));
+    std::vector<std::vector<char>> strs(32, std::vector<char>(257, 0));
+    for (int64_t l = 0; l < k->NmbLin; l++) {
+        void* p[32];
+        for (int j = 0; j < 32; j++)
+            p[j] = k->Fmt[j < k->NmbVal ? j : 0] == 'c' ? (void*)strs[(size_t)j].data()
+                                                         : (void*)&vals[(size_t)j];
+        // Pointers follow the letters that take one ("n" takes none).
+        int q = 0;
+        void* args[32];
+        for (int j = 0; j < k->NmbVal && j < 32; j++)
+            if (k->Fmt[j] != 'n')
+                args[q++] = p[j];
+        for (; q < 32; q++)
+            args[q] = &vals[(size_t)q];
+        int ok = k->Typ == 3 ? kwf_GetLine(msh, code, vals.data())
+                             : kwf_GetLine(msh, code, args[0], args[1], args[2], args[3], args[4], args[5],
+                                           args[6], args[7], args[8], args[9], args[10], args[11], args[12],
+                                           args[13], args[14], args[15], args[16], args[17], args[18],
+                                           args[19], args[20], args[21], args[22], args[23], args[24],
+                                           args[25], args[26], args[27], args[28], args[29], args[30],
+                                           args[31]);
+        if (!ok)
+            return 0;
+        int a = 0;
+        for (int j = 0; j < k->NmbVal; j++) {
+            char letter = k->Fmt[j];
+            if (j)
+                printf(" ");
+            if (letter == 'n') {
+                printf("0");
+                continue;
+            }
+            if (k->Typ == 3) {
+                printf("%.17g", msh->FltSiz == 32 ? (double)((float*)vals.data())[j] : ((double*)vals.data())[j]);
+                continue;
+            }
+            Slot* s = (Slot*)args[a++];
+            if (letter == 'c') {
+                std::string str(((char*)s), strnlen((char*)s, 256));
+                while (!str.empty() && (str.back() == '\n' || str.back() == '\r' || str.back() == ' '))
+                    str.pop_back();
+                printf("%s", str.c_str());
+            } else if (letter == 'r') {
+                printf("%.17g", msh->FltSiz == 32 ? (double)s->f : s->d);
+            } else {
+                printf("%" PRId64, msh->Ver >= 4 ? s->l : (int64_t)s->i);
+            }
+        }
+        printf("\n");
+    }
+    return 1;
+}
+
+// Reads a counted keyword in chunks through the block reader: reals as
+// doubles, integers as 64-bit integers.
+int printByBlocks(KwfMesh* msh, int code)
+{
+    const KwfKeyword* k = &msh->Kwd[code];
+    const int nv = k->NmbVal;
+    const int64_t chunk = 1024;
+    std::vector<Slot> buf((size_t)(chunk * (nv > 0 ? nv : 1)));
+    std::vector<int> types((size_t)nv), counts((size_t)nv, 1);
+    std::vector<void*> begs((size_t)nv), ends((size_t)nv);
+    for (int64_t first = 1; first <= k->NmbLin; first += chunk) {
+        int64_t last = first + chunk - 1 < k->NmbLin ? first + chunk - 1 : k->NmbLin;
+        for (Slot& s : buf)
+            s.l = 0;
+        for (int j = 0; j < nv; j++) {
+            types[(size_t)j] = k->Fmt[j] == 'r' ? KWF_DOUBLE : KWF_INT64;
+            begs[(size_t)j] = &buf[(size_t)j];
+            ends[(size_t)j] = &buf[(size_t)((last - first) * nv + j)];
+        }
+        if (nv > 0 && !kwf_GetBlock(msh, code, first, last, 0, nullptr, nullptr, KWF_ARRAY_FORM, types.data(),
+                                    counts.data(), begs.data(), ends.data()))
+            return 0;
+        for (int64_t l = 0; l <= last - first; l++) {
+            for (int j = 0; j < nv; j++) {
+                if (j)
+                    printf(" ");
+                printValue(k->Fmt[j], buf[(size_t)(l * nv + j)]);
+            }
+            printf("\n");
+        }
+    }
+    return 1;
+}
+
+} // namespace
+
+int probe_kwf(int argc, char** argv)
+{
+    int code = 0;
+    const char* file = nullptr;
+    if (argc == 2) {
+        file = argv[1];
+    } else if (argc == 4 && !strcmp(argv[1], "--values")) {
+        char* end = nullptr;
+        long c = strtol(argv[2], &end, 10);
+        if (!*argv[2] || *end || c < 1 || c >= KWF_NMB_KWD)
+            return usage();
+        code = (int)c;
+        file = argv[3];
+    } else {
+        return usage();
+    }
+    int ver = 0, dim = 0;
+    KwfMesh* msh = kwf_OpenMesh(file, 1, &ver, &dim);
+    if (!msh) {
+        fprintf(stderr, "belune-probe kwf: cannot open %s (error %d)\n", file, kwf_LastOpenError());
+        return 2;
+    }
+    int ok = 1;
+    if (!code) {
+        printf("version %d dimension %d\n", ver, dim);
+        listKeywords(msh);
+    } else if (kwf_StatKeyword(msh, code, nullptr, nullptr, nullptr, nullptr, nullptr)) {
+        const KwfKeyword* k = &msh->Kwd[code];
+        bool lines = k->Typ == 1 || memchr(k->Fmt, 'c', (size_t)k->NmbVal) != nullptr;
+        ok = lines ? printByLines(msh, code) : printByBlocks(msh, code);
+    }
+    fflush(stdout);
+    if (!ok) {
+        fprintf(stderr, "belune-probe kwf: cannot read keyword %d of %s (error %d)\n", code, file, msh->ErrCod);
+        kwf_CloseMesh(msh);
+        return 2;
+    }
+    kwf_CloseMesh(msh);
+    return 0;
+}
