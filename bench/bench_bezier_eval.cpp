@@ -71,11 +71,15 @@ void BM_Evaluate(benchmark::State& state, int shape, int degree)
     for (float& v : c)
         v = val(rng);
     const std::vector<Point> pts = randomPoints(shape, 1024);
+    // The node-ordering tables are built on first use: not part of the timing.
+    benchmark::DoNotOptimize(evaluate(shape, c.data(), degree, pts[0].x));
     size_t k = 0;
+    const auto e0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         benchmark::DoNotOptimize(evaluate(shape, c.data(), degree, pts[k].x));
         k = (k + 1) & 1023;
     }
+    const double evalSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - e0).count();
     // Baseline in the same run: the dot product of the control values with
     // n weights per point, as many points as evaluations.
     std::vector<double> weights(n * 16);
@@ -95,8 +99,8 @@ void BM_Evaluate(benchmark::State& state, int shape, int degree)
     const double dotSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.counters["evals_per_s"] = benchmark::Counter((double)iters, benchmark::Counter::kIsRate);
     state.counters["dot_ns"] = benchmark::Counter(iters ? 1e9 * dotSeconds / (double)iters : 0.0);
+    state.counters["vs_dot"] = dotSeconds > 0.0 ? evalSeconds / dotSeconds : 0.0;
     state.counters["nodes"] = n;
-    state.SetLabel("dot_ns: one dot product of the control values in the same run");
 }
 
 // ---- Range bounds ----
@@ -211,6 +215,7 @@ void BM_Range(benchmark::State& state, RangeShape s, bool pathological)
         }
     }
     size_t k = 0;
+    const auto r0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const std::vector<float>& f = fields[k];
         float r[2] = {f[0], f[0]};
@@ -218,18 +223,22 @@ void BM_Range(benchmark::State& state, RangeShape s, bool pathological)
         benchmark::DoNotOptimize(r);
         k = (k + 1) & 7;
     }
+    const double rangeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - r0).count();
     // One subdivision of the same element, timed in the same run.
     const int reps = 2000;
     const auto t0 = std::chrono::steady_clock::now();
     for (int q = 0; q < reps; ++q) {
         float* r = splitOnce(s, fields[q & 7].data(), d);
-        benchmark::DoNotOptimize(r);
+        if (r)
+            benchmark::DoNotOptimize(r[0]);
         free(r);
     }
     const double splitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
     state.counters["elements_per_s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
     state.counters["pieces_per_element"] = (double)pieces / (double)fields.size();
     state.counters["split_us"] = 1e6 * splitSeconds;
+    const double perElement = rangeSeconds / std::max(1.0, (double)state.iterations());
+    state.counters["vs_split"] = splitSeconds > 0.0 ? perElement / splitSeconds : 0.0;
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // triangle of degree 10, the quadrilateral of degree 10 and the hexahedron of
 // degree 6, and of orv_LagrangeToBezier on a million triangles of degree 2,
 // 3 and 4 with 3 components, each beside a dense K.f product over the same
-// elements measured in the same run (counter "speedup" = dense time / ours).
+// elements measured in the same run (counter "speedup" = dense time / ours;
+// the dense conversion of the triangles follows the dispatcher's algorithm
+// with the dense product in place of the kernel).
 #include "bezier/bezier.h"
 #include "bezier/kernels/kernels.h"
 
@@ -10,6 +12,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -128,8 +131,40 @@ TriangleMesh makeTriangleMesh(int p, int m)
     return mesh;
 }
 
+// The dispatcher's algorithm with the dense product in place of the kernel:
+// gather each element from the field as it was, convert, keep the first
+// element's values of every non-vertex node, write them back at the end.
+// Its work storage is allocated per call, as the dispatcher's is.
+void denseConversion(const std::vector<double>& k, const TriangleMesh& mesh, int nbrComp,
+                     float* values)
+{
+    const int n = mesh.perElement;
+    std::vector<unsigned char> written(mesh.nodes, 0);
+    std::unique_ptr<float[]> copy(new float[(size_t)mesh.nodes * nbrComp]);
+    std::vector<float> bufIn((size_t)n * nbrComp), bufOut((size_t)n * nbrComp);
+    for (int e = 0; e < mesh.elements; ++e) {
+        const int* nodes = mesh.elementNodes.data() + (size_t)e * n;
+        for (int q = 0; q < n; ++q)
+            for (int c = 0; c < nbrComp; ++c)
+                bufIn[q * nbrComp + c] = values[(size_t)nodes[q] * nbrComp + c];
+        denseProduct(k, n, nbrComp, bufIn.data(), bufOut.data());
+        for (int q = 3; q < n; ++q) {
+            const int g = nodes[q];
+            if (written[g])
+                continue;
+            written[g] = 1;
+            for (int c = 0; c < nbrComp; ++c)
+                copy[(size_t)g * nbrComp + c] = bufOut[q * nbrComp + c];
+        }
+    }
+    for (int g = 0; g < mesh.nodes; ++g)
+        if (written[g])
+            for (int c = 0; c < nbrComp; ++c)
+                values[(size_t)g * nbrComp + c] = copy[(size_t)g * nbrComp + c];
+}
+
 // orv_LagrangeToBezier on about a million triangles with 3 components, and
-// the same elements gathered, multiplied by the dense K and scattered.
+// the same conversion with the dense product.
 void dispatcherVsDense(benchmark::State& state, int p, Kernel kernel)
 {
     const int m = 708;  // 2 x 708^2 = 1,002,528 triangles
@@ -138,7 +173,6 @@ void dispatcherVsDense(benchmark::State& state, int p, Kernel kernel)
     const std::vector<float> field = randomValues((size_t)mesh.nodes * nbrComp);
     std::vector<float> values;
     const std::vector<double> k = denseMatrix(kernel, n);
-    std::vector<float> bufIn((size_t)n * nbrComp), bufOut((size_t)n * nbrComp);
     double tOurs = 0, tDense = 0;
     int64_t elements = 0;
     for (auto _ : state) {
@@ -150,16 +184,7 @@ void dispatcherVsDense(benchmark::State& state, int p, Kernel kernel)
         const Clock::time_point t1 = Clock::now();
         values = field;
         const Clock::time_point t2 = Clock::now();
-        for (int e = 0; e < mesh.elements; ++e) {
-            const int* nodes = mesh.elementNodes.data() + (size_t)e * n;
-            for (int q = 0; q < n; ++q)
-                for (int c = 0; c < nbrComp; ++c)
-                    bufIn[q * nbrComp + c] = field[(size_t)nodes[q] * nbrComp + c];
-            denseProduct(k, n, nbrComp, bufIn.data(), bufOut.data());
-            for (int q = 3; q < n; ++q)
-                for (int c = 0; c < nbrComp; ++c)
-                    values[(size_t)nodes[q] * nbrComp + c] = bufOut[q * nbrComp + c];
-        }
+        denseConversion(k, mesh, nbrComp, values.data());
         benchmark::DoNotOptimize(values.data());
         const Clock::time_point t3 = Clock::now();
         tOurs += seconds(t1 - t0);
@@ -180,6 +205,6 @@ void BM_LagrangeToBezierTriP4(benchmark::State& state) { dispatcherVsDense(state
 BENCHMARK(BM_KernelTriP10);
 BENCHMARK(BM_KernelQuadQ10);
 BENCHMARK(BM_KernelHexaQ6);
-BENCHMARK(BM_LagrangeToBezierTriP2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LagrangeToBezierTriP3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LagrangeToBezierTriP4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LagrangeToBezierTriP2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LagrangeToBezierTriP3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LagrangeToBezierTriP4)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -213,7 +213,7 @@ void orv_SubdivideBezierTriangle4(const float* c, float** result, int d, float u
 // 3-piece or 4-piece split. A weight outside prints " unproper input
 // arguments u, v, w for triangle subdivision" (no line end), a number of
 // pieces other than 3 or 4 prints " subdvision in %d of a HO triangle not
-// implemented"; in both cases *result is not written.
+// implemented"; in both cases *result is set to null.
 void orv_SubdivideBezierTriangle(int nbrPieces, const float* c, float** result, int d, float u,
                                  float v, float w);
 

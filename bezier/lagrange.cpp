@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -47,6 +46,24 @@ Kernel kernelFor(int shape, int degree)
         nullptr, nullptr, LagrangeToBezierHexaQ6, nullptr, nullptr, nullptr, nullptr};
     static const Kernel* const byShape[ORV_SHAPE_COUNT] = {edge, tri, quad, tet, pyr, pri, hex};
     return byShape[shape][degree];
+}
+
+// Copies the nbrComp values of one node (the common counts unrolled).
+inline void copyNode(float* dst, const float* src, size_t comp)
+{
+    switch (comp) {
+    case 1:
+        dst[0] = src[0];
+        break;
+    case 3:
+        dst[0] = src[0];
+        dst[1] = src[1];
+        dst[2] = src[2];
+        break;
+    default:
+        for (size_t c = 0; c < comp; ++c)
+            dst[c] = src[c];
+    }
 }
 
 // Element name used in the warning for a shape without a kernel.
@@ -93,8 +110,11 @@ void orv_LagrangeToBezier(int nbrNodes, int degree, float* values, int nbrComp,
             return;
         }
 
-    // Work storage of this call: written flags, a copy of the field, and two
-    // element buffers sized for this shape and component count.
+    // Work storage of this call: a written flag per node, the new control
+    // values of the written nodes (only those cells are ever filled), and two
+    // element buffers sized for this shape and component count. The field
+    // itself changes only at the end, so every element is gathered from the
+    // nodal values as they were on entry.
     const size_t comp = (size_t)nbrComp;
     unsigned char* written = (unsigned char*)calloc((size_t)nbrNodes + 1, 1);
     float* copy = (float*)malloc(((size_t)nbrNodes * comp + 1) * sizeof(float));
@@ -108,26 +128,26 @@ void orv_LagrangeToBezier(int nbrNodes, int degree, float* values, int nbrComp,
         free(bufOut);
         return;
     }
-    memcpy(copy, values, (size_t)nbrNodes * comp * sizeof(float));
 
     const int nv = orv_VerticesPerElement(shape);
     for (int e = 0; e < nbrElements; ++e) {
         const int* nodes = elementNodes + (size_t)e * n;
-        // Gather from the field as it stood on entry.
         for (int k = 0; k < n; ++k)
-            memcpy(bufIn + (size_t)k * comp, values + (size_t)nodes[k] * comp,
-                   comp * sizeof(float));
+            copyNode(bufIn + (size_t)k * comp, values + (size_t)nodes[k] * comp, comp);
         kernel(nbrComp, bufIn, bufOut);
-        // The first element holding a non-vertex node decides its values.
+        // The first element holding a non-vertex node decides its values;
+        // vertices keep their nodal values, which equal their control values.
         for (int k = nv; k < n; ++k) {
             const int g = nodes[k];
             if (written[g])
                 continue;
-            memcpy(copy + (size_t)g * comp, bufOut + (size_t)k * comp, comp * sizeof(float));
+            copyNode(copy + (size_t)g * comp, bufOut + (size_t)k * comp, comp);
             written[g] = 1;
         }
     }
-    memcpy(values, copy, (size_t)nbrNodes * comp * sizeof(float));
+    for (int g = 0; g < nbrNodes; ++g)
+        if (written[g])
+            copyNode(values + (size_t)g * comp, copy + (size_t)g * comp, comp);
     free(written);
     free(copy);
     free(bufIn);

@@ -32,10 +32,11 @@ int orv_Factorial(int n)
         fprintf(stderr, "No negative factorial !\n");
         return 0;
     }
-    int f = 1;
+    // Beyond 12! the result no longer fits; it wraps instead of overflowing.
+    unsigned f = 1;
     for (int k = 2; k <= n; ++k)
-        f *= k;
-    return f;
+        f *= (unsigned)k;
+    return (int)f;
 }
 
 void orv_SubdivideBezierEdge(const float* c, float** result, int d, float a, float b)
@@ -142,10 +143,10 @@ void orv_SubdivideBezierTriangle3(const float* c, float** result, int d, float u
     for (int i = 0; i <= m; ++i)
         for (int j = 0; i + j <= m; ++j) {
             const int k = m - i - j;
-            const float* src[3] = {q0, q1, q2};
-            p0[posTri(i + 1, j, k, d)] = src[0][posTri(i, j, k, m)];
-            p1[posTri(i, j + 1, k, d)] = src[1][posTri(i, j, k, m)];
-            p2[posTri(i, j, k + 1, d)] = src[2][posTri(i, j, k, m)];
+            const int q = posTri(i, j, k, m);
+            p0[posTri(i + 1, j, k, d)] = q0[q];
+            p1[posTri(i, j + 1, k, d)] = q1[q];
+            p2[posTri(i, j, k + 1, d)] = q2[q];
         }
     free(inner);
     *result = out;
@@ -153,21 +154,28 @@ void orv_SubdivideBezierTriangle3(const float* c, float** result, int d, float u
 
 namespace {
 
+// The closed form of the four-way split multiplies factorials up to d! in
+// 32-bit integers, exact up to 12!.
+constexpr int kMaxSplitDegree = 12;
+
 // An edge point x * first + (1 - x) * second of the input triangle, as used
-// by the closed form of the four-way split: the lattice direction of each
-// end (which coefficient of the input triangle it feeds).
+// by the closed form of the four-way split, with the powers of its two
+// weights (from orv_IntPower, filled once per split) and which vertices of
+// the input triangle (0, 1, 2: i, j, k) its ends are.
 struct EdgePoint {
-    float x;       // weight of the first vertex
-    float xc;      // 1 - x
-    int first;     // 0, 1, 2: i-, j- or k-vertex
+    float x;                      // weight of the first vertex
+    float xc;                     // 1 - x
+    int first;
     int second;
+    float xPow[kMaxSplitDegree + 1];
+    float xcPow[kMaxSplitDegree + 1];
 };
 
 // A corner of a piece: either a vertex of the input triangle (vertex >= 0)
 // or an edge point.
 struct Corner {
     int vertex;
-    EdgePoint e;
+    const EdgePoint* e;
 };
 
 }  // namespace
@@ -176,7 +184,8 @@ struct Corner {
 // mult[0..2] times, expanded over the edge-point corners in float, each term
 // weighted by powers over factorials, the sum finally scaled by the
 // factorials of the edge-point multiplicities.
-static float blossomAtCorners(const float* c, int d, const Corner corner[3], const int mult[3])
+static float blossomAtCorners(const float* c, int d, const Corner corner[3], const int mult[3],
+                              const int* fact)
 {
     // Up to three edge points; vertex corners contribute their multiplicity
     // to their own coefficient directly.
@@ -188,7 +197,7 @@ static float blossomAtCorners(const float* c, int d, const Corner corner[3], con
         if (corner[q].vertex >= 0) {
             base[corner[q].vertex] += mult[q];
         } else {
-            ep[ne] = &corner[q].e;
+            ep[ne] = corner[q].e;
             em[ne] = mult[q];
             ++ne;
         }
@@ -199,15 +208,15 @@ static float blossomAtCorners(const float* c, int d, const Corner corner[3], con
     for (;;) {
         int coef[3] = {base[0], base[1], base[2]};
         float pw = 1.0f;
-        int fact = 1;
+        int denom = 1;
         for (int q = 0; q < ne; ++q) {
             coef[ep[q]->first] += s[q];
             coef[ep[q]->second] += em[q] - s[q];
-            pw = pw * orv_IntPower(ep[q]->x, s[q]);
-            pw = pw * orv_IntPower(ep[q]->xc, em[q] - s[q]);
-            fact = fact * orv_Factorial(s[q]) * orv_Factorial(em[q] - s[q]);
+            pw = pw * ep[q]->xPow[s[q]];
+            pw = pw * ep[q]->xcPow[em[q] - s[q]];
+            denom = denom * fact[s[q]] * fact[em[q] - s[q]];
         }
-        const float term = pw / (float)fact;
+        const float term = pw / (float)denom;
         sum = sum + term * c[posTri(coef[0], coef[1], coef[2], d)];
         // Next combination of split counts.
         int q = 0;
@@ -221,7 +230,7 @@ static float blossomAtCorners(const float* c, int d, const Corner corner[3], con
     }
     int scale = 1;
     for (int q = 0; q < ne; ++q)
-        scale = scale * orv_Factorial(em[q]);
+        scale = scale * fact[em[q]];
     return sum * (float)scale;
 }
 
@@ -232,13 +241,27 @@ void orv_SubdivideBezierTriangle4(const float* c, float** result, int d, float u
         return;
     }
     *result = nullptr;
+    // Beyond 12 the factorials of the closed form overflow 32 bits.
+    if (d > kMaxSplitDegree)
+        return;
     const int n = triSize(d);
     const float alpha = u / (u + v);
     const float beta = u / (u + w);
     const float gamma = v / (v + w);
-    const EdgePoint eij = {alpha, 1.0f - alpha, 0, 1};
-    const EdgePoint eik = {beta, 1.0f - beta, 0, 2};
-    const EdgePoint ejk = {gamma, 1.0f - gamma, 1, 2};
+    EdgePoint eij = {alpha, 1.0f - alpha, 0, 1, {}, {}};
+    EdgePoint eik = {beta, 1.0f - beta, 0, 2, {}, {}};
+    EdgePoint ejk = {gamma, 1.0f - gamma, 1, 2, {}, {}};
+    // The closed form needs the powers of the weights and the factorials up
+    // to d; they are taken once per split.
+    int fact[kMaxSplitDegree + 1];
+    for (int m = 0; m <= d; ++m) {
+        fact[m] = orv_Factorial(m);
+        EdgePoint* const points[3] = {&eij, &eik, &ejk};
+        for (EdgePoint* e : points) {
+            e->xPow[m] = orv_IntPower(e->x, m);
+            e->xcPow[m] = orv_IntPower(e->xc, m);
+        }
+    }
 
     float* out = (float*)malloc(sizeof(float) * 4 * (size_t)n);
     float* edge = (float*)malloc(sizeof(float) * (size_t)(d + 1));
@@ -290,11 +313,11 @@ void orv_SubdivideBezierTriangle4(const float* c, float** result, int d, float u
 
     Corner cMid[3];
     cMid[0].vertex = -1;
-    cMid[0].e = ejk;
+    cMid[0].e = &ejk;
     cMid[1].vertex = -1;
-    cMid[1].e = eik;
+    cMid[1].e = &eik;
     cMid[2].vertex = -1;
-    cMid[2].e = eij;
+    cMid[2].e = &eij;
 
     // Inner values of the middle piece's sides, shared with the corner pieces.
     for (int a = 1; a < d; ++a) {
@@ -302,17 +325,17 @@ void orv_SubdivideBezierTriangle4(const float* c, float** result, int d, float u
         int mult[3];
         // Side between its i-corner (E_jk) and k-corner (E_ij): piece 1.
         mult[0] = a, mult[1] = 0, mult[2] = b;
-        const float vik = blossomAtCorners(c, d, cMid, mult);
+        const float vik = blossomAtCorners(c, d, cMid, mult, fact);
         p3[posTri(a, 0, b, d)] = vik;
         p1[posTri(b, 0, a, d)] = vik;
         // Side between its i-corner (E_jk) and j-corner (E_ik): piece 2.
         mult[0] = a, mult[1] = b, mult[2] = 0;
-        const float vij = blossomAtCorners(c, d, cMid, mult);
+        const float vij = blossomAtCorners(c, d, cMid, mult, fact);
         p3[posTri(a, b, 0, d)] = vij;
         p2[posTri(b, a, 0, d)] = vij;
         // Side between its j-corner (E_ik) and k-corner (E_ij): piece 0.
         mult[0] = 0, mult[1] = a, mult[2] = b;
-        const float vjk = blossomAtCorners(c, d, cMid, mult);
+        const float vjk = blossomAtCorners(c, d, cMid, mult, fact);
         p3[posTri(0, a, b, d)] = vjk;
         p0[posTri(0, b, a, d)] = vjk;
     }
@@ -320,22 +343,22 @@ void orv_SubdivideBezierTriangle4(const float* c, float** result, int d, float u
     // Values strictly inside each piece.
     Corner c0[3], c1[3], c2[3];
     c0[0].vertex = 0;
-    c0[1].vertex = -1, c0[1].e = eij;
-    c0[2].vertex = -1, c0[2].e = eik;
-    c1[0].vertex = -1, c1[0].e = eij;
+    c0[1].vertex = -1, c0[1].e = &eij;
+    c0[2].vertex = -1, c0[2].e = &eik;
+    c1[0].vertex = -1, c1[0].e = &eij;
     c1[1].vertex = 1;
-    c1[2].vertex = -1, c1[2].e = ejk;
-    c2[0].vertex = -1, c2[0].e = eik;
-    c2[1].vertex = -1, c2[1].e = ejk;
+    c1[2].vertex = -1, c1[2].e = &ejk;
+    c2[0].vertex = -1, c2[0].e = &eik;
+    c2[1].vertex = -1, c2[1].e = &ejk;
     c2[2].vertex = 2;
     for (int a = 1; a < d; ++a)
         for (int b = 1; a + b < d; ++b) {
             const int mult[3] = {a, b, d - a - b};
             const int pos = posTri(a, b, d - a - b, d);
-            p0[pos] = blossomAtCorners(c, d, c0, mult);
-            p1[pos] = blossomAtCorners(c, d, c1, mult);
-            p2[pos] = blossomAtCorners(c, d, c2, mult);
-            p3[pos] = blossomAtCorners(c, d, cMid, mult);
+            p0[pos] = blossomAtCorners(c, d, c0, mult, fact);
+            p1[pos] = blossomAtCorners(c, d, c1, mult, fact);
+            p2[pos] = blossomAtCorners(c, d, c2, mult, fact);
+            p3[pos] = blossomAtCorners(c, d, cMid, mult, fact);
         }
     *result = out;
 }
@@ -343,6 +366,8 @@ void orv_SubdivideBezierTriangle4(const float* c, float** result, int d, float u
 void orv_SubdivideBezierTriangle(int nbrPieces, const float* c, float** result, int d, float u,
                                  float v, float w)
 {
+    // A rejected request leaves no result behind, like any failed split.
+    *result = nullptr;
     const double uvw[3] = {(double)u, (double)v, (double)w};
     for (int q = 0; q < 3; ++q)
         if (uvw[q] < 1e-6) {

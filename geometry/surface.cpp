@@ -3,6 +3,7 @@
  * against the volume faces. */
 #include <stdio.h>
 #include <stdlib.h>
+#include <stdint.h>
 #include <string.h>
 
 #include "geometry/geom_internal.h"
@@ -65,7 +66,8 @@ static int faceKind(int nbrNod)
     return (nbrNod == 4 || nbrNod == 9 || nbrNod == 16 || nbrNod == 25) ? 1 : 0;
 }
 
-static void sortedKey(const int* ver, int n, int* key)
+/* Face key: the vertex numbers sorted ascending (n = 3 or 4). Returns n. */
+static int faceKey(const int* ver, int n, int* key)
 {
     for (int i = 0; i < n; i++) {
         int v = ver[i], j = i;
@@ -75,6 +77,7 @@ static void sortedKey(const int* ver, int n, int* key)
         }
         key[j] = v;
     }
+    return n;
 }
 
 /* Orientation of surface element sur (vertices in its own order) on the
@@ -110,56 +113,127 @@ static void freeLists(FaceLists* l)
     }
 }
 
-/* Counting pass: counter 1 for a new face, raised at each further meeting.
- * Returns 0, or 2 when the table cannot grow. */
-static int countFaces(HashTable* tab, const KindConn* kinds, const int* lstEnt,
+/* Face keys of one set: slot 6 i + f holds the sorted vertices of face f of
+ * element i (a triangle's fourth int is 0, so it never equals a
+ * quadrilateral's key; slot unused: first int 0). */
+typedef struct FaceCount {
+    int (*key)[4];
+    unsigned char* mult; /* times each face's key occurs in the set, saturated */
+} FaceCount;
+
+static int keyLess(const int* a, const int* b)
+{
+    for (int i = 1; i < 4; i++)
+        if (a[i] != b[i])
+            return a[i] < b[i];
+    return 0;
+}
+
+/* Counting pass: every face of every element is keyed; the keys are
+ * grouped by their smallest vertex (a counting sort, neighbouring faces
+ * share few vertices) and sorted within each group, so that equal keys sit
+ * side by side. Elements whose face record fails print the problem line.
+ * Returns 0, or 2 when memory runs out. */
+static int countFaces(FaceCount* fc, const KindConn* kinds, int typ, const int* lstEnt,
                       const int* lstTyp, int nbrEnt, int nbrVer, int problemWithIndex)
 {
+    const size_t nf = 6 * (size_t)nbrEnt;
+    fc->key = (int(*)[4])malloc(nf * sizeof *fc->key);
+    fc->mult = (unsigned char*)calloc(nf, 1);
+    if (!fc->key || !fc->mult)
+        return 2;
     int nbrNod[6], nodes[6][ORV_FACE_MAX_NODES];
+    int vmin = nbrVer + 1, vmax = 0;
     for (int i = 0; i < nbrEnt; i++) {
-        const KindConn* k = &kinds[lstTyp ? lstTyp[i] : kinds[0].typ];
-        const int nf = (k->typ >= 7 && k->typ <= 31) ? elementFaces(k, lstEnt[i], nbrVer, nbrNod, nodes) : 0;
-        if (!nf) {
+        const KindConn* k = &kinds[lstTyp ? lstTyp[i] : typ];
+        const int n = (k->typ >= 7 && k->typ <= 31) ? elementFaces(k, lstEnt[i], nbrVer, nbrNod, nodes) : 0;
+        if (!n) {
             if (problemWithIndex)
                 printf("  .... problem id entity %d iEnt %d [0-%d] nbrFac %d \n", lstEnt[i], i,
                        nbrEnt - 1, 0);
             else
                 printf("  .... problem id entity with iEnt %d [0-%d] nbrFac %d \n", lstEnt[i],
                        nbrEnt - 1, 0);
-            continue;
         }
-        for (int f = 0; f < nf; f++) {
-            const int nk = faceKind(nbrNod[f]) ? 4 : 3;
-            int key[5];
-            sortedKey(nodes[f], nk, key);
-            HashNode* node = hash_Find(tab, 0, nk, key);
-            if (node) {
-                node->Key[nk]++;
-            } else {
-                key[nk] = 1;
-                if (!hash_Add(tab, 0, nk + 1, nk, key))
-                    return 2;
-            }
+        for (int f = 0; f < 6; f++) {
+            int* key = fc->key[6 * (size_t)i + f];
+            key[0] = key[3] = 0;
+            if (f >= n)
+                continue;
+            faceKey(nodes[f], faceKind(nbrNod[f]) ? 4 : 3, key);
+            if (key[0] < vmin)
+                vmin = key[0];
+            if (key[0] > vmax)
+                vmax = key[0];
         }
     }
+    if (vmax < vmin)
+        return 0;
+    const size_t range = (size_t)(vmax - vmin) + 2;
+    int* start = (int*)calloc(range + 1, sizeof(int));
+    int* order = (int*)malloc(nf * sizeof(int));
+    if (!start || !order) {
+        free(start);
+        free(order);
+        return 2;
+    }
+    for (size_t s = 0; s < nf; s++)
+        if (fc->key[s][0])
+            start[fc->key[s][0] - vmin + 1]++;
+    for (size_t v = 1; v <= range; v++)
+        start[v] += start[v - 1];
+    int* fill = (int*)malloc(range * sizeof(int));
+    if (!fill) {
+        free(start);
+        free(order);
+        return 2;
+    }
+    memcpy(fill, start, range * sizeof(int));
+    for (size_t s = 0; s < nf; s++)
+        if (fc->key[s][0])
+            order[fill[fc->key[s][0] - vmin]++] = (int)s;
+    free(fill);
+    for (size_t v = 0; v + 1 < range + 1; v++) {
+        int* grp = order + start[v];
+        const int n = start[v + 1] - start[v];
+        for (int i = 1; i < n; i++) { /* groups are small: insertion sort */
+            const int x = grp[i];
+            int j = i;
+            while (j > 0 && keyLess(fc->key[x], fc->key[grp[j - 1]])) {
+                grp[j] = grp[j - 1];
+                j--;
+            }
+            grp[j] = x;
+        }
+        for (int i = 0; i < n;) {
+            int j = i + 1;
+            while (j < n && !keyLess(fc->key[grp[i]], fc->key[grp[j]]))
+                j++;
+            const unsigned char m = (unsigned char)(j - i > 255 ? 255 : j - i);
+            for (int q = i; q < j; q++)
+                fc->mult[grp[q]] = m;
+            i = j;
+        }
+    }
+    free(start);
+    free(order);
     return 0;
 }
 
 /* Listing pass: faces met once go to the lists, faces that are surface
  * elements write their surface records instead. */
-static void listFaces(HashTable* tab, const KindConn* kinds, const int* lstEnt, const int* lstTyp,
-                      int nbrEnt, int nbrVer, const SurfaceIndex* surf, SurfaceFaceLink* surfRec[2],
-                      FaceLists* out)
+static void listFaces(const FaceCount* fc, const KindConn* kinds, int typ, const int* lstEnt,
+                      const int* lstTyp, int nbrEnt, int nbrVer, const SurfaceIndex* surf,
+                      SurfaceFaceLink* surfRec[2], FaceLists* out)
 {
     int nbrNod[6], nodes[6][ORV_FACE_MAX_NODES];
     for (int i = 0; i < nbrEnt; i++) {
-        const KindConn* k = &kinds[lstTyp ? lstTyp[i] : kinds[0].typ];
+        const KindConn* k = &kinds[lstTyp ? lstTyp[i] : typ];
         const int nf = (k->typ >= 7 && k->typ <= 31) ? elementFaces(k, lstEnt[i], nbrVer, nbrNod, nodes) : 0;
         for (int f = 0; f < nf; f++) {
             const int kind = faceKind(nbrNod[f]);
+            const int* key = fc->key[6 * (size_t)i + f];
             const int nk = kind ? 4 : 3;
-            int key[4];
-            sortedKey(nodes[f], nk, key);
             if (surf && surf->tab) {
                 HashNode* s = hash_Find(surf->tab, kind + 1, nk, key);
                 if (s) {
@@ -175,8 +249,7 @@ static void listFaces(HashTable* tab, const KindConn* kinds, const int* lstEnt, 
                     continue;
                 }
             }
-            HashNode* node = hash_Find(tab, 0, nk, key);
-            if (!node || node->Key[nk] != 1)
+            if (fc->mult[6 * (size_t)i + f] != 1)
                 continue;
             for (int j = 0; j < nbrNod[f]; j++)
                 out->nod[kind] = intlist_Push(nodes[f][j], out->nod[kind]);
@@ -239,14 +312,14 @@ static int buildSurfaceIndex(OrvObject* obj, int deg, int withVertices, SurfaceI
         return 2;
     for (int kind = 0; kind < 2; kind++) {
         const int* conn = kind ? qua : tri;
-        const int n = kind ? nq : nt, npe = kind ? npq : npt, nk = kind ? 4 : 3;
+        const int n = kind ? nq : nt, npe = kind ? npq : npt, nv = kind ? 4 : 3;
         for (int s = 1; s <= n; s++) {
-            int ints[9];
-            sortedKey(conn + (size_t)s * npe, nk, ints);
+            int ints[10];
+            const int nk = faceKey(conn + (size_t)s * npe, nv, ints);
             ints[nk] = s;
-            memcpy(ints + nk + 1, conn + (size_t)s * npe, (size_t)nk * sizeof(int));
+            memcpy(ints + nk + 1, conn + (size_t)s * npe, (size_t)nv * sizeof(int));
             /* Typed by kind so that a triangle never matches a quadrilateral. */
-            if (!hash_Add(si->tab, (int8_t)(kind + 1), 2 * nk + 1, nk, ints))
+            if (!hash_Add(si->tab, (int8_t)(kind + 1), nk + 1 + nv, nk, ints))
                 return 2;
         }
     }
@@ -254,23 +327,22 @@ static int buildSurfaceIndex(OrvObject* obj, int deg, int withVertices, SurfaceI
 }
 
 /* One set of elements: counting and listing passes, arrays handed back. */
-static int boundaryOfSet(const KindConn* kinds, const int* lstEnt, const int* lstTyp, int nbrEnt,
+static int boundaryOfSet(const KindConn* kinds, int typ, const int* lstEnt, const int* lstTyp, int nbrEnt,
                          int nbrVer, const SurfaceIndex* surf, SurfaceFaceLink* surfRec[2],
                          int problemWithIndex, int nbrOut[2], int** nod[2], FaceLink** lnk[2],
                          int nodPer[2])
 {
     FaceLists lists;
     memset(&lists, 0, sizeof lists);
-    int buckets = nbrEnt > 0x7fffffff / 6 ? 0x7fffffff : 6 * nbrEnt;
-    HashTable* tab = hash_New(buckets, buckets);
-    if (!tab)
-        return 2;
-    if (countFaces(tab, kinds, lstEnt, lstTyp, nbrEnt, nbrVer, problemWithIndex) != 0) {
-        hash_Free(tab);
+    FaceCount fc = {0, 0};
+    if (countFaces(&fc, kinds, typ, lstEnt, lstTyp, nbrEnt, nbrVer, problemWithIndex) != 0) {
+        free(fc.key);
+        free(fc.mult);
         return 2;
     }
-    listFaces(tab, kinds, lstEnt, lstTyp, nbrEnt, nbrVer, surf, surfRec, &lists);
-    hash_Free(tab);
+    listFaces(&fc, kinds, typ, lstEnt, lstTyp, nbrEnt, nbrVer, surf, surfRec, &lists);
+    free(fc.key);
+    free(fc.mult);
     listsToArrays(&lists, nod, lnk);
     for (int k = 0; k < 2; k++) {
         nbrOut[k] = lists.cnt[k];
@@ -331,33 +403,24 @@ static int boundaryFaces(OrvObject* obj, int typ, int nbrEnt, const int* lstEnt,
     if (nbrEnt <= 0 || !lstEnt)
         return 0;
 
-    /* Kinds are indexed by code; a lone code sits in slot 0's typ field. */
+    /* Kinds are indexed by code; codes outside 0..31 go to the empty slot 0. */
     KindConn kinds[32];
     fetchAllKinds(obj, kinds);
-    int* typList = 0;
-    if (!lstTyp) {
-        /* Route every element through its code's slot. */
-        typList = (int*)malloc((size_t)nbrEnt * sizeof(int));
-        if (!typList)
+    int* safeTyp = 0;
+    if (lstTyp) {
+        safeTyp = (int*)malloc((size_t)nbrEnt * sizeof(int));
+        if (!safeTyp)
             return outOfMemory(status);
         for (int i = 0; i < nbrEnt; i++)
-            typList[i] = (typ >= 0 && typ < 32) ? typ : 0;
-        lstTyp = typList;
+            safeTyp[i] = (lstTyp[i] >= 0 && lstTyp[i] < 32) ? lstTyp[i] : 0;
     }
-    int* safeTyp = (int*)malloc((size_t)nbrEnt * sizeof(int));
-    if (!safeTyp) {
-        free(typList);
-        return outOfMemory(status);
-    }
-    for (int i = 0; i < nbrEnt; i++)
-        safeTyp[i] = (lstTyp[i] >= 0 && lstTyp[i] < 32) ? lstTyp[i] : 0;
-    free(typList);
+    const int lone = (typ >= 0 && typ < 32) ? typ : 0;
 
     int cnt[2], per[2];
     int** nod[2] = {triNod, quaNod};
     FaceLink** lnk[2] = {triLnk, quaLnk};
     SurfaceFaceLink* noRec[2] = {0, 0};
-    const int ier = boundaryOfSet(kinds, lstEnt, safeTyp, nbrEnt, nbrVertices(obj), 0, noRec, 1,
+    const int ier = boundaryOfSet(kinds, lone, lstEnt, safeTyp, nbrEnt, nbrVertices(obj), 0, noRec, 1,
                                   cnt, nod, lnk, per);
     free(safeTyp);
     if (ier)
@@ -475,7 +538,7 @@ int orv_ExtractSurfaceFromVolumeByReference(OrvObject* obj, int typ, int* nbrRef
         FaceLink** lnk[2] = {&lnkT[r], &lnkQ[r]};
         if (groups[r].nbrValid < 1)
             continue;
-        ier = boundaryOfSet(kinds, groups[r].validEntities, 0, groups[r].nbrValid, nbrVer, &surf,
+        ier = boundaryOfSet(kinds, typ, groups[r].validEntities, 0, groups[r].nbrValid, nbrVer, &surf,
                             surfRec, 0, cnt, nod, lnk, per);
         cntT[r] = cnt[0];
         cntQ[r] = cnt[1];
@@ -548,7 +611,7 @@ static int surfaceOfKinds(OrvObject* obj, const int* codes, int nbrCodes, int de
     FaceLink** lnk[2] = {triLnk, quaLnk};
     int ier = buildSurfaceIndex(obj, deg, withVertices, &surf);
     if (!ier)
-        ier = boundaryOfSet(kinds, lstEnt, lstTyp, n, nbrVer, &surf, surfRec, 0, cnt, nod, lnk, per);
+        ier = boundaryOfSet(kinds, 0, lstEnt, lstTyp, n, nbrVer, &surf, surfRec, 0, cnt, nod, lnk, per);
     hash_Free(surf.tab);
     free(lstEnt);
     free(lstTyp);

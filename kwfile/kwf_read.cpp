@@ -199,15 +199,37 @@ inline bool txtNumberStart(KwfTextReader* r, const char** p, const char** e)
     return true;
 }
 
+// Decimal integer as formatted input reads it (optional sign, digits);
+// false when there is no digit or the value does not fit in 64 bits.
 inline bool txtInt64(KwfTextReader* r, int64_t* v)
 {
     const char *p, *e;
     if (!txtNumberStart(r, &p, &e))
         return false;
-    std::from_chars_result res = std::from_chars(p, e, *v);
-    if (res.ec != std::errc())
+    bool neg = false;
+    if (p < e && *p == '-' && p == r->buf + r->beg) {
+        neg = true;
+        p++;
+    }
+    const char* first = p;
+    while (p < e && *p == '0')
+        p++;
+    const char* digits = p;
+    uint64_t x = 0;
+    while (p < e && (unsigned)(*p - '0') < 10u && p - digits < 19) {
+        x = x * 10 + (uint64_t)(*p - '0');
+        p++;
+    }
+    if (p == first)
         return false;
-    r->beg = (size_t)(res.ptr - r->buf);
+    if (p < e && (unsigned)(*p - '0') < 10u)
+        return false; // more than 19 significant digits
+    if (p == e && !r->eof) // longer than the look-ahead: no sane number
+        raise(KWF_ERR_WORD_TOO_LONG);
+    if (x > (uint64_t)INT64_MAX + (neg ? 1u : 0u))
+        return false;
+    *v = neg ? (int64_t)(0 - x) : (int64_t)x;
+    r->beg = (size_t)(p - r->buf);
     return true;
 }
 
@@ -245,6 +267,8 @@ bool txtReal(KwfTextReader* r, T* v)
     }
     if (res.ec != std::errc())
         return false;
+    if (res.ptr == e && !r->eof)
+        raise(KWF_ERR_WORD_TOO_LONG);
     r->beg = (size_t)(res.ptr - r->buf);
     return true;
 }
@@ -566,32 +590,75 @@ int keywordCode(const char* word)
     return 0;
 }
 
+// True when one of the 8 bytes may start a keyword or a comment: a byte of
+// 0x40 or more (letters) or "#". Digits, signs, points and white space are not.
+inline bool mayHoldWord(uint64_t v)
+{
+    const uint64_t hi = 0x8080808080808080ull;
+    uint64_t ge40 = ((v | hi) - 0x4040404040404040ull) & hi;
+    uint64_t x = v ^ 0x2323232323232323ull;
+    uint64_t hash = (x - 0x0101010101010101ull) & ~x & hi;
+    return (ge40 | hash) != 0;
+}
+
+// Indexes every keyword of an ASCII file. Only words that begin with a
+// letter can name keywords, so runs of numbers are passed over 8 bytes at a
+// time; a word of 1023 characters or more is refused.
 void indexAscii(KwfMesh* m)
 {
     KwfTextReader* r = m->Txt;
     char word[KWF_MAX_WRD + 1];
+    bool afterSpace = true; // the byte before r->beg is white space
     for (;;) {
-        if (!txtSkipSpace(r))
-            return;
-        unsigned char c = (unsigned char)r->buf[r->beg];
-        if (c == '#') {
-            txtSkipLine(r);
-        } else if (isLetter(c)) {
-            txtWord(r, word);
-            int code = keywordCode(word);
-            if (!code)
-                continue;
-            scanKeywordHeader(m, code);
-            // String lines are free text: their words must not act as keywords.
-            const KwfKeyword* k = &m->Kwd[code];
-            if (k->NmbVal == 1 && k->Fmt[0] == 'c') {
-                char line[256];
-                for (int64_t i = 0; i < k->NmbLin && txtRestOfLine(r, line); i++) {
-                }
+        const unsigned char* p = (const unsigned char*)r->buf + r->beg;
+        const unsigned char* e = (const unsigned char*)r->buf + r->end;
+        for (;;) {
+            while (e - p >= 8) {
+                uint64_t v;
+                memcpy(&v, p, 8);
+                if (mayHoldWord(v))
+                    break;
+                p += 8;
+                afterSpace = isSpace(p[-1]);
             }
-        } else {
-            txtSkipToken(r);
+            const unsigned char* stop = e - p >= 8 ? p + 8 : e;
+            bool found = false;
+            for (; p < stop; p++) {
+                if (afterSpace && (isLetter(*p) || *p == '#')) {
+                    found = true;
+                    break;
+                }
+                afterSpace = isSpace(*p);
+            }
+            if (found || p == e)
+                break;
         }
+        r->beg = (size_t)((const char*)p - r->buf);
+        if (p == e) {
+            if (r->eof)
+                return;
+            txtFill(r);
+            continue;
+        }
+        if (*p == '#') {
+            txtSkipLine(r);
+            afterSpace = true;
+            continue;
+        }
+        txtWord(r, word);
+        afterSpace = false;
+        int code = keywordCode(word);
+        if (!code)
+            continue;
+        scanKeywordHeader(m, code);
+        // String lines are free text: their words must not act as keywords.
+        const KwfKeyword* k = &m->Kwd[code];
+        if (k->NmbVal == 1 && k->Fmt[0] == 'c') {
+            char line[256];
+            for (int64_t i = 0; i < k->NmbLin && txtRestOfLine(r, line); i++) {
+            }
+        }
+        afterSpace = r->beg == 0 || isSpace((unsigned char)r->buf[r->beg - 1]);
     }
 }
 
@@ -786,15 +853,37 @@ bool blockAscii(KwfMesh* m, const KwfKeyword* k, int64_t begLin, int64_t endLin,
                 continue;
             const Target& d = tgt[(size_t)to[(size_t)j]];
             char* dst = d.base + d.stride * s;
-            bool ok;
+            // Destinations may be unaligned record fields: stored by memcpy.
             switch (d.typ) {
-            case KWF_FLOAT: { float v; ok = txtReal(r, &v); memcpy(dst, &v, 4); break; }
-            case KWF_DOUBLE: { double v; ok = txtReal(r, &v); memcpy(dst, &v, 8); break; }
-            case KWF_INT32: { int32_t v; ok = txtInt32(r, &v); memcpy(dst, &v, 4); break; }
-            default: { int64_t v; ok = txtInt64(r, &v); memcpy(dst, &v, 8); break; }
+            case KWF_FLOAT: {
+                float v = 0;
+                if (!txtReal(r, &v))
+                    raise(KWF_ERR_ASCII_NUMBER);
+                memcpy(dst, &v, 4);
+                break;
             }
-            if (!ok)
-                raise(KWF_ERR_ASCII_NUMBER);
+            case KWF_DOUBLE: {
+                double v = 0;
+                if (!txtReal(r, &v))
+                    raise(KWF_ERR_ASCII_NUMBER);
+                memcpy(dst, &v, 8);
+                break;
+            }
+            case KWF_INT32: {
+                int32_t v = 0;
+                if (!txtInt32(r, &v))
+                    raise(KWF_ERR_ASCII_NUMBER);
+                memcpy(dst, &v, 4);
+                break;
+            }
+            default: {
+                int64_t v = 0;
+                if (!txtInt64(r, &v))
+                    raise(KWF_ERR_ASCII_NUMBER);
+                memcpy(dst, &v, 8);
+                break;
+            }
+            }
         }
         if (prc)
             prc(t, t, prcArg);
@@ -867,6 +956,60 @@ inline void decodeValue(const ValueOp& op, const unsigned char* src, char* dst)
     }
 }
 
+// Decodes one block column by column: value j of every line, then value
+// j + 1, so that each inner loop is one conversion into one strided target.
+void decodeBlock(const std::vector<ValueOp>& ops, const std::vector<Target>& tgt, const unsigned char* dec,
+                 uint32_t lineSiz, int64_t lines, int64_t first, int mapTyp, const void* mapTab)
+{
+    for (const ValueOp& op : ops) {
+        if (op.conv == kSkip)
+            continue;
+        const Target& d = tgt[(size_t)op.to];
+        const unsigned char* src = dec + op.off;
+        if (mapTyp == 0 && (op.conv == kF4F || op.conv == kI4I4)) {
+            char* dst = d.base + d.stride * (first - 1);
+            for (int64_t i = 0; i < lines; i++)
+                memcpy(dst + d.stride * i, src + (size_t)i * lineSiz, 4);
+        } else if (mapTyp == 0 && (op.conv == kF8D || op.conv == kI8I8)) {
+            char* dst = d.base + d.stride * (first - 1);
+            for (int64_t i = 0; i < lines; i++)
+                memcpy(dst + d.stride * i, src + (size_t)i * lineSiz, 8);
+        } else {
+            for (int64_t i = 0; i < lines; i++)
+                decodeValue(op, src + (size_t)i * lineSiz, d.base + d.stride * mapSlot(mapTyp, mapTab, first + i));
+        }
+    }
+}
+
+// True when the caller's arrays hold the lines exactly as the file does
+// (same widths, same byte order, same layout, consecutive lines): blocks are
+// then read straight into them.
+bool sameLayout(const std::vector<ValueOp>& ops, const std::vector<Target>& tgt, uint32_t lineSiz, bool swap,
+                int mapTyp)
+{
+    if (swap || mapTyp != 0 || ops.empty())
+        return false;
+    const char* origin = nullptr;
+    for (const ValueOp& op : ops) {
+        if (op.conv == kSkip)
+            continue;
+        if (op.conv != kF4F && op.conv != kI4I4 && op.conv != kF8D && op.conv != kI8I8)
+            return false;
+        const Target& d = tgt[(size_t)op.to];
+        if (d.stride != (int64_t)lineSiz)
+            return false;
+        if (!origin)
+            origin = d.base - op.off;
+        if (d.base != origin + op.off)
+            return false;
+    }
+    // Every byte of a line must belong to a value that is copied.
+    uint32_t covered = 0;
+    for (const ValueOp& op : ops)
+        covered += op.conv == kSkip ? 0 : op.bytes;
+    return origin && covered == lineSiz;
+}
+
 bool blockBinary(KwfMesh* m, const KwfKeyword* k, int64_t begLin, int64_t endLin, int mapTyp,
                  const void* mapTab, KwfProgress prc, void* prcArg, const std::vector<Target>& tgt)
 {
@@ -885,17 +1028,23 @@ bool blockBinary(KwfMesh* m, const KwfKeyword* k, int64_t begLin, int64_t endLin
     int64_t blockLines = kBlockLines;
     if (blockLines * lineSiz > kMaxBlockBytes)
         blockLines = kMaxBlockBytes / lineSiz > 0 ? kMaxBlockBytes / lineSiz : 1;
-    const size_t bufSiz = (size_t)(blockLines * lineSiz);
-    unsigned char* buf[2] = {(unsigned char*)malloc(bufSiz), (unsigned char*)malloc(bufSiz)};
-    if (!buf[0] || !buf[1]) {
-        free(buf[0]);
-        free(buf[1]);
-        return false;
-    }
-    // All-native values that need no conversion and fill their targets in
-    // order are the common case of large keywords: copy them without the
-    // per-value switch.
     const bool swap = m->Cod != 1;
+    // Lines laid out in the caller's arrays exactly as in the file are read
+    // straight into them; otherwise through two alternating buffers.
+    char* direct = nullptr;
+    if (sameLayout(ops, tgt, lineSiz, swap, mapTyp))
+        direct = tgt[(size_t)ops[0].to].base - ops[0].off;
+    const size_t bufSiz = direct ? 0 : (size_t)(blockLines * lineSiz);
+    unsigned char* buf[2] = {nullptr, nullptr};
+    if (!direct) {
+        buf[0] = (unsigned char*)malloc(bufSiz);
+        buf[1] = (unsigned char*)malloc(bufSiz);
+        if (!buf[0] || !buf[1]) {
+            free(buf[0]);
+            free(buf[1]);
+            return false;
+        }
+    }
     BlockRequest rq;
     rq.aio_fildes = m->Hdl;
     rq.aio_buf = buf[0];
@@ -919,6 +1068,8 @@ bool blockBinary(KwfMesh* m, const KwfKeyword* k, int64_t begLin, int64_t endLin
         }
         if (b <= nb) {
             const int64_t lines = b < nb ? blockLines : rest;
+            if (direct)
+                rq.aio_buf = direct + (b * blockLines) * (int64_t)lineSiz;
             rq.aio_nbytes = (uint64_t)(lines * lineSiz);
             if (requestRead(&rq) == -1) {
                 int err = errno;
@@ -936,20 +1087,18 @@ bool blockBinary(KwfMesh* m, const KwfKeyword* k, int64_t begLin, int64_t endLin
         if (b > 0) {
             const int64_t first = (b - 1) * blockLines + 1; // counted from 1 at BegLin
             const int64_t lines = b - 1 < nb ? blockLines : rest;
-            for (int64_t i = 0; i < lines; i++) {
-                unsigned char* src = dec + i * lineSiz;
+            if (!direct) {
                 if (swap)
-                    for (const ValueOp& op : ops) {
-                        if (op.bytes == 4)
-                            swap4(src + op.off);
-                        else if (op.bytes == 8)
-                            swap8(src + op.off);
+                    for (int64_t i = 0; i < lines; i++) {
+                        unsigned char* src = dec + i * lineSiz;
+                        for (const ValueOp& op : ops) {
+                            if (op.bytes == 4)
+                                swap4(src + op.off);
+                            else if (op.bytes == 8)
+                                swap8(src + op.off);
+                        }
                     }
-                const int64_t s = mapSlot(mapTyp, mapTab, first + i);
-                for (const ValueOp& op : ops) {
-                    const Target& d = tgt[(size_t)op.to];
-                    decodeValue(op, src + op.off, d.base + d.stride * s);
-                }
+                decodeBlock(ops, tgt, dec, lineSiz, lines, first, mapTyp, mapTab);
             }
             if (prc)
                 prc(first, first + lines - 1, prcArg);

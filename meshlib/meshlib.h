@@ -628,15 +628,18 @@ int* orv_GetReferenceArray(OrvObject* obj, int typ, char* status);
 /* Groups entities 1..n of code typ by reference. Entity j (from 0) has its
  * nodes at firstRow + j * (lastRow - firstRow) / (n - 1) and its reference at
  * firstRef + j * (lastRef - firstRef) / (n - 1) (stride 0 when n is 1). An
- * entity with a node outside 1..nbrVer (the first orv_Typ2Siz(typ) nodes) is
- * invalid; vertices and corners are always valid.
+ * element with a node outside 1..nbrVer (its first orv_Typ2Siz(typ) nodes)
+ * is invalid, and so is a corner whose vertex lies outside 1..nbrVer;
+ * vertices are always valid.
  * Returns a new array of *nbrRef groups, group i for reference (*refs)[i],
  * references ascending, *refs a new array; null when n < 1 (*nbrRef 0,
  * *refs null), when memory runs out or an argument is null (with a text).
  * The caller frees the groups, both lists of each group, and *refs.
  *
- * firstRow/lastRow may be null only for vertices and corners; nbrRef and
- * refs must not be null; the last addresses must not lie below the first */
+ * firstRow/lastRow (node rows, or corner vertices) may be null only for
+ * vertices; nbrRef, refs, firstRef and lastRef must not be null (null is
+ * returned with a text); the last addresses must not lie below the first
+ * (null is returned with a text) */
 ReferenceGroup* orv_SortEntitiesByReference(int typ, int nbrVer, int n, const int* firstRow,
                                             const int* lastRow, const int* firstRef,
                                             const int* lastRef, int* nbrRef, int** refs,

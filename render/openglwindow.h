@@ -11,7 +11,7 @@ class QOpenGLContext;
 class QOpenGLPaintDevice;
 class QPainter;
 
-class OpenGLWindow : public QWindow, protected QOpenGLFunctions {
+class OpenGLWindow : public QWindow, public QOpenGLFunctions {
   Q_OBJECT
  public:
   explicit OpenGLWindow(QWindow* parent = nullptr);

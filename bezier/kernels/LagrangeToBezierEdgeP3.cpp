@@ -10,20 +10,18 @@ void LagrangeToBezierEdgeP3(int nbrComp, const float* in, float* out)
         const float* f = in + c;
         float* o = out + c;
         const double x2 = f[2 * s];
+        const v2d X2 = {x2, x2};
         const double x3 = f[3 * s];
+        const v2d X3 = {x3, x3};
         const float v0 = f[0];
         o[0] = v0;
         const float v1 = f[s];
         o[s] = v1;
-        double a2 = -0.8333333333333334 * v0;
-        double a3 = 0.3333333333333333 * v0;
-        a2 += 0.3333333333333333 * v1;
-        a3 -= 0.8333333333333334 * v1;
-        a2 += 3.0 * x2;
-        a3 -= 1.5 * x2;
-        a2 -= 1.5 * x3;
-        a3 += 3.0 * x3;
-        o[2 * s] = (float)a2;
-        o[3 * s] = (float)a3;
+        v2d A2 = (v2d){-0.8333333333333334, 0.3333333333333333} * (v2d){v0, v0};
+        A2 += (v2d){0.3333333333333333, -0.8333333333333334} * (v2d){v1, v1};
+        A2 += (v2d){3.0, -1.5} * X2;
+        A2 += (v2d){-1.5, 3.0} * X3;
+        o[2 * s] = (float)A2[0];
+        o[3 * s] = (float)A2[1];
     }
 }

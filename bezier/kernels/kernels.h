@@ -16,6 +16,10 @@
 #ifndef BELUNE_BEZIER_KERNELS_KERNELS_H
 #define BELUNE_BEZIER_KERNELS_KERNELS_H
 
+// Two doubles handled as one value: the kernels compute two rows side by
+// side, one per lane; every lane operation is the ordinary double operation.
+typedef double v2d __attribute__((vector_size(16)));
+
 // edge of degree 2 (3 nodes), 3 multiplications per component.
 void LagrangeToBezierEdgeP2(int nbrComp, const float* in, float* out);
 // edge of degree 3 (4 nodes), 8 multiplications per component.

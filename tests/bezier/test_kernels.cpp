@@ -581,6 +581,67 @@ TEST(KernelRows, RowsOfTheConversionMatrix)
     (void)K6;
 }
 
+// The symmetries of a shape map lattice points to lattice points; rows that
+// they map onto each other hold the very same doubles on mapped terms.
+TEST(KernelRows, SymmetricRowsHoldIdenticalCoefficients)
+{
+    typedef std::vector<int> Pt;
+    typedef Pt (*Map)(const Pt&, int);
+    const std::vector<std::pair<int, std::vector<Map>>> symmetries = {
+        {OrvShapeEdge, {[](const Pt& a, int p) { return Pt{p - a[0]}; }}},
+        {OrvShapeTriangle,
+         {[](const Pt& a, int) { return Pt{a[1], a[2], a[0]}; },
+          [](const Pt& a, int) { return Pt{a[1], a[0], a[2]}; }}},
+        {OrvShapeQuadrilateral,
+         {[](const Pt& a, int p) { return Pt{p - a[1], a[0]}; },
+          [](const Pt& a, int p) { return Pt{p - a[0], a[1]}; }}},
+        {OrvShapeTetrahedron,
+         {[](const Pt& a, int) { return Pt{a[1], a[2], a[3], a[0]}; },
+          [](const Pt& a, int) { return Pt{a[1], a[0], a[2], a[3]}; }}},
+        {OrvShapePrism,
+         {[](const Pt& a, int) { return Pt{a[1], a[2], a[0], a[3]}; },
+          [](const Pt& a, int p) { return Pt{a[1], a[0], a[2], p - a[3]}; }}},
+        {OrvShapePyramid,
+         {[](const Pt& a, int) { return Pt{a[1], a[0], a[2]}; }}},
+        {OrvShapeHexahedron,
+         {[](const Pt& a, int) { return Pt{a[1], a[2], a[0]}; },
+          [](const Pt& a, int) { return Pt{a[1], a[0], a[2]}; },
+          [](const Pt& a, int p) { return Pt{p - a[0], a[1], a[2]}; }}},
+    };
+    int checkedRows = 0;
+    for (const GenKernel& k : kGenKernels) {
+        SCOPED_TRACE(k.name);
+        const int nc = orv_LatticeCoefficients(k.shape);
+        for (const auto& sym : symmetries) {
+            if (sym.first != k.shape)
+                continue;
+            for (Map map : sym.second) {
+                std::vector<int> image(k.nodes);
+                for (int n = 0; n < k.nodes; ++n)
+                    image[n] = nodeOf(k, map(Pt(k.lattice + n * nc, k.lattice + (n + 1) * nc), k.degree));
+                for (int r = 0; r < k.nodes; ++r) {
+                    const GenRow& a = k.rows[r];
+                    const GenRow& b = k.rows[image[r]];
+                    ASSERT_EQ(a.termCount, b.termCount) << "row " << r;
+                    std::map<std::pair<int, int>, double> mapped;
+                    for (int t = 0; t < a.termCount; ++t) {
+                        const GenTerm& term = k.terms[a.firstTerm + t];
+                        mapped[{image[term.node], term.isControl}] = term.coef;
+                    }
+                    for (int t = 0; t < b.termCount; ++t) {
+                        const GenTerm& term = k.terms[b.firstTerm + t];
+                        const auto it = mapped.find({term.node, term.isControl});
+                        ASSERT_NE(it, mapped.end()) << "row " << r << " term on node " << term.node;
+                        ASSERT_EQ(it->second, term.coef) << "row " << r << " term on node " << term.node;
+                    }
+                    ++checkedRows;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checkedRows, 3000);  // every kernel took part
+}
+
 // ---- Behaviour of the kernels ----
 
 TEST(Kernels, AccuracyAgainstTheExactConversion)

@@ -268,6 +268,23 @@ TEST(SubdivideBezier, DegreeBelowOneGivesNoResult)
     }
 }
 
+// The four-way split's closed form multiplies factorials up to d! in 32-bit
+// integers: above degree 12 it gives no result rather than a wrong one.
+TEST(SubdivideBezier, FourWaySplitAboveDegreeTwelveGivesNoResult)
+{
+    std::vector<float> c(14 * 15 / 2, 1.0f);
+    float* r = kUntouched;
+    orv_SubdivideBezierTriangle4(c.data(), &r, 13, 0.3f, 0.3f, 0.4f);
+    EXPECT_EQ(r, nullptr);
+    std::vector<float> c12(13 * 14 / 2, 1.0f);
+    orv_SubdivideBezierTriangle4(c12.data(), &r, 12, 0.3f, 0.3f, 0.4f);
+    ASSERT_NE(r, nullptr);
+    // A constant stays constant in every piece.
+    for (int k = 0; k < 4 * 13 * 14 / 2; ++k)
+        ASSERT_NEAR(r[k], 1.0f, 1e-4f) << k;
+    free(r);
+}
+
 TEST(SubdivideBezier, TriangleWeightAndPieceChecks)
 {
     const float c[6] = {1, 2, 3, 4, 5, 6};
@@ -300,7 +317,7 @@ TEST(SubdivideBezier, TriangleWeightAndPieceChecks)
             free(r);
         } else {
             EXPECT_EQ(out, bad);
-            EXPECT_EQ(r, kUntouched);
+            EXPECT_EQ(r, nullptr);
         }
     }
     for (int pieces : {2, 5, 0}) {
@@ -310,7 +327,7 @@ TEST(SubdivideBezier, TriangleWeightAndPieceChecks)
         orv_SubdivideBezierTriangle(pieces, c, &r, 2, 0.3f, 0.3f, 0.4f);
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   " subdvision in " + std::to_string(pieces) + " of a HO triangle not implemented\n");
-        EXPECT_EQ(r, kUntouched);
+        EXPECT_EQ(r, nullptr);
     }
 }
 

@@ -484,7 +484,7 @@ TEST(KwfOpen, AsciiHeaderCommentsAndRepeatedKeywords)
         "Corners\n2\n4 5\n"
         "#Triangles\n"
         "Reserved\n"
-        "Corners 3 # the later one counts\n 7 8 9\n"
+        "Corners 3\n 7 8 9 # the later one counts\n"
         "End\n"
         "Ridges 1 6\n";
     std::string path = writeTemp("repeat.mesh", text);

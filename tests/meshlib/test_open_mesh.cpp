@@ -363,3 +363,87 @@ TEST(OpenMesh, NullArguments)
 }
 
 } // namespace
+
+namespace {
+
+// Loads a damaged copy, then runs what the viewer runs on the record.
+void loadAndUse(const std::string& path, const char* what)
+{
+    SCOPED_TRACE(what);
+    Record r;
+    OrvStatus st = "";
+    int res = orv_OpenMesh(r.obj, path.c_str(), st);
+    ASSERT_TRUE(res == 0 || res == 2);
+    if (res == 2 && strstr(st, "Cannot open mesh file"))
+        return; // refused by the reader: the record is untouched
+    if (res == 2) {
+        ASSERT_GT(strlen(st), 0u);
+    }
+    ASSERT_TRUE(meshtest::everyKindHasArrays(r.obj));
+    double box[6];
+    ASSERT_EQ(orv_GetBoundingBox(r.obj, box, st), 0);
+    for (int typ = 2; typ <= 31; typ++) {
+        int n = 0, p = 0, nbrRef = 0;
+        int* refs = nullptr;
+        const int* nodes = static_cast<const int*>(orv_GetIndicesArray(r.obj, typ, &n, &p, st));
+        const int* ref = orv_GetReferenceArray(r.obj, typ, st);
+        if (n < 1)
+            continue;
+        ASSERT_NE(nodes, nullptr);
+        ReferenceGroup* g = orv_SortEntitiesByReference(typ, r->nbrVer, n, &nodes[p], &nodes[n * p],
+                                                        &ref[1], &ref[n], &nbrRef, &refs, st);
+        ASSERT_NE(g, nullptr);
+        int total = 0;
+        for (int i = 0; i < nbrRef; i++)
+            total += g[i].nbrValid + g[i].nbrInvalid;
+        EXPECT_EQ(total, n);
+        orv_FreeReferenceGroups(g, nbrRef);
+        free(refs);
+    }
+}
+
+TEST(OpenMesh, DamagedBytesNeverCrash)
+{
+    std::string whole = meshtest::readAll(file("allkinds_v2.meshb"));
+    ASSERT_GT(whole.size(), 1000u);
+    char dir[] = "/tmp/meshlib_testXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string path = std::string(dir) + "/damaged.meshb";
+
+    // every line count of the record chain (version 2: 4-byte code, next
+    // position and count), set to 0, one less, one more and huge
+    size_t off = 8;
+    int records = 0;
+    while (off + 12 <= whole.size() && records < 200) {
+        int32_t code, next;
+        memcpy(&code, &whole[off], 4);
+        memcpy(&next, &whole[off + 4], 4);
+        if (code != 3 && code != 54) {
+            int32_t count;
+            memcpy(&count, &whole[off + 8], 4);
+            for (int32_t bad : {0, count - 1, count + 1, 0x7ffffff0}) {
+                std::string copy = whole;
+                memcpy(&copy[off + 8], &bad, 4);
+                meshtest::writeAll(path, copy);
+                loadAndUse(path, ("count of keyword " + std::to_string(code)).c_str());
+            }
+        }
+        records++;
+        if (next <= (int32_t)off || (size_t)next >= whole.size())
+            break;
+        off = (size_t)next;
+    }
+    EXPECT_GT(records, 40);
+
+    // scattered bytes: node numbers, references, ordering rows, headers
+    for (size_t pos = 9; pos < whole.size(); pos += 101) {
+        std::string copy = whole;
+        copy[pos] = (char)0xff;
+        meshtest::writeAll(path, copy);
+        loadAndUse(path, ("byte " + std::to_string(pos)).c_str());
+    }
+    unlink(path.c_str());
+    rmdir(dir);
+}
+
+} // namespace

@@ -6,26 +6,35 @@
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+static QGuiApplication* g_app = nullptr;
+static GLHarness* g_harness = nullptr;
+
 void ensureGuiApplication() {
   if (QGuiApplication::instance()) return;
+  // The software rasteriser draws in the calling thread: no driver threads
+  // are left running when the leak checker stops the process at exit.
+  setenv("LP_NUM_THREADS", "0", 0);
   static int argc = 1;
   static char name[] = "belune_render_gl_tests";
   static char* argv[] = {name, nullptr};
-  // Lives as long as the process; Qt tears it down at exit.
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
-  (void)app;
+  // Lives as long as the process, like the shared context: tearing either
+  // down unloads the driver, after which its allocations cannot be told
+  // apart from ours by the leak checker.
+  g_app = new QGuiApplication(argc, argv);
 }
 
 GLHarness& GLHarness::instance() {
-  static GLHarness* h = new GLHarness;
-  if (h->m_context) h->m_context->makeCurrent(h->m_surface);
-  return *h;
+  if (!g_harness) g_harness = new GLHarness;
+  if (g_harness->m_context) g_harness->m_context->makeCurrent(g_harness->m_surface);
+  return *g_harness;
 }
+
 
 GLHarness::GLHarness() {
   ensureGuiApplication();

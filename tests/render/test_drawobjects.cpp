@@ -4,10 +4,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "render/drawobject.h"
 #include "render/palette.h"
 #include "render/typetables.h"
+
+#ifdef BELUNE_RENDER_GROUPBYREF
+#include <cstdlib>
+
+#include "render/groupbyref.h"
+#endif
 
 namespace {
 
@@ -272,5 +279,56 @@ TEST(TypeTables, EntityCodesWithoutDrawTypeGiveMinusOne) {
   for (int code : {0, 5, 32, 39, 74, 99, 100, 127, 129, -1})
     EXPECT_EQ(orv_EntityToDrawType(code), -1) << code;
 }
+
+#ifdef BELUNE_RENDER_GROUPBYREF
+// A record as the mesh reader lays one out: nodes, then the reference byte.
+struct TriRecord {
+  int nodes[3];
+  int8_t ref;
+};
+
+TEST(GroupByReference, GroupsAscendingWithInvalidEntitiesApart) {
+  const TriRecord tris[5] = {{{1, 2, 3}, 3}, {{2, 3, 4}, -1}, {{4, 5, 6}, 3},
+                             {{1, 0, 2}, 3}, {{5, 4, 3}, 2}};
+  int nbrRefs = -1;
+  int* refs = nullptr;
+  ReferenceGroup* groups =
+      groupByReference(ORV_DRAW_TRIANGLE, 5, 5, tris[0].nodes, tris[4].nodes, &tris[0].ref,
+                       &tris[4].ref, nbrRefs, refs);
+  ASSERT_NE(groups, nullptr);
+  ASSERT_EQ(nbrRefs, 3);
+  EXPECT_EQ(std::vector<int>(refs, refs + 3), (std::vector<int>{-1, 2, 3}));
+  struct Want {
+    std::vector<int> valid, invalid;
+  } want[3] = {{{2}, {}}, {{5}, {}}, {{1}, {3, 4}}};  // vertex 6 and 0 are outside 1..5
+  for (int i = 0; i < 3; i++) {
+    SCOPED_TRACE(refs[i]);
+    EXPECT_EQ(std::vector<int>(groups[i].validEntities, groups[i].validEntities + groups[i].nbrValid),
+              want[i].valid);
+    EXPECT_EQ(std::vector<int>(groups[i].invalidEntities,
+                               groups[i].invalidEntities + groups[i].nbrInvalid),
+              want[i].invalid);
+  }
+  orv_FreeReferenceGroups(groups, nbrRefs);
+  free(refs);
+
+  // A type without nodes checks none; one entity has stride 0.
+  const int8_t oneRef[1] = {7};
+  groups =
+      groupByReference(ORV_DRAW_CUTPLANE, 0, 1, nullptr, nullptr, oneRef, oneRef, nbrRefs, refs);
+  ASSERT_NE(groups, nullptr);
+  ASSERT_EQ(nbrRefs, 1);
+  EXPECT_EQ(refs[0], 7);
+  EXPECT_EQ(groups[0].nbrValid, 1);
+  orv_FreeReferenceGroups(groups, nbrRefs);
+  free(refs);
+
+  EXPECT_EQ(groupByReference(ORV_DRAW_TRIANGLE, 5, 0, tris[0].nodes, tris[0].nodes, &tris[0].ref,
+                             &tris[0].ref, nbrRefs, refs),
+            nullptr);
+  EXPECT_EQ(nbrRefs, 0);
+  EXPECT_EQ(refs, nullptr);
+}
+#endif
 
 }  // namespace

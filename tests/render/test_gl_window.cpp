@@ -7,6 +7,9 @@
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "gl_harness.h"
 #include "render/openglwindow.h"
@@ -128,6 +131,28 @@ TEST_F(WindowTest, FirstFrameWithoutSwapInitialisesToo) {
   EXPECT_EQ(w.inits, 1);
   EXPECT_EQ(w.signals_, 1);
   EXPECT_NE(w.m_context, nullptr);
+}
+
+// A context that cannot be created (the X platform without its GL support,
+// in a process of its own): one error line, nothing drawn, and the end of
+// the initialisation is still announced so that nobody waits forever.
+TEST(WindowDeathTest, FailedContextStillAnnouncesTheEnd) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("QT_XCB_GL_INTEGRATION", "none", 1);
+        ensureGuiApplication();
+        CountingWindow w;
+        w.show();
+        QTimer::singleShot(20000, &w, [&w] { emit w.openGLinitDone(); });
+        w.waitForOpenGLInit();
+        w.renderNow();
+        const bool ok = w.m_glInitDone && w.signals_ == 1 && w.inits == 0 && w.frames == 0;
+        fprintf(stderr, "init %d signals %d inits %d frames %d\n", w.m_glInitDone, w.signals_,
+                w.inits, w.frames);
+        exit(ok ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "could not create an OpenGL context");
 }
 
 }  // namespace

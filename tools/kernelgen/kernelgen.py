@@ -387,10 +387,89 @@ def describe(shape, d, n):
     return "%s of degree %d (%d nodes)" % (SHAPE_NAMES[shape], d, n)
 
 
+def pair_compatible(ra, rb):
+    """Two rows can share one two-lane accumulator when they have the same
+    number of terms and the same kind of value at every position."""
+    return len(ra) == len(rb) and all(ta[0] == tb[0] for ta, tb in zip(ra, rb))
+
+
 def emit_kernel(name, shape, d, pts, ents, rows):
+    """Straight-line kernel. Rows of one stage are independent of each other;
+    they are computed in pairs, each pair in one two-lane double vector (lane
+    0 the first row, lane 1 the second), a few pairs side by side. Every lane
+    is still its own row's sum formed strictly left to right: a lane product
+    is an ordinary double product, a lane sum an ordinary double sum."""
     n = len(pts)
     nmul = sum(len(r) for r in rows if r is not None)
     read_ctl = set(j for r in rows if r for kind, j, _ in r if kind == 'c')
+    body = []
+    broadcast = set()  # nodal values used in both lanes of a pair
+
+    def value(term):
+        kind, j, _ = term
+        return ("x%d" % j) if kind == 'f' else ("v%d" % j)
+
+    def store(k, expr):
+        if k in read_ctl:
+            body.append("const float v%d = (float)%s;" % (k, expr))
+            body.append("o[%s] = v%d;" % (idx(k), k))
+        else:
+            body.append("o[%s] = (float)%s;" % (idx(k), expr))
+
+    # vertex rows: bit-for-bit copies
+    for k in range(n):
+        if rows[k] is None:
+            if k in read_ctl:
+                body.append("const float v%d = f[%s];" % (k, idx(k)))
+                body.append("o[%s] = v%d;" % (idx(k), k))
+            else:
+                body.append("o[%s] = f[%s];" % (idx(k), idx(k)))
+    for dim in (1, 2, 3):
+        stage = [k for e in ents if e.dim == dim for k in e.nodes]
+        units = []
+        i = 0
+        while i < len(stage):
+            if i + 1 < len(stage) and pair_compatible(rows[stage[i]], rows[stage[i + 1]]):
+                units.append((stage[i], stage[i + 1]))
+                i += 2
+            else:
+                units.append((stage[i],))
+                i += 1
+        for g in range(0, len(units), INTERLEAVE):
+            group = units[g:g + INTERLEAVE]
+            longest = max(len(rows[u[0]]) for u in group)
+            for t in range(longest):
+                for u in group:
+                    ra = rows[u[0]]
+                    if t >= len(ra):
+                        continue
+                    if len(u) == 1:
+                        body.append(term_code(u[0], ra[t], t == 0))
+                        continue
+                    ta, tb = ra[t], rows[u[1]][t]
+                    coef = "(v2d){%s, %s}" % (coef_literal(ta[2]), coef_literal(tb[2]))
+                    if ta[1] == tb[1] and ta[0] == 'f':
+                        val = "X%d" % ta[1]
+                        broadcast.add(ta[1])
+                    else:
+                        val = "(v2d){%s, %s}" % (value(ta), value(tb))
+                    if t == 0:
+                        body.append("v2d A%d = %s * %s;" % (u[0], coef, val))
+                    else:
+                        body.append("A%d += %s * %s;" % (u[0], coef, val))
+            for u in group:
+                if len(u) == 1:
+                    store(u[0], "a%d" % u[0])
+                else:
+                    store(u[0], "A%d[0]" % u[0])
+                    store(u[1], "A%d[1]" % u[0])
+    # nodal values of the non-vertex nodes, widened once
+    head = []
+    for k in range(n):
+        if rows[k] is not None:
+            head.append("const double x%d = f[%s];" % (k, idx(k)))
+            if k in broadcast:
+                head.append("const v2d X%d = {x%d, x%d};" % (k, k, k))
     out = [HEADER_NOTE]
     out.append('#include "bezier/kernels/kernels.h"\n\n')
     out.append("// Converts the nodal values of one %s into its Bezier\n" % describe(shape, d, n))
@@ -400,36 +479,7 @@ def emit_kernel(name, shape, d, pts, ents, rows):
     out.append("    for (int c = 0; c < nbrComp; ++c) {\n")
     out.append("        const float* f = in + c;\n")
     out.append("        float* o = out + c;\n")
-    body = []
-    # nodal values of the non-vertex nodes, widened once
-    for k in range(n):
-        if rows[k] is not None:
-            body.append("const double x%d = f[%s];" % (k, idx(k)))
-    # vertex rows: bit-for-bit copies
-    for k in range(n):
-        if rows[k] is None:
-            if k in read_ctl:
-                body.append("const float v%d = f[%s];" % (k, idx(k)))
-                body.append("o[%s] = v%d;" % (idx(k), k))
-            else:
-                body.append("o[%s] = f[%s];" % (idx(k), idx(k)))
-    # computed rows, stage by stage, interleaved in groups
-    for dim in (1, 2, 3):
-        stage = [k for e in ents if e.dim == dim for k in e.nodes]
-        for g in range(0, len(stage), INTERLEAVE):
-            group = stage[g:g + INTERLEAVE]
-            longest = max(len(rows[k]) for k in group)
-            for t in range(longest):
-                for k in group:
-                    if t < len(rows[k]):
-                        body.append(term_code(k, rows[k][t], t == 0))
-            for k in group:
-                if k in read_ctl:
-                    body.append("const float v%d = (float)a%d;" % (k, k))
-                    body.append("o[%s] = v%d;" % (idx(k), k))
-                else:
-                    body.append("o[%s] = (float)a%d;" % (idx(k), k))
-    out += ["        %s\n" % line for line in body]
+    out += ["        %s\n" % line for line in head + body]
     out.append("    }\n}\n")
     return "".join(out), nmul
 
@@ -466,6 +516,10 @@ def emit_header(kernels):
 // orv_LagrangeToBezier calls them in the library.
 #ifndef BELUNE_BEZIER_KERNELS_KERNELS_H
 #define BELUNE_BEZIER_KERNELS_KERNELS_H
+
+// Two doubles handled as one value: the kernels compute two rows side by
+// side, one per lane; every lane operation is the ordinary double operation.
+typedef double v2d __attribute__((vector_size(16)));
 
 """)
     for name, shape, d, n, nmul in kernels:

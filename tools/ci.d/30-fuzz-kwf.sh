@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Fuzzes the keyword-file reader for 60 s, starting from the test-file set.
+set -euo pipefail
+out="$(cd "${BUILD_DIR:-build}/.." && pwd)/build-fuzz-kwf"
+tools/fuzz/build_fuzz.sh "$out"
+rm -rf "$out/files" "$out/corpus"
+python3 tools/testfiles/make_testfiles.py "$out/files"
+mkdir -p "$out/corpus"
+find "$out/files" -type f ! -name MANIFEST ! -name '*.expect' -exec cp {} "$out/corpus/" \;
+export ASAN_OPTIONS=detect_leaks=1
+# A failure keeps its input in $out/ (crash-*, timeout-*) and fails the step.
+"$out/kwf_fuzz" -max_total_time=60 -timeout=5 -rss_limit_mb=4096 -print_final_stats=1 \
+  -artifact_prefix="$out/" "$out/corpus" 2>&1 | tail -n 25
