@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -46,8 +47,11 @@ double procStatus(const char* key)
 }
 
 // Resets the high-water mark of the resident set; false when not possible.
+// Freed memory is handed back to the system first, so that a measured call
+// cannot hide its allocations in pages that an earlier call left resident.
 bool resetPeak()
 {
+    malloc_trim(0);
     FILE* f = fopen("/proc/self/clear_refs", "w");
     if (!f)
         return false;
@@ -97,8 +101,8 @@ void BM_OpenMeshTetrahedra(benchmark::State& state)
         OrvObject* obj = nullptr;
         orv_NewInterface(&obj);
         OrvStatus status;
-        double rss = procStatus("VmRSS");
         bool peakKnown = resetPeak();
+        double rss = procStatus("VmRSS");
         auto t0 = std::chrono::steady_clock::now();
         int res = orv_OpenMesh(obj, path.c_str(), status);
         auto t1 = std::chrono::steady_clock::now();
@@ -191,8 +195,8 @@ void BM_OpenSolutionVertexFields(benchmark::State& state)
     int64_t runs = 0;
     for (auto _ : state) {
         OrvStatus status;
-        double rss = procStatus("VmRSS");
         bool peakKnown = resetPeak();
+        double rss = procStatus("VmRSS");
         auto t0 = std::chrono::steady_clock::now();
         int res = orv_OpenSolution(obj, path.c_str(), status);
         auto t1 = std::chrono::steady_clock::now();
@@ -244,8 +248,8 @@ void BM_GroupTriangles(benchmark::State& state)
         OrvStatus status;
         int got = 0;
         int* list = nullptr;
-        double rss = procStatus("VmRSS");
         bool peakKnown = resetPeak();
+        double rss = procStatus("VmRSS");
         ReferenceGroup* g = orv_SortEntitiesByReference(4, nbrVer, n, &nodes[3], &nodes[(size_t)n * 3],
                                                         &refs[1], &refs[(size_t)n], &got, &list,
                                                         status);

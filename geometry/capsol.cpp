@@ -15,7 +15,8 @@ static const char* kKindName[4] = {"Tetra", "Pyramid", "Prism", "Hexa"};
  * 10) and returns the degree to evaluate at, or -1 when the element cannot
  * be read (its cap values stay 0). */
 static int controlValues(OrvObject* obj, int atVertices, int nbrVal, const double* values,
-                         int solDeg, int typ, int ent, int nbrVer, float* coef, int triangle)
+                         int solDeg, int typ, int ent, int nbrVer, float* coef, int triangle,
+                         int* warned)
 {
     int shape = 0, deg = 0;
     if (typ < 7 || typ > 10 || !geo_VolumeKind(typ, &shape, &deg)) {
@@ -50,10 +51,13 @@ static int controlValues(OrvObject* obj, int atVertices, int nbrVal, const doubl
         coef[k] = (float)values[(size_t)ent * nbrVal + k];
     if (solDeg >= 2) {
         if ((shape == GEO_PYR || shape == GEO_PRI) && solDeg >= 4) {
-            /* No conversion exists for these; the nodal values stand in. */
-            printf("warning: conversion LagrangeToBezier not done for %sP%d, solution capping "
-                   "possibly not accurate \n",
-                   kKindName[shape], solDeg);
+            /* No conversion exists for these; the nodal values stand in.
+             * Said once per call, not once per cap. */
+            if (!warned[shape])
+                printf("warning: conversion LagrangeToBezier not done for %sP%d, solution capping "
+                       "possibly not accurate \n",
+                       kKindName[shape], solDeg);
+            warned[shape] = 1;
         } else {
             int nodes[MAX_CTRL];
             for (int k = 0; k < nc; k++)
@@ -84,11 +88,12 @@ static void capValues(OrvObject* obj, int atVertices, int nbrVal, const double* 
                       int nbrCap, int nbrCor, const double* parent, const CapLink* link,
                       int nbrDsp, const double* wgt, double* out, int nbrVer)
 {
-    static float coef[MAX_CTRL];
+    float coef[MAX_CTRL];
+    int warned[4] = {0, 0, 0, 0};
     for (int i = 1; i <= nbrCap; i++) {
         const int typ = link[i].typ;
         const int deg = controlValues(obj, atVertices, nbrVal, values, solDeg, typ, link[i].ent,
-                                      nbrVer, coef, nbrCor == 3);
+                                      nbrVer, coef, nbrCor == 3, warned);
         if (deg < 0)
             continue;
         const int nc = (typ == 7 || typ == 9) ? 4 : 3;

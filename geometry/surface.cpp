@@ -26,7 +26,9 @@ typedef struct FaceLists {
  * the element number, then its vertices in its own order. */
 typedef struct SurfaceIndex {
     HashTable* tab;
-    int withVertices; /* 0: records get only the volume face */
+    int withVertices;      /* 0: records get only the volume face */
+    unsigned char* onSurf; /* 1 for the vertices of surface elements (a quick pre-test) */
+    int nbrVer;
 } SurfaceIndex;
 
 static int fetchKind(OrvObject* obj, int typ, KindConn* k)
@@ -113,9 +115,9 @@ static void freeLists(FaceLists* l)
     }
 }
 
-/* Face keys of one set: slot 6 i + f holds the sorted vertices of face f of
- * element i (a triangle's fourth int is 0, so it never equals a
- * quadrilateral's key; slot unused: first int 0). */
+/* Face keys of one set, element after element and face after face (the
+ * elements that yield no face take no slot): the sorted vertices, a
+ * triangle's fourth int being 0 so that it never equals a quadrilateral's. */
 typedef struct FaceCount {
     int (*key)[4];
     unsigned char* mult; /* times each face's key occurs in the set, saturated */
@@ -137,13 +139,19 @@ static int keyLess(const int* a, const int* b)
 static int countFaces(FaceCount* fc, const KindConn* kinds, int typ, const int* lstEnt,
                       const int* lstTyp, int nbrEnt, int nbrVer, int problemWithIndex)
 {
-    const size_t nf = 6 * (size_t)nbrEnt;
-    fc->key = (int(*)[4])malloc(nf * sizeof *fc->key);
-    fc->mult = (unsigned char*)calloc(nf, 1);
+    size_t nf = 0;
+    for (int i = 0; i < nbrEnt; i++) {
+        const KindConn* k = &kinds[lstTyp ? lstTyp[i] : typ];
+        if (k->conn)
+            nf += geo_NbrFaces(k->shape);
+    }
+    fc->key = (int(*)[4])malloc((nf ? nf : 1) * sizeof *fc->key);
+    fc->mult = (unsigned char*)calloc(nf ? nf : 1, 1);
     if (!fc->key || !fc->mult)
         return 2;
     int nbrNod[6], nodes[6][ORV_FACE_MAX_NODES];
     int vmin = nbrVer + 1, vmax = 0;
+    nf = 0;
     for (int i = 0; i < nbrEnt; i++) {
         const KindConn* k = &kinds[lstTyp ? lstTyp[i] : typ];
         const int n = (k->typ >= 7 && k->typ <= 31) ? elementFaces(k, lstEnt[i], nbrVer, nbrNod, nodes) : 0;
@@ -155,11 +163,9 @@ static int countFaces(FaceCount* fc, const KindConn* kinds, int typ, const int* 
                 printf("  .... problem id entity with iEnt %d [0-%d] nbrFac %d \n", lstEnt[i],
                        nbrEnt - 1, 0);
         }
-        for (int f = 0; f < 6; f++) {
-            int* key = fc->key[6 * (size_t)i + f];
-            key[0] = key[3] = 0;
-            if (f >= n)
-                continue;
+        for (int f = 0; f < n; f++) {
+            int* key = fc->key[nf++];
+            key[3] = 0;
             faceKey(nodes[f], faceKind(nbrNod[f]) ? 4 : 3, key);
             if (key[0] < vmin)
                 vmin = key[0];
@@ -178,8 +184,7 @@ static int countFaces(FaceCount* fc, const KindConn* kinds, int typ, const int* 
         return 2;
     }
     for (size_t s = 0; s < nf; s++)
-        if (fc->key[s][0])
-            start[fc->key[s][0] - vmin + 1]++;
+        start[fc->key[s][0] - vmin + 1]++;
     for (size_t v = 1; v <= range; v++)
         start[v] += start[v - 1];
     int* fill = (int*)malloc(range * sizeof(int));
@@ -190,8 +195,7 @@ static int countFaces(FaceCount* fc, const KindConn* kinds, int typ, const int* 
     }
     memcpy(fill, start, range * sizeof(int));
     for (size_t s = 0; s < nf; s++)
-        if (fc->key[s][0])
-            order[fill[fc->key[s][0] - vmin]++] = (int)s;
+        order[fill[fc->key[s][0] - vmin]++] = (int)s;
     free(fill);
     for (size_t v = 0; v + 1 < range + 1; v++) {
         int* grp = order + start[v];
@@ -227,14 +231,16 @@ static void listFaces(const FaceCount* fc, const KindConn* kinds, int typ, const
                       SurfaceFaceLink* surfRec[2], FaceLists* out)
 {
     int nbrNod[6], nodes[6][ORV_FACE_MAX_NODES];
+    size_t slot = 0;
     for (int i = 0; i < nbrEnt; i++) {
         const KindConn* k = &kinds[lstTyp ? lstTyp[i] : typ];
         const int nf = (k->typ >= 7 && k->typ <= 31) ? elementFaces(k, lstEnt[i], nbrVer, nbrNod, nodes) : 0;
-        for (int f = 0; f < nf; f++) {
+        for (int f = 0; f < nf; f++, slot++) {
             const int kind = faceKind(nbrNod[f]);
-            const int* key = fc->key[6 * (size_t)i + f];
+            const int* key = fc->key[slot];
             const int nk = kind ? 4 : 3;
-            if (surf && surf->tab) {
+            if (surf && surf->tab && surf->onSurf[key[0]] && surf->onSurf[key[1]] &&
+                surf->onSurf[key[2]]) {
                 HashNode* s = hash_Find(surf->tab, kind + 1, nk, key);
                 if (s) {
                     const int num = s->Key[nk];
@@ -249,7 +255,7 @@ static void listFaces(const FaceCount* fc, const KindConn* kinds, int typ, const
                     continue;
                 }
             }
-            if (fc->mult[6 * (size_t)i + f] != 1)
+            if (fc->mult[slot] != 1)
                 continue;
             for (int j = 0; j < nbrNod[f]; j++)
                 out->nod[kind] = intlist_Push(nodes[f][j], out->nod[kind]);
@@ -297,6 +303,7 @@ static int buildSurfaceIndex(OrvObject* obj, int deg, int withVertices, SurfaceI
     static const int triCode[5] = {0, 4, 12, 19, 26};
     static const int quaCode[5] = {0, 6, 13, 20, 27};
     si->tab = 0;
+    si->onSurf = 0;
     si->withVertices = withVertices;
     int nt, npt, nq, npq;
     const int* tri = geo_Connectivity(obj, triCode[deg], &nt, &npt);
@@ -307,8 +314,13 @@ static int buildSurfaceIndex(OrvObject* obj, int deg, int withVertices, SurfaceI
         nq = 0;
     if (nt + nq == 0)
         return 0;
+    int nbrVer = 0;
+    OrvStatus local;
+    orv_GetNumberOfVertices(obj, &nbrVer, local);
     si->tab = hash_New(nt + nq, 6 * (nt + nq));
-    if (!si->tab)
+    si->onSurf = (unsigned char*)calloc((size_t)nbrVer + 1, 1);
+    si->nbrVer = nbrVer;
+    if (!si->tab || !si->onSurf)
         return 2;
     for (int kind = 0; kind < 2; kind++) {
         const int* conn = kind ? qua : tri;
@@ -316,6 +328,11 @@ static int buildSurfaceIndex(OrvObject* obj, int deg, int withVertices, SurfaceI
         for (int s = 1; s <= n; s++) {
             int ints[10];
             const int nk = faceKey(conn + (size_t)s * npe, nv, ints);
+            for (int k = 0; k < nv; k++) {
+                const int v = conn[(size_t)s * npe + k];
+                if (v >= 1 && v <= nbrVer)
+                    si->onSurf[v] = 1;
+            }
             ints[nk] = s;
             memcpy(ints + nk + 1, conn + (size_t)s * npe, (size_t)nv * sizeof(int));
             /* Typed by kind so that a triangle never matches a quadrilateral. */
@@ -519,6 +536,7 @@ int orv_ExtractSurfaceFromVolumeByReference(OrvObject* obj, int typ, int* nbrRef
     SurfaceFaceLink* surfRec[2] = {triSurf, quaSurf};
     if (buildSurfaceIndex(obj, deg, 1, &surf) != 0) {
         hash_Free(surf.tab);
+        free(surf.onSurf);
         orv_FreeReferenceGroups(groups, nRef);
         free(refList);
         return outOfMemory(status);
@@ -548,6 +566,7 @@ int orv_ExtractSurfaceFromVolumeByReference(OrvObject* obj, int typ, int* nbrRef
             perQ = per[1];
     }
     hash_Free(surf.tab);
+    free(surf.onSurf);
     orv_FreeReferenceGroups(groups, nRef);
     if (ier) {
         for (int r = 0; r < nRef; r++) {
@@ -613,6 +632,7 @@ static int surfaceOfKinds(OrvObject* obj, const int* codes, int nbrCodes, int de
     if (!ier)
         ier = boundaryOfSet(kinds, 0, lstEnt, lstTyp, n, nbrVer, &surf, surfRec, 0, cnt, nod, lnk, per);
     hash_Free(surf.tab);
+    free(surf.onSurf);
     free(lstEnt);
     free(lstTyp);
     if (ier)

@@ -124,8 +124,8 @@ int txtWord(KwfTextReader* r, char* out)
     return (int)n;
 }
 
-// Skips one token of any length limit check; a token over 1023 characters
-// fails.
+// Skips one token (the values of lines before a block); a token over 1023
+// characters fails.
 void txtSkipToken(KwfTextReader* r)
 {
     size_t n = 0;

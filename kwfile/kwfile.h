@@ -117,7 +117,7 @@ typedef struct KwfMesh {
     int64_t NexKwdPos; /* write side: position of the last next-record field */
     int64_t WrtBufSiz; /* write side: bytes waiting in WrtBuf */
     int64_t FilSiz;    /* size of the file being read, in bytes */
-    int32_t ErrCod;    /* code of the last failure (negative), 0 when none */
+    int32_t ErrCod;    /* code of the last failed line or block read (negative), 0 when none */
     KwfKeyword Kwd[KWF_NMB_KWD]; /* one section per keyword code */
     FILE* Hdl;         /* the open file, null until opened */
     struct KwfTextReader* Txt; /* ASCII read buffer, null for binary files */

@@ -250,18 +250,24 @@ void OrvBufferCutPlane::updateVao(QOpenGLFunctions_4_0_Core* gl, int nVer, const
   uploadElements(gl, nVer, xyz, nElt, idx, indicesPerElement());
 }
 
+// Binds a texture buffer on the active unit; a texture never made (a
+// solution attached without its upload) is left unbound rather than
+// raising a GL error.
+static void bindTextureBuffer(QOpenGLFunctions_4_0_Core* gl, GLuint texture, GLuint buffer) {
+  gl->glBindTexture(GL_TEXTURE_BUFFER, texture);
+  if (texture != 0 && buffer != 0) gl->glTexBuffer(GL_TEXTURE_BUFFER, GL_R32F, buffer);
+}
+
 void OrvBufferElementsBase::bindTextures(QOpenGLFunctions_4_0_Core* gl, GLSLProgram* program) {
   if (palette) {
     const int cm = orv_ValidColorMap(palette->cm);
     gl->glActiveTexture(GL_TEXTURE0);
-    gl->glBindTexture(GL_TEXTURE_BUFFER, tex);
-    gl->glTexBuffer(GL_TEXTURE_BUFFER, GL_R32F, texBuffer);
+    bindTextureBuffer(gl, tex, texBuffer);
     program->setUniform("Palette", 5, palette->values);
     program->setUniform("solDeg", solDeg);
     program->setUniform("Sol", 1);
     gl->glActiveTexture(GL_TEXTURE1);
-    gl->glBindTexture(GL_TEXTURE_BUFFER, colmap);
-    gl->glTexBuffer(GL_TEXTURE_BUFFER, GL_R32F, colmapBuffer);
+    bindTextureBuffer(gl, colmap, colmapBuffer);
     program->setUniform("tex", 0);
     program->setUniform("colmap", 1);
     program->setUniform("colmapsiz", ColorMapSizes[cm]);
@@ -382,8 +388,7 @@ int OrvBufferPalette::render(int, OrvDrawObject* obj, QOpenGLFunctions_4_0_Core*
   setHighlight(obj, program);
   const int cm = palette ? orv_ValidColorMap(palette->cm) : 0;
   gl->glActiveTexture(GL_TEXTURE1);
-  gl->glBindTexture(GL_TEXTURE_BUFFER, colmap);
-  gl->glTexBuffer(GL_TEXTURE_BUFFER, GL_R32F, colmapBuffer);
+  bindTextureBuffer(gl, colmap, colmapBuffer);
   program->setUniform("colmap", 1);
   program->setUniform("colmapsiz", palette ? ColorMapSizes[cm] : 1);
   gl->glBindVertexArray(vaoHandle);

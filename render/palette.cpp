@@ -168,3 +168,43 @@ void OrvDrawPalette::reset() {
   hasValues = false;
   for (float& v : values) v = 0.0f;
 }
+
+// ------------------------------------------------- colour of a value ----
+
+float orv_PalettePosition(const float values[5], float s) {
+  int idx;
+  if (!(s > values[0])) {  // below the palette (or NaN): its first value
+    s = values[0];
+    idx = 1;
+  } else if (s >= values[4]) {
+    s = values[4];
+    idx = 4;
+  } else {
+    idx = 1;
+    for (int i = 1; i <= 4; i++)
+      if (s >= values[i - 1]) idx = i;
+  }
+  const float width = values[idx] - values[idx - 1];
+  const float kc = width > 0.0f ? (s - values[idx - 1]) / width : 0.0f;
+  return static_cast<float>(idx - 1) + kc;
+}
+
+void orv_ColorMapRgb(int cm, float x, float lo, float hi, float rgb[3]) {
+  if (cm < 0 || cm >= ORV_NBR_COLORMAPS) cm = 0;
+  const int n = ColorMapSizes[cm];
+  const float* map = ColorMaps[cm];
+  float c = x < lo ? lo : (x > hi ? hi : x);
+  if (!(c == c)) c = lo;  // NaN
+  int p1 = 0, p2 = 0;
+  float t = 0.0f;
+  if (n > 1 && hi > lo) {
+    const float step = (hi - lo) / static_cast<float>(n - 1);
+    const float u = (c - lo) / step;
+    p1 = static_cast<int>(std::floor(u));
+    if (p1 > n - 1) p1 = n - 1;
+    if (p1 < 0) p1 = 0;
+    p2 = p1 + 1 < n - 1 ? p1 + 1 : n - 1;
+    t = u - std::floor(u);
+  }
+  for (int k = 0; k < 3; k++) rgb[k] = map[3 * p1 + k] * (1.0f - t) + map[3 * p2 + k] * t;
+}

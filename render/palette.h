@@ -53,4 +53,16 @@ class OrvDrawPalette : public OrvDrawObject {
 // helped (the shaders divide by its width in single precision).
 void orv_FinishPaletteRange(float mn, float mx, float out[5]);
 
+// Position of a field value s in the palette, from 0 (values[0]) to 4
+// (values[4]): (interval - 1) + fraction within the interval, s clamped to
+// the palette. An interval of zero width (equal neighbouring values, which
+// storeValues accepts) gives fraction 0 rather than a division by zero. The
+// face fragment stages follow the same rule.
+float orv_PalettePosition(const float values[5], float s);
+
+// Colour of x on [lo, hi] in colour map cm (0..10; another number uses map
+// 0): x is clamped, the map's entries spread evenly over the range and
+// neighbouring entries are mixed linearly. Writes rgb[0..2].
+void orv_ColorMapRgb(int cm, float x, float lo, float hi, float rgb[3]);
+
 #endif

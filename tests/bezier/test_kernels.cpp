@@ -725,7 +725,7 @@ TEST(Kernels, ConstantAndLinearFieldsConvertToThemselves)
         const std::vector<Real> sums = rowSums(effectiveK(k));
         const int nc = orv_LatticeCoefficients(k.shape);
         std::vector<std::vector<float>> fields;
-        for (float v : {1.0f, 0.3f, -2.5f, 0.0f})
+        for (float v : {1.0f, 0.3f, -2.5f, 0.0f, 7.0f, 123.456f, 1e6f, 1e-6f})
             fields.push_back(std::vector<float>(k.nodes, v));
         for (int c = 0; c < nc; ++c) {
             std::vector<float> f(k.nodes);

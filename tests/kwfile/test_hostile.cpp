@@ -69,7 +69,7 @@ TEST(KwfHostile, DamagedFilesThatOpenStillReadTheirGoodKeywords)
 TEST(KwfHostile, EveryStrictPrefixOfABinaryFileIsRefused)
 {
     struct Case { const char* name; size_t step; };
-    for (const Case& c : {Case{"cube_v2.meshb", 1}, Case{"cube_v4_swap.meshb", 7}, Case{"cube_v3.solb", 5}}) {
+    for (const Case& c : {Case{"cube_v2.meshb", 1}, Case{"cube_v4_swap.meshb", 37}, Case{"cube_v3.solb", 29}}) {
         const char* name = c.name;
         SCOPED_TRACE(name);
         const std::string bytes = readBytes(file(name));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -299,7 +300,8 @@ TEST(KwfRead, BinaryBlocksOfTenThousandLines)
     ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Ridges, 1, 20000, 0, nullptr, recordProgress, &calls, KWF_INT64, &r[0],
                            &r[19999]), 1);
     EXPECT_EQ(calls, (Calls{{1, 10000}, {10001, 20000}, {20001, 20000}}));
-    EXPECT_EQ(r[19999], -19999);
+    for (int i = 0; i < 20000; i++)
+        ASSERT_EQ(r[(size_t)i], -i); // converted to 64 bits across both blocks
 
     // A range inside the keyword starts at the right offset.
     calls.clear();
@@ -522,6 +524,36 @@ TEST(KwfOpen, FailedReadsLeaveTheHandleUsable)
     EXPECT_EQ(e[2], 2147483647);
     EXPECT_EQ(kwf_CloseMesh(m), 1);
     EXPECT_EQ(kwf_CloseMesh(nullptr), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(KwfRead, FailedBlockTransferReturnsFailure)
+{
+    // The file shrinks after it was indexed: the block transfer comes up
+    // short, prints its diagnostics and the read fails; the process goes on.
+    const std::string path = writeTemp("shrinking.meshb", readBytes(file("many.meshb")));
+    KwfMesh* m = kwf_OpenMesh(path.c_str(), 1, nullptr, nullptr);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(truncate(path.c_str(), (off_t)(m->Kwd[KWF_Corners].Pos + 4 * 15000)), 0);
+    for (int typ : {KWF_INT32, KWF_INT64}) { // straight into the array, and through the buffers
+        SCOPED_TRACE(typ);
+        std::vector<int64_t> c(25000, -1);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(kwf_GetBlock(m, KWF_Corners, 1, 25000, 0, nullptr, nullptr, typ, &c[0],
+                               typ == KWF_INT32 ? (void*)((int32_t*)c.data() + 24999) : (void*)&c[24999]), 0);
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("block      = 2 / 3\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("size       = 10000 lines\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("aio_nbytes = 40000\n"), std::string::npos) << out;
+    }
+    // What is still in the file reads normally.
+    int32_t c[3] = {0, 0, 0};
+    EXPECT_EQ(kwf_GetBlock(m, KWF_Corners, 14998, 15000, 0, nullptr, nullptr, KWF_INT32, &c[0], &c[2]), 1);
+    EXPECT_EQ(c[2], 15000);
+    kwf_CloseMesh(m);
 }
 
 } // namespace

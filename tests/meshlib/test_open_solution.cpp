@@ -246,3 +246,34 @@ TEST(OpenSolution, NullArguments)
 }
 
 } // namespace
+
+namespace {
+
+TEST(OpenSolution, ReadingOneKeywordChecksTheLineSize)
+{
+    int ver, dim;
+    KwfMesh* msh = kwf_OpenMesh(file("planar.sol").c_str(), 1, &ver, &dim);
+    ASSERT_NE(msh, nullptr);
+    int types[3] = {2, 3, 4}; // 2 + 3 + 4 values per line in 2-D
+    OrvStatus st = "-";
+    OrvSolution* keep = orv_NewSolution();
+    EXPECT_EQ(orv_ReadSolutionKeyword(msh, keep, 62, 3, 0, types, 6, 0, 1, 2, 0, 0.0, st), nullptr);
+    EXPECT_STREQ(st, "-"); // no value per line: nothing made, no text
+    EXPECT_EQ(orv_ReadSolutionKeyword(msh, keep, 62, 3, 10, types, 6, 0, 1, 2, 0, 0.0, st), nullptr);
+    EXPECT_STREQ(st, "Invalid size of solution for Type SolAtVertices : 9 and it should be 10 \n");
+    EXPECT_EQ(keep->next, nullptr);
+
+    OrvSolution* head = orv_ReadSolutionKeyword(msh, keep, 62, 3, 9, types, 6, 0, 1, 2, 5, 1.5, st);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->typ, 2);
+    EXPECT_EQ(head->next->typ, 3);
+    EXPECT_EQ(head->next->next->typ, 4);
+    EXPECT_EQ(head->next->next->next, keep); // in front of the list given
+    EXPECT_EQ(head->iteration, 5);
+    EXPECT_EQ(head->time, 1.5);
+    EXPECT_EQ(head->next->next->values[4 * 4 + 3], solValue(4, 0, 2, 3));
+    kwf_CloseMesh(msh);
+    orv_FreeSolutionList(head);
+}
+
+} // namespace

@@ -10,11 +10,9 @@
 #include "render/palette.h"
 #include "render/typetables.h"
 
-#ifdef BELUNE_RENDER_GROUPBYREF
 #include <cstdlib>
 
 #include "render/groupbyref.h"
-#endif
 
 namespace {
 
@@ -280,7 +278,6 @@ TEST(TypeTables, EntityCodesWithoutDrawTypeGiveMinusOne) {
     EXPECT_EQ(orv_EntityToDrawType(code), -1) << code;
 }
 
-#ifdef BELUNE_RENDER_GROUPBYREF
 // A record as the mesh reader lays one out: nodes, then the reference byte.
 struct TriRecord {
   int nodes[3];
@@ -329,6 +326,5 @@ TEST(GroupByReference, GroupsAscendingWithInvalidEntitiesApart) {
   EXPECT_EQ(nbrRefs, 0);
   EXPECT_EQ(refs, nullptr);
 }
-#endif
 
 }  // namespace

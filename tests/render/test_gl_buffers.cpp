@@ -383,6 +383,25 @@ TEST_F(BufferTest, DrawUniformsWithAndWithoutPalette) {
   EXPECT_EQ(floatUniform(p, "Palette[4]"), 2.0f);
 }
 
+// A palette given before its textures were uploaded still draws, without a
+// GL error (the fixture checks glGetError after every test).
+TEST_F(BufferTest, PaletteBeforeTexturesDrawsCleanly) {
+  GLSLProgram& p = uniformProgram();
+  p.use();
+  OrvDrawObject* obj = nullptr;
+  BufferPtr buf = make(ORV_DRAW_SRFTRIANGLE, &obj);
+  const float xyz[9] = {-1, -1, 0, 1, -1, 0, 1, 1, 0};
+  const unsigned tri[3] = {0, 1, 2};
+  buf->updateVao(gl, 3, xyz, 1, tri);
+  OrvDrawPalette palette;
+  buf->palette = &palette;
+  const float black[4] = {0, 0, 0, 1};
+  harness->beginFrame(8, 8, black);
+  EXPECT_EQ(countPrimitives(gl, [&] { EXPECT_EQ(buf->render(0, obj, gl, &p), 1); }), 1u);
+  EXPECT_EQ(intUniform(p, "Sol"), 1);
+  EXPECT_EQ(intUniform(p, "colmapsiz"), 257);
+}
+
 TEST_F(BufferTest, PaletteBarUploadsItsColourMap) {
   OrvDrawPalette palette(ORV_CM_RAINBOW, 9);
   BufferPtr buf(createBufferObject(&palette), BufferDeleter{gl});

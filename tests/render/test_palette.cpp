@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "render/palette.h"
 
@@ -187,7 +188,57 @@ TEST(PaletteObject, ResetClearsUnlessForced) {
   expectPalette(fromData.values, {{-2, 0, 2, 4, 6}}, 1e-6f);
 }
 
-#ifdef BELUNE_RENDER_HIGHORDER_PALETTE
+TEST(PaletteColour, PositionInThePalette) {
+  struct Row {
+    const char* what;
+    float pal[5];
+    float s;
+    float want;
+  } rows[] = {
+      {"minimum", {0, 1, 2, 3, 4}, 0, 0},
+      {"inside the second interval", {0, 1, 2, 3, 4}, 1.5f, 1.5f},
+      {"uneven intervals", {0, 10, 11, 12, 20}, 5, 0.5f},
+      {"last interval", {0, 10, 11, 12, 20}, 16, 3.5f},
+      {"below", {-1, 0, 1, 2, 3}, -50, 0},
+      {"above", {-1, 0, 1, 2, 3}, 50, 4},
+      {"maximum", {-1, 0, 1, 2, 3}, 3, 4},
+      {"zero-width first interval", {0, 0, 2, 2, 4}, 0, 0},
+      {"on a zero-width interval: the last interval it starts", {0, 0, 2, 2, 4}, 2, 3},
+      {"after a zero-width interval", {0, 0, 2, 2, 4}, 3, 3.5f},
+      {"all equal", {5, 5, 5, 5, 5}, 5, 0},
+      {"NaN", {0, 1, 2, 3, 4}, std::nanf(""), 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const float got = orv_PalettePosition(r.pal, r.s);
+    EXPECT_TRUE(std::isfinite(got));
+    EXPECT_NEAR(got, r.want, 1e-6f);
+  }
+}
+
+TEST(PaletteColour, ColourMapLookupMixesNeighbours) {
+  float rgb[3];
+  // Rainbow: 5 entries over 0..4, one per palette value.
+  orv_ColorMapRgb(ORV_CM_RAINBOW, 0.5f, 0, 4, rgb);
+  EXPECT_NEAR(rgb[0], 0, 1e-6);
+  EXPECT_NEAR(rgb[1], 0.5f, 1e-6);
+  EXPECT_NEAR(rgb[2], 1, 1e-6);
+  orv_ColorMapRgb(ORV_CM_RAINBOW, 4, 0, 4, rgb);
+  EXPECT_NEAR(rgb[0], 1, 1e-6);
+  EXPECT_NEAR(rgb[1], 0, 1e-6);
+  orv_ColorMapRgb(ORV_CM_GRAYSCALE, -3, 0, 4, rgb);  // clamped to white
+  EXPECT_NEAR(rgb[0], 1, 1e-6);
+  orv_ColorMapRgb(ORV_CM_GRAYSCALE, 1, 0, 4, rgb);
+  EXPECT_NEAR(rgb[2], 0.75f, 1e-6);
+  // Every entry of a long map is reached at its own fraction.
+  for (int k : {0, 1, 128, 255, 256}) {
+    orv_ColorMapRgb(ORV_CM_COOLWARM, 4.0f * k / 256, 0, 4, rgb);
+    for (int c = 0; c < 3; c++) EXPECT_NEAR(rgb[c], ColorMaps[ORV_CM_COOLWARM][3 * k + c], 1e-5) << k;
+  }
+  orv_ColorMapRgb(99, 0, 0, 4, rgb);  // unknown map: map 0
+  EXPECT_NEAR(rgb[2], 1, 1e-6);
+}
+
 TEST(HighOrderPalette, DegreeOneKeepsTheRange) {
   const float range[5] = {-1, 0, 0, 0, 3};
   float* p = OrvDrawObject::computeHighOrderPalette(range, 0, 1, nullptr, 0, nullptr, 0);
@@ -204,6 +255,38 @@ TEST(HighOrderPalette, P2EdgeBoundsTheTrueMaximum) {
   float* p = OrvDrawObject::computeHighOrderPalette(range, 3, 2, values, 1, nodes, 3);
   expectPalette(p, {{0, 0.125f, 0.25f, 0.375f, 0.5f}}, 1e-5f);
   free(p);
+}
+
+// One control value 1 among zeros, per shape: the widened maximum lies
+// between the polynomial's value at a known point and its true maximum,
+// and well below the control value.
+TEST(HighOrderPalette, EveryShapeIsBoundedBelowItsControlValues) {
+  struct Row {
+    const char* what;
+    int nodesPerEntity;
+    int hot;       // node holding the control value 1
+    float lowest;  // the polynomial reaches at least this
+    float highest; // and never more than this
+  } rows[] = {
+      {"P2 edge", 3, 2, 0.5f, 0.5f},
+      {"Q2 quadrilateral, centre node", 9, 8, 0.25f, 0.25f},
+      {"P2 triangle, edge node", 6, 3, 2.0f / 9, 0.5f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<float> values(static_cast<size_t>(r.nodesPerEntity), 0.0f);
+    values[static_cast<size_t>(r.hot)] = 1.0f;
+    std::vector<int> nodes(static_cast<size_t>(r.nodesPerEntity));
+    for (int k = 0; k < r.nodesPerEntity; k++) nodes[static_cast<size_t>(k)] = k;
+    const float range[5] = {0, 0, 0, 0, 0};
+    float* p = OrvDrawObject::computeHighOrderPalette(range, r.nodesPerEntity, 2, values.data(), 1,
+                                                      nodes.data(), r.nodesPerEntity);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[0], 0.0f);
+    EXPECT_GE(p[4], r.lowest - 1e-6f);
+    EXPECT_LE(p[4], r.highest + 1e-6f);
+    free(p);
+  }
 }
 
 TEST(HighOrderPalette, BadDegreeOrNodeIsRefused) {
@@ -229,6 +312,5 @@ TEST(HighOrderPaletteDeathTest, NodeCountOfNoShapeEndsTheProcess) {
   EXPECT_EXIT(OrvDrawObject::computeHighOrderPalette(range, 5, 2, values, 1, nodes, 5),
               testing::ExitedWithCode(1), "");
 }
-#endif
 
 }  // namespace

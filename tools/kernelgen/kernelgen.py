@@ -517,6 +517,10 @@ def emit_header(kernels):
 #ifndef BELUNE_BEZIER_KERNELS_KERNELS_H
 #define BELUNE_BEZIER_KERNELS_KERNELS_H
 
+#if defined(__FAST_MATH__)
+#error "the conversion kernels are defined to the bit: never compile them with -ffast-math"
+#endif
+
 // Two doubles handled as one value: the kernels compute two rows side by
 // side, one per lane; every lane operation is the ordinary double operation.
 typedef double v2d __attribute__((vector_size(16)));

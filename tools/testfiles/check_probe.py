@@ -81,6 +81,11 @@ def main():
                 rc, _, err = run(probe, args)
             except subprocess.TimeoutExpired:
                 return ["%s: no end within 5 s" % n]
+            if rc == 2 and args == [path]:
+                # Refused at open: reading a keyword is refused the same way.
+                if len(err.splitlines()) != 1:
+                    out.append("%s: exit 2 with %d lines on stderr" % (n, len(err.splitlines())))
+                break
             if "Sanitizer" in err or "runtime error" in err:
                 out.append("%s: sanitizer report\n%s" % (n, err))
             elif rc == 2 and len(err.splitlines()) != 1:
