@@ -213,9 +213,8 @@ const int* geo_Connectivity(OrvObject* obj, int typ, int* nbrEnt, int* nodPerEnt
  * degree 1 to 4, connectivity and element number. Returns the element's
  * node row or null (with the status written for the type error). */
 static const int* elementRow(OrvObject* obj, int ent, int typ, int* shape, int* deg,
-                             char* status, int* err)
+                             char* status)
 {
-    *err = 2;
     if (!obj) {
         orv_SetStatusMessage(status, "NULL (OrvObject) parameter on input\n");
         return 0;
@@ -230,7 +229,6 @@ static const int* elementRow(OrvObject* obj, int ent, int typ, int* shape, int* 
     const int* conn = geo_Connectivity(obj, typ, &nbrEnt, &npe);
     if (!conn || ent < 1 || ent > nbrEnt)
         return 0;
-    *err = 0;
     return conn + (size_t)ent * npe;
 }
 
@@ -255,11 +253,9 @@ int GetEntityFaces(int typ, int fac, int* nbrNod, int* nodes, char* status)
 int orv_GetEntityFaceVertices(OrvObject* obj, int ent, int typ, int fac, int* nbrNod,
                               int* nodes, char* status)
 {
-    int shape = 0, deg = 0, err;
-    if (obj && status && geo_VolumeKind(typ, &shape, &deg) && (fac < 0 || fac >= kNbrFac[shape]))
-        return 2;
-    const int* row = elementRow(obj, ent, typ, &shape, &deg, status, &err);
-    if (!row || !nbrNod || !nodes)
+    int shape = 0, deg = 0;
+    const int* row = elementRow(obj, ent, typ, &shape, &deg, status);
+    if (!row || !nbrNod || !nodes || fac < 0 || fac >= kNbrFac[shape])
         return 2;
     int n;
     const int* lst = geo_FaceList(shape, deg, fac, &n);
@@ -272,10 +268,10 @@ int orv_GetEntityFaceVertices(OrvObject* obj, int ent, int typ, int fac, int* nb
 int orv_GetElementFaces(OrvObject* obj, int ent, int typ, int* nbrFac, int nbrNodFac[6],
                         int nodes[6][ORV_FACE_MAX_NODES], char* status)
 {
-    int shape, deg, err;
+    int shape, deg;
     if (nbrFac)
         *nbrFac = 0;
-    const int* row = elementRow(obj, ent, typ, &shape, &deg, status, &err);
+    const int* row = elementRow(obj, ent, typ, &shape, &deg, status);
     if (!row || !nbrFac || !nbrNodFac || !nodes)
         return 2;
     for (int f = 0; f < kNbrFac[shape]; f++) {
@@ -292,10 +288,10 @@ int orv_GetElementFaces(OrvObject* obj, int ent, int typ, int* nbrFac, int nbrNo
 int orv_GetElementEdges(OrvObject* obj, int ent, int typ, int* nbrEdg, int nodes[12][5],
                         char* status)
 {
-    int shape, deg, err;
+    int shape, deg;
     if (nbrEdg)
         *nbrEdg = 0;
-    const int* row = elementRow(obj, ent, typ, &shape, &deg, status, &err);
+    const int* row = elementRow(obj, ent, typ, &shape, &deg, status);
     if (!row || !nbrEdg || !nodes)
         return 2;
     for (int e = 0; e < kNbrEdg[shape]; e++) {

@@ -195,17 +195,20 @@ TEST(CapSolution, HexahedronCapsAndHighDegreePrismWarning)
     const int npe = orv_NodesPerElement(OrvShapePrism, 4);
     std::vector<double> pv((size_t)3 * npe, 2.5);
     double par[12] = {1, 0, 0, 0, 0.5, 0.5, 0, 0.5, 0, 0.5, 0.5, 0.5};
-    CapLink pl[2] = {{0, 0, 0}, {9, 1, 1}};
-    std::vector<double> parent(24, 0);
+    CapLink pl[3] = {{0, 0, 0}, {9, 1, 1}, {9, 2, 1}};
+    std::vector<double> parent(36, 0);
     for (int i = 0; i < 12; i++)
-        parent[12 + i] = par[i];
+        parent[12 + i] = parent[24 + i] = par[i];
     CapValues pr;
     testing::internal::CaptureStdout();
-    ASSERT_EQ(orv_EvaluateCappingSolution(pm.get(), 0, npe, pv.data(), 4, 1, 1, parent.data(), pl,
+    ASSERT_EQ(orv_EvaluateCappingSolution(pm.get(), 0, npe, pv.data(), 4, 1, 2, parent.data(), pl,
                                           &pr.tri, 0, nullptr, nullptr, &pr.qua, st), 0);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("warning: conversion LagrangeToBezier not done for PrismP4"), std::string::npos);
-    for (int j = 0; j < 3; j++)
+    const std::string warning = "warning: conversion LagrangeToBezier not done for PrismP4";
+    const size_t at = out.find(warning);
+    EXPECT_NE(at, std::string::npos);
+    EXPECT_EQ(out.find(warning, at + 1), std::string::npos) << "warned once per call";
+    for (int j = 0; j < 6; j++)
         EXPECT_NEAR(pr.tri[3 + j], 2.5, 1e-6);
 }
 
