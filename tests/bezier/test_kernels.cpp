@@ -778,6 +778,43 @@ TEST(Kernels, EdgesAgreeAcrossShapes)
         }
 }
 
+// A NaN reaches exactly the outputs that depend on its node: an interior
+// node the interior; an edge node its edge and the interior; a vertex
+// itself, its two edges and the interior.
+TEST(Kernels, NaNReachesExactlyTheDependentOutputs)
+{
+    for (int p = 7; p <= 10; ++p)
+        for (int shape : {OrvShapeTriangle, OrvShapeQuadrilateral}) {
+            const std::string name = std::string(shape == OrvShapeTriangle ? "TriP" : "QuadQ") + std::to_string(p);
+            SCOPED_TRACE(name);
+            const GenKernel& k = *findKernel(name);
+            const int nv = orv_VerticesPerElement(shape);
+            const int firstInterior = nv + nv * (p - 1);
+            auto edgeOf = [&](int node) { return (node - nv) / (p - 1); };
+            struct Case { const char* what; int node; };
+            const Case cases[] = {{"vertex 0", 0}, {"vertex 1", 1}, {"edge node", nv + (p - 1) + 2},
+                                  {"interior node", firstInterior + 1}};
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.what);
+                std::vector<float> in = uniformValues(k.nodes, 77), out(k.nodes);
+                in[c.node] = std::numeric_limits<float>::quiet_NaN();
+                k.kernel(1, in.data(), out.data());
+                for (int n = 0; n < k.nodes; ++n) {
+                    bool expectNaN;
+                    if (n >= firstInterior)
+                        expectNaN = true;
+                    else if (n < nv)
+                        expectNaN = n == c.node;
+                    else if (c.node < nv)  // edges through the vertex
+                        expectNaN = edgeOf(n) == c.node || (edgeOf(n) + 1) % nv == c.node;
+                    else
+                        expectNaN = c.node < firstInterior && edgeOf(n) == edgeOf(c.node);
+                    EXPECT_EQ((bool)std::isnan(out[n]), expectNaN) << "output " << n;
+                }
+            }
+        }
+}
+
 TEST(Kernels, UnitNodalValues)
 {
     // Quadrilateral of degree 10, unit value at the centre node 120.

@@ -401,3 +401,53 @@ TEST(SurfaceByReference, P2FacesCarrySixNodes)
 }
 
 } // namespace
+
+namespace {
+
+// End to end: P2 surface triangles that start at another vertex than their
+// volume face are matched, and a degree-2 volume field carried onto them
+// gives every surface node the value at its own position.
+TEST(SurfaceByReference, P2SurfaceRecordsCarryTheFieldByPosition)
+{
+    const testmesh::Builder vol = testmesh::toP2(testmesh::tetGrid(1));
+    testmesh::Mesh first(vol.build());
+    OrvStatus st;
+    Faces f;
+    std::vector<int> all;
+    for (int e = 1; e <= vol.count(14); e++)
+        all.push_back(e);
+    ASSERT_EQ(boundary(first.get(), 14, all, f, st), 0);
+    ASSERT_EQ(f.perTri, 6);
+    testmesh::Builder b = vol;
+    for (int i = 0; i < f.nbrTri; i++) {
+        const int* n = f.triNod + 6 * i; // turned: start at the face's vertex 1
+        b.addElement(12, {n[1], n[2], n[0], n[4], n[5], n[3]});
+    }
+    testmesh::Mesh m(b.build());
+    std::vector<SurfaceFaceLink> rec(f.nbrTri + 1, SurfaceFaceLink{0, 0, 0, 0, 0, 0});
+    Surfaces s;
+    ASSERT_EQ(byReference(m.get(), 14, s, rec.data(), nullptr, st), 0);
+    EXPECT_EQ(s.nTri[0], 0);
+
+    const OrvObject* o = m.get();
+    auto value = [&](int v) { return o->verCrd[3 * v] + 10 * o->verCrd[3 * v + 1] + 100 * o->verCrd[3 * v + 2]; };
+    const int ne = b.count(14);
+    std::vector<double> field((size_t)(ne + 1) * 10, 0);
+    for (int e = 1; e <= ne; e++)
+        for (int k = 0; k < 10; k++)
+            field[10 * e + k] = value(o->tetP2Nod[10 * e + k]);
+    const double* vals[1] = {field.data()};
+    const int solTyp[1] = {110}, volTyp[1] = {14};
+    double* r = orv_GetOrientedFaceSolution(2, solTyp, vals, nullptr, volTyp, 1, 12, f.nbrTri, rec.data(), st);
+    ASSERT_NE(r, nullptr);
+    for (int t = 1; t <= f.nbrTri; t++) {
+        EXPECT_EQ(rec[t].ori0, 2);
+        EXPECT_EQ(rec[t].ori1, 0);
+        EXPECT_EQ(rec[t].ori2, 1);
+        for (int k = 0; k < 6; k++)
+            EXPECT_DOUBLE_EQ(r[6 * t + k], value(o->triP2Nod[6 * t + k])) << "triangle " << t << " node " << k;
+    }
+    free(r);
+}
+
+} // namespace

@@ -12,6 +12,11 @@ For every element shape and degree that has a kernel, the generator
     lower entities L, with A_E the exact inverse of E's diagonal block, so
     that every row reads its own nodal values and the control values already
     stored for the boundary, and terms whose exact weight is zero are left out,
+  * orders each row's terms: the control values it reads first (an edge
+    row its first vertex, then its second; a face row of a volume the face's
+    corners in the face's cycle, then the points on its sides in the same
+    cycle; any other row in ascending node order), then its own nodal values
+    in ascending node order; a kernel sums them strictly in this order,
   * rounds every weight once to the nearest double, and
   * writes one straight-line C++ kernel per shape and degree into
     bezier/kernels/, their declarations into bezier/kernels/kernels.h, and the
