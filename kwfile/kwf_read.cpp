@@ -662,12 +662,24 @@ void indexAscii(KwfMesh* m)
     }
 }
 
+struct HoKind {
+    int code, nodes, coords;
+};
+
+const HoKind kHoKinds[] = {
+    {5, 2, 1}, {6, 3, 3}, {7, 4, 2}, {8, 4, 4}, {9, 6, 4}, {10, 8, 3}, {24, 6, 3},
+    {25, 3, 1}, {27, 9, 2}, {30, 10, 4}, {33, 27, 3}, {49, 5, 3}, {86, 18, 4}, {87, 14, 3},
+    {88, 16, 2}, {89, 25, 2}, {90, 10, 3}, {91, 15, 3}, {92, 4, 1}, {93, 5, 1}, {96, 20, 4},
+    {97, 35, 4}, {98, 64, 3}, {99, 125, 3}, {100, 30, 3}, {101, 55, 3}, {102, 40, 4}, {103, 75, 4}};
+
 void closeQuietly(KwfMesh* m)
 {
     if (m->Hdl)
         fclose(m->Hdl);
-    for (int i = 0; i < KWF_NMB_KWD; i++)
-        free(m->Kwd[i].NodOrd);
+    // Only element keywords get node renumbering tables; visiting those
+    // sections alone keeps the rest of the large handle untouched.
+    for (const HoKind& h : kHoKinds)
+        free(m->Kwd[h.code].NodOrd);
     if (m->Txt)
         free(m->Txt->buf);
     free(m->Txt);
@@ -1108,16 +1120,6 @@ bool blockBinary(KwfMesh* m, const KwfKeyword* k, int64_t begLin, int64_t endLin
     free(buf[1]);
     return ok;
 }
-
-struct HoKind {
-    int code, nodes, coords;
-};
-
-const HoKind kHoKinds[] = {
-    {5, 2, 1}, {6, 3, 3}, {7, 4, 2}, {8, 4, 4}, {9, 6, 4}, {10, 8, 3}, {24, 6, 3},
-    {25, 3, 1}, {27, 9, 2}, {30, 10, 4}, {33, 27, 3}, {49, 5, 3}, {86, 18, 4}, {87, 14, 3},
-    {88, 16, 2}, {89, 25, 2}, {90, 10, 3}, {91, 15, 3}, {92, 4, 1}, {93, 5, 1}, {96, 20, 4},
-    {97, 35, 4}, {98, 64, 3}, {99, 125, 3}, {100, 30, 3}, {101, 55, 3}, {102, 40, 4}, {103, 75, 4}};
 
 } // namespace
 

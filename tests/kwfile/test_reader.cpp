@@ -2,6 +2,7 @@
 // Python writer (tools/testfiles).
 #include "kwf_test_util.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <sys/stat.h>
@@ -554,6 +555,52 @@ TEST(KwfRead, FailedBlockTransferReturnsFailure)
     EXPECT_EQ(kwf_GetBlock(m, KWF_Corners, 14998, 15000, 0, nullptr, nullptr, KWF_INT32, &c[0], &c[2]), 1);
     EXPECT_EQ(c[2], 15000);
     kwf_CloseMesh(m);
+}
+
+} // namespace
+
+namespace {
+
+TEST(KwfRead, AsciiNumberSpellings)
+{
+    struct IntCase { const char* text; bool ok; int64_t value; };
+    const IntCase ints[] = {{"17", true, 17},
+                            {"+5", true, 5},
+                            {"-0", true, 0},
+                            {"-9223372036854775808", true, INT64_MIN},
+                            {"9223372036854775807", true, INT64_MAX},
+                            {"9223372036854775808", false, 0},
+                            {"000000000000000000000000042", true, 42},
+                            {"12345678901234567890123", false, 0},
+                            {"x1", false, 0},
+                            {"-", false, 0}};
+    for (const IntCase& c : ints) {
+        SCOPED_TRACE(c.text);
+        std::string path = writeTemp("num.mesh", std::string("MeshVersionFormatted 4\nDimension 3\nCorners\n1\n") +
+                                                     c.text + "\n");
+        KwfMesh* m = kwf_OpenMesh(path.c_str(), 1, nullptr, nullptr);
+        ASSERT_NE(m, nullptr);
+        int64_t v = -77;
+        EXPECT_EQ(kwf_GetBlock(m, KWF_Corners, 1, 1, 0, nullptr, nullptr, KWF_INT64, &v, &v), c.ok ? 1 : 0);
+        EXPECT_EQ(v, c.ok ? c.value : -77);
+        kwf_CloseMesh(m);
+    }
+    struct RealCase { const char* text; bool ok; double value; };
+    const RealCase reals[] = {{"0.25", true, 0.25},   {"+1e3", true, 1000.0}, {"-.5", true, -0.5},
+                              {"3.", true, 3.0},       {"1E-2", true, 0.01},   {"1e400", true, HUGE_VAL},
+                              {"-1e400", true, -HUGE_VAL}, {"1e-400", true, 0.0}, {"abc", false, 0.0}};
+    for (const RealCase& c : reals) {
+        SCOPED_TRACE(c.text);
+        std::string path = writeTemp("num.mesh", std::string("MeshVersionFormatted 2\nDimension 3\nTime ") + c.text +
+                                                     "\n");
+        KwfMesh* m = kwf_OpenMesh(path.c_str(), 1, nullptr, nullptr);
+        ASSERT_NE(m, nullptr);
+        double v = -77;
+        ASSERT_EQ(kwf_GotoKeyword(m, KWF_Time), 1);
+        EXPECT_EQ(kwf_GetLine(m, KWF_Time, &v), c.ok ? 1 : 0);
+        EXPECT_EQ(v, c.ok ? c.value : -77);
+        kwf_CloseMesh(m);
+    }
 }
 
 } // namespace
