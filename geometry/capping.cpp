@@ -2,12 +2,11 @@
  * into tetrahedra along diagonals chosen by its global vertex numbers, so
  * that neighbours split a shared quadrilateral the same way, and each
  * tetrahedron is cut on its own. */
+#include <assert.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-#include <vector>
 
 #include "geometry/geom_internal.h"
 
@@ -50,8 +49,10 @@ static void swapNodes(TetCap* cap, int i, int j)
     memcpy(cap->par[j], tp, sizeof tp);
 }
 
-/* The cap of one tetrahedron (xyz: 4 x 3, par: 4 x 4). */
-static void cutTetrahedron(const double plane[4], const double* xyz, const double* par, TetCap* cap)
+/* The cap of one tetrahedron (xyz: 4 x 3, par: 4 x 4); its messages are
+ * printed when report is set. */
+static void cutTetrahedron(const double plane[4], const double* xyz, const double* par, TetCap* cap,
+                           int report)
 {
     double dd[4];
     int P[4], N[4], np = 0, nn = 0;
@@ -75,7 +76,7 @@ static void cutTetrahedron(const double plane[4], const double* xyz, const doubl
             double t = 1;
             if (fabs(dd[p] - dd[n]) > 1e-10)
                 t = fabs((double)(float)(dd[n] / (dd[p] - dd[n])));
-            else
+            else if (report)
                 printf("orv_Cappingtet : fabs(dd[k2] - dd[k1])  almost equal to zero");
             edgePoint(xyz, par, n, p, t, cap->xyz[j], cap->par[j]);
         }
@@ -92,10 +93,12 @@ static void cutTetrahedron(const double plane[4], const double* xyz, const doubl
                         keep[nk++] = j + 1;
             }
             if (nk != 3) {
-                printf("Cappingtet \n");
-                printf("indtri = %d shoud be equal to 3\n", nk);
-                printf("lengths : %.17g %.17g %.17g %.17g \n", L[0], L[1], L[2], L[3]);
-                printf("dd : %f %f %f %f \n", dd[0], dd[1], dd[2], dd[3]);
+                if (report) {
+                    printf("Cappingtet \n");
+                    printf("indtri = %d shoud be equal to 3\n", nk);
+                    printf("lengths : %.17g %.17g %.17g %.17g \n", L[0], L[1], L[2], L[3]);
+                    printf("dd : %f %f %f %f \n", dd[0], dd[1], dd[2], dd[3]);
+                }
                 cap->nbrNod = 0;
                 return;
             }
@@ -154,7 +157,7 @@ int orv_Cappingtet(OrvObject* obj, const double plane[4], const double* xyz, con
         !quaXyz || !quaParent)
         return 2;
     TetCap cap;
-    cutTetrahedron(plane, xyz, parent, &cap);
+    cutTetrahedron(plane, xyz, parent, &cap, 1);
     if (cap.nbrNod == 0)
         return 0;
     double* pts = (double*)malloc((size_t)cap.nbrNod * 3 * sizeof(double));
@@ -276,12 +279,6 @@ static int splitElement(int shape, const int* ver, int tets[6][4])
     return 0;
 }
 
-/* Caps of one element appended to the vectors; 0 when the element is
- * left out (problem line printed). */
-typedef struct CapOut {
-    std::vector<double> triXyz, triPar, quaXyz, quaPar;
-    std::vector<CapLink> triLnk, quaLnk;
-} CapOut;
 
 int orv_capping(OrvObject* obj, const double plane[4], int typ, int nbrCutEnt,
                 const int* lstCutEnt, int* nbrTri, double** tri, double** triParent,
@@ -331,65 +328,79 @@ int orv_capping(OrvObject* obj, const double plane[4], int typ, int nbrCutEnt,
     if (!volume)
         printf(" orv_capping undefined for type %d \n", typ);
 
-    CapOut out;
-    for (int i = 0; i < nbrCutEnt && volume; i++) {
-        const int ent = lstCutEnt[i];
-        const int* row = (conn && ent >= 1 && ent <= nbrEnt) ? conn + (size_t)ent * npe : 0;
-        /* Node numbers are checked before any coordinate is read. */
-        if (!row || !geo_NodesInRange(row, npe, nbrVer)) {
-            printf("  .... problem id entity %d iEnt %d [0-%d] nbrFac %d \n", ent, i, nbrCutEnt - 1,
-                   0);
-            continue;
-        }
-        int tets[6][4];
-        const int nt = splitElement(shape, row, tets);
-        for (int t = 0; t < nt; t++) {
-            double xyz[12], par[16];
-            for (int j = 0; j < 4; j++) {
-                const int lv = tets[t][j];
-                memcpy(xyz + 3 * j, crd + 3 * (size_t)row[lv], 3 * sizeof(double));
-                memcpy(par + 4 * j, kParent[shape][lv], 4 * sizeof(double));
-            }
-            TetCap cap;
-            cutTetrahedron(plane, xyz, par, &cap);
-            if (cap.nbrNod == 0)
+    /* Two passes, counting then filling, so that the caps are written once
+     * straight into arrays of their final size. */
+    size_t nt = 0, nq = 0;
+    double* a[4] = {0, 0, 0, 0};
+    CapLink* lt = 0;
+    CapLink* lq = 0;
+    for (int pass = 0; pass < 2; pass++) {
+        size_t it = 0, iq = 0;
+        for (int i = 0; i < nbrCutEnt && volume; i++) {
+            const int ent = lstCutEnt[i];
+            const int* row = (conn && ent >= 1 && ent <= nbrEnt) ? conn + (size_t)ent * npe : 0;
+            /* Node numbers are checked before any coordinate is read. */
+            if (!row || !geo_NodesInRange(row, npe, nbrVer)) {
+                if (pass == 0)
+                    printf("  .... problem id entity %d iEnt %d [0-%d] nbrFac %d \n", ent, i,
+                           nbrCutEnt - 1, 0);
                 continue;
-            std::vector<double>& X = cap.nbrNod == 3 ? out.triXyz : out.quaXyz;
-            std::vector<double>& Q = cap.nbrNod == 3 ? out.triPar : out.quaPar;
-            for (int j = 0; j < cap.nbrNod; j++) {
-                X.insert(X.end(), cap.xyz[j], cap.xyz[j] + 3);
-                Q.insert(Q.end(), cap.par[j], cap.par[j] + 4);
             }
-            const CapLink lnk = {typ, ent, ref ? ref[ent] : 0};
-            (cap.nbrNod == 3 ? out.triLnk : out.quaLnk).push_back(lnk);
+            int tets[6][4];
+            const int ntet = splitElement(shape, row, tets);
+            for (int t = 0; t < ntet; t++) {
+                double xyz[12], par[16];
+                for (int j = 0; j < 4; j++) {
+                    const int lv = tets[t][j];
+                    memcpy(xyz + 3 * j, crd + 3 * (size_t)row[lv], 3 * sizeof(double));
+                    memcpy(par + 4 * j, kParent[shape][lv], 4 * sizeof(double));
+                }
+                TetCap cap;
+                /* Messages once, in the counting pass. */
+                cutTetrahedron(plane, xyz, par, &cap, pass == 0);
+                if (cap.nbrNod == 0)
+                    continue;
+                const int tri3 = cap.nbrNod == 3;
+                const size_t slot = tri3 ? ++it : ++iq;
+                if (pass == 0)
+                    continue;
+                double* X = (tri3 ? a[0] : a[2]) + slot * 3 * (size_t)cap.nbrNod;
+                double* Q = (tri3 ? a[1] : a[3]) + slot * 4 * (size_t)cap.nbrNod;
+                for (int j = 0; j < cap.nbrNod; j++) {
+                    memcpy(X + 3 * j, cap.xyz[j], 3 * sizeof(double));
+                    memcpy(Q + 4 * j, cap.par[j], 4 * sizeof(double));
+                }
+                const CapLink lnk = {typ, ent, ref ? ref[ent] : 0};
+                (tri3 ? lt : lq)[slot] = lnk;
+            }
         }
-    }
-
-    const size_t nt = out.triLnk.size(), nq = out.quaLnk.size();
-    double* a[4] = {(double*)calloc((nt + 1) * 9, sizeof(double)),
-                    (double*)calloc((nt + 1) * 12, sizeof(double)),
-                    (double*)calloc((nq + 1) * 12, sizeof(double)),
-                    (double*)calloc((nq + 1) * 16, sizeof(double))};
-    CapLink* lt = (CapLink*)calloc(nt + 1, sizeof(CapLink));
-    CapLink* lq = (CapLink*)calloc(nq + 1, sizeof(CapLink));
-    if (!a[0] || !a[1] || !a[2] || !a[3] || !lt || !lq) {
-        for (int i = 0; i < 4; i++)
-            free(a[i]);
-        free(lt);
-        free(lq);
-        orv_SetStatusMessage(status, "Not enough memory for the caps\n");
-        return 2;
-    }
-    /* Slot 0 of every array is not used. */
-    if (nt) {
-        memcpy(a[0] + 9, out.triXyz.data(), nt * 9 * sizeof(double));
-        memcpy(a[1] + 12, out.triPar.data(), nt * 12 * sizeof(double));
-        memcpy(lt + 1, out.triLnk.data(), nt * sizeof(CapLink));
-    }
-    if (nq) {
-        memcpy(a[2] + 12, out.quaXyz.data(), nq * 12 * sizeof(double));
-        memcpy(a[3] + 16, out.quaPar.data(), nq * 16 * sizeof(double));
-        memcpy(lq + 1, out.quaLnk.data(), nq * sizeof(CapLink));
+        if (pass == 1) {
+            assert(it == nt && iq == nq);
+            break;
+        }
+        nt = it;
+        nq = iq;
+        a[0] = (double*)malloc((nt + 1) * 9 * sizeof(double));
+        a[1] = (double*)malloc((nt + 1) * 12 * sizeof(double));
+        a[2] = (double*)malloc((nq + 1) * 12 * sizeof(double));
+        a[3] = (double*)malloc((nq + 1) * 16 * sizeof(double));
+        lt = (CapLink*)malloc((nt + 1) * sizeof(CapLink));
+        lq = (CapLink*)malloc((nq + 1) * sizeof(CapLink));
+        if (!a[0] || !a[1] || !a[2] || !a[3] || !lt || !lq) {
+            for (int i = 0; i < 4; i++)
+                free(a[i]);
+            free(lt);
+            free(lq);
+            orv_SetStatusMessage(status, "Not enough memory for the caps\n");
+            return 2;
+        }
+        /* Slot 0 of every array is not used. */
+        memset(a[0], 0, 9 * sizeof(double));
+        memset(a[1], 0, 12 * sizeof(double));
+        memset(a[2], 0, 12 * sizeof(double));
+        memset(a[3], 0, 16 * sizeof(double));
+        memset(lt, 0, sizeof(CapLink));
+        memset(lq, 0, sizeof(CapLink));
     }
     *tri = a[0];
     *triParent = a[1];

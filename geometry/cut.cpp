@@ -1,5 +1,6 @@
 /* Classification of elements by a plane: an element is cut when its nodes
  * lie on both sides. Also the selection of the elements to cap. */
+#include <assert.h>
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -38,6 +39,35 @@ static int isCut(const int* row, int npe, const signed char* side, int nbrVer)
             neg = 1;
     }
     return pos && neg;
+}
+
+/* Cut elements of one kind in one pass, ascending: *lst is null when none
+ * is cut. Returns 0, or 2 when memory runs out (*n 0, *lst null). */
+static int collectCut(const int* conn, int nbrEnt, int npe, const signed char* side, int nbrVer,
+                       int* n, int** lst)
+{
+    *n = 0;
+    *lst = 0;
+    int cap = 0, cnt = 0;
+    int* buf = 0;
+    for (int e = 1; e <= nbrEnt; e++) {
+        if (!isCut(conn + (size_t)e * npe, npe, side, nbrVer))
+            continue;
+        if (cnt == cap) {
+            const int grownCap = cap ? (cap < 0x40000000 ? cap * 2 : 0) : 1024;
+            int* grown = grownCap ? (int*)realloc(buf, (size_t)grownCap * sizeof(int)) : 0;
+            if (!grown) {
+                free(buf);
+                return 2;
+            }
+            buf = grown;
+            cap = grownCap;
+        }
+        buf[cnt++] = e;
+    }
+    *n = cnt;
+    *lst = buf;
+    return 0;
 }
 
 static int checkOutputs(OrvObject* obj, char* status, const void* nbr, const void* lst)
@@ -87,20 +117,7 @@ int orv_GetCutEntities(OrvObject* obj, const double plane[4], int typ, int* nbrC
     signed char* side = vertexSides(crd, nbrVer, plane);
     if (!side)
         return 0;
-    int n = 0;
-    for (int e = 1; e <= nbrEnt; e++)
-        n += isCut(conn + (size_t)e * npe, npe, side, nbrVer);
-    if (n > 0) {
-        int* lst = (int*)malloc((size_t)n * sizeof(int));
-        if (lst) {
-            int k = 0;
-            for (int e = 1; e <= nbrEnt; e++)
-                if (isCut(conn + (size_t)e * npe, npe, side, nbrVer))
-                    lst[k++] = e;
-            *nbrCutEnt = n;
-            *lstCutEnt = lst;
-        }
-    }
+    (void)collectCut(conn, nbrEnt, npe, side, nbrVer, nbrCutEnt, lstCutEnt);
     free(side);
     return 0;
 }
@@ -138,25 +155,48 @@ int orv_GetCutEntitiesByReference(OrvObject* obj, const double plane[4], int typ
         free(refList);
         return 0;
     }
+    /* One pass over the connectivity: the cut elements, ascending. A cut
+     * element has all its nodes in range, so it is one of the valid
+     * elements of its reference; it goes to that reference's list. */
     signed char* side = vertexSides(crd, nbrVer, plane);
     int* cnt = (int*)calloc((size_t)nRef, sizeof(int));
     int** lst = (int**)calloc((size_t)nRef, sizeof(int*));
+    int* cutEnt = 0;
+    int* cutGrp = 0;
+    int nbrCut = 0;
     int ok = side && cnt && lst;
-    for (int r = 0; r < nRef && ok; r++) {
-        const ReferenceGroup* g = &groups[r];
-        int n = 0;
-        for (int i = 0; i < g->nbrValid; i++)
-            n += isCut(conn + (size_t)g->validEntities[i] * npe, npe, side, nbrVer);
-        /* One array per reference, also when nothing of it is cut. */
-        lst[r] = (int*)malloc((size_t)(n > 0 ? n : 1) * sizeof(int));
-        if (!lst[r]) {
-            ok = 0;
-            break;
-        }
-        for (int i = 0; i < g->nbrValid; i++)
-            if (isCut(conn + (size_t)g->validEntities[i] * npe, npe, side, nbrVer))
-                lst[r][cnt[r]++] = g->validEntities[i];
+    if (ok) {
+        ok = collectCut(conn, nbrEnt, npe, side, nbrVer, &nbrCut, &cutEnt) == 0;
     }
+    if (ok) {
+        cutGrp = (int*)malloc((size_t)(nbrCut > 0 ? nbrCut : 1) * sizeof(int));
+        ok = cutGrp != 0;
+    }
+    for (int i = 0; i < nbrCut && ok; i++) {
+        /* References ascending: the group by binary search. */
+        const int r = ref[cutEnt[i]];
+        int lo = 0, hi = nRef - 1;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (refList[mid] < r)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        assert(refList[lo] == r);
+        cutGrp[i] = lo;
+        cnt[lo]++;
+    }
+    /* One array per reference, also when nothing of it is cut. */
+    for (int r = 0; r < nRef && ok; r++) {
+        lst[r] = (int*)malloc((size_t)(cnt[r] > 0 ? cnt[r] : 1) * sizeof(int));
+        ok = lst[r] != 0;
+        cnt[r] = 0;
+    }
+    for (int i = 0; i < nbrCut && ok; i++)
+        lst[cutGrp[i]][cnt[cutGrp[i]]++] = cutEnt[i];
+    free(cutEnt);
+    free(cutGrp);
     free(side);
     orv_FreeReferenceGroups(groups, nRef);
     if (!ok) {
@@ -264,20 +304,7 @@ int orv_GetCapEntities(OrvObject* obj, const double plane[4], int typ, int* nbrC
         const double s = ((p[0] * plane[0] + p[1] * plane[1]) + p[2] * plane[2]) - plane[3];
         side[v] = (fabs(s) < 1e-5 || s >= 0) ? 1 : -1;
     }
-    int n = 0;
-    for (int e = 1; e <= nbrEnt; e++)
-        n += isCut(conn + (size_t)e * npe, npe, side, nbrVer);
-    if (n > 0) {
-        int* lst = (int*)malloc((size_t)n * sizeof(int));
-        if (lst) {
-            int k = 0;
-            for (int e = 1; e <= nbrEnt; e++)
-                if (isCut(conn + (size_t)e * npe, npe, side, nbrVer))
-                    lst[k++] = e;
-            *nbrCapEnt = n;
-            *lstCapEnt = lst;
-        }
-    }
+    (void)collectCut(conn, nbrEnt, npe, side, nbrVer, nbrCapEnt, lstCapEnt);
     free(side);
     return 0;
 }

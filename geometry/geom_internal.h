@@ -2,6 +2,8 @@
 #ifndef BELUNE_GEOMETRY_INTERNAL_H
 #define BELUNE_GEOMETRY_INTERNAL_H
 
+#include <stddef.h>
+
 #include "geometry/geometry.h"
 
 /* Volume shapes in the order the geometry walks them. */
@@ -28,6 +30,11 @@ const int* geo_EdgeList(int shape, int deg, int edg);
 /* The kind's connectivity held by the record (element e's nodes at
  * e * *nodPerEnt), or null; *nbrEnt and *nodPerEnt are set (0 when null). */
 const int* geo_Connectivity(OrvObject* obj, int typ, int* nbrEnt, int* nodPerEnt);
+
+/* A zero-filled work array of the given size (large ones mapped with their
+ * pages present), or null; released with geo_WorkFree (null accepted). */
+void* geo_WorkAlloc(size_t bytes);
+void geo_WorkFree(void* ptr);
 
 /* 1 when the n node numbers all lie in 1..nbrVer. */
 static inline int geo_NodesInRange(const int* nod, int n, int nbrVer)

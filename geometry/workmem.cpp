@@ -1,0 +1,44 @@
+/* Work arrays of the geometry routines. Large ones are mapped with their
+ * pages made present in one call: the arrays are written all over at once,
+ * and taking their first-touch page faults one by one costs more than the
+ * work done in them. */
+#include <stddef.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mman.h>
+
+#include "geometry/geom_internal.h"
+
+enum { GEO_WORK_HEADER = 64, GEO_WORK_MAPPED = 1 << 20 };
+
+void* geo_WorkAlloc(size_t bytes)
+{
+    const size_t total = bytes + GEO_WORK_HEADER;
+    if (total < bytes)
+        return 0;
+    unsigned char* p = 0;
+    if (total >= GEO_WORK_MAPPED) {
+        void* m = mmap(0, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                       -1, 0);
+        p = m == MAP_FAILED ? 0 : (unsigned char*)m;
+    } else {
+        p = (unsigned char*)calloc(1, total);
+    }
+    if (!p)
+        return 0;
+    memcpy(p, &total, sizeof total);
+    return p + GEO_WORK_HEADER;
+}
+
+void geo_WorkFree(void* ptr)
+{
+    if (!ptr)
+        return;
+    unsigned char* p = (unsigned char*)ptr - GEO_WORK_HEADER;
+    size_t total;
+    memcpy(&total, p, sizeof total);
+    if (total >= GEO_WORK_MAPPED)
+        munmap(p, total);
+    else
+        free(p);
+}
