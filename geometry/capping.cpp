@@ -279,12 +279,18 @@ static int splitElement(int shape, const int* ver, int tets[6][4])
     return 0;
 }
 
-
-int orv_capping(OrvObject* obj, const double plane[4], int typ, int nbrCutEnt,
-                const int* lstCutEnt, int* nbrTri, double** tri, double** triParent,
-                CapLink** triLink, int* nbrQua, double** qua, double** quaParent,
-                CapLink** quaLink, char* status)
+/* Argument checks shared by the capping and the curved section: presets
+ * every output to zero or null, then checks the arguments in order.
+ * Returns the vertex coordinates (three per vertex, from vertex 1) with
+ * *nbrVer set, or null with *res set: 2 after a bad argument (its message
+ * in status when there is one), 0 when the mesh has no vertex. */
+const double* geo_SectionPrologue(OrvObject* obj, const double plane[4], int nbrCutEnt,
+                                  const int* lstCutEnt, int* nbrTri, double** tri,
+                                  double** triParent, CapLink** triLink, int* nbrQua,
+                                  double** qua, double** quaParent, CapLink** quaLink,
+                                  char* status, int* nbrVer, int* res)
 {
+    *res = 2;
     if (nbrTri)
         *nbrTri = 0;
     if (nbrQua)
@@ -299,26 +305,44 @@ int orv_capping(OrvObject* obj, const double plane[4], int typ, int nbrCutEnt,
         *quaLink = 0;
     if (!obj) {
         orv_SetStatusMessage(status, "NULL (OrvObject)    parameter on input\n");
-        return 2;
+        return 0;
     }
     if (!status)
-        return 2;
+        return 0;
     if (nbrCutEnt == 0) {
         orv_SetStatusMessage(status, "NULL (nbrCutEnt)    parameter on input\n");
-        return 2;
+        return 0;
     }
     if (!lstCutEnt) {
         orv_SetStatusMessage(status, "NULL (lstCutEnt)    parameter on input\n");
-        return 2;
+        return 0;
     }
     if (!plane || !nbrTri || !nbrQua || !tri || !triParent || !triLink || !qua || !quaParent ||
         !quaLink || nbrCutEnt < 0)
-        return 2;
-    int nbrVer = 0, one = 0;
-    OrvStatus local;
-    const double* crd = (const double*)orv_GetIndicesArray(obj, 1, &nbrVer, &one, local);
-    if (!crd || nbrVer < 1)
         return 0;
+    int one = 0;
+    OrvStatus local;
+    *nbrVer = 0;
+    const double* crd = (const double*)orv_GetIndicesArray(obj, 1, nbrVer, &one, local);
+    if (!crd || *nbrVer < 1) {
+        *res = 0;
+        return 0;
+    }
+    return crd;
+}
+
+int orv_capping(OrvObject* obj, const double plane[4], int typ, int nbrCutEnt,
+                const int* lstCutEnt, int* nbrTri, double** tri, double** triParent,
+                CapLink** triLink, int* nbrQua, double** qua, double** quaParent,
+                CapLink** quaLink, char* status)
+{
+    int nbrVer = 0, res = 0;
+    const double* crd = geo_SectionPrologue(obj, plane, nbrCutEnt, lstCutEnt, nbrTri, tri, triParent,
+                                            triLink, nbrQua, qua, quaParent, quaLink, status,
+                                            &nbrVer, &res);
+    if (!crd)
+        return res;
+    OrvStatus local;
 
     int shape = -1, deg = 0;
     const int volume = typ >= 7 && typ <= 10 && geo_VolumeKind(typ, &shape, &deg);

@@ -31,6 +31,15 @@ const int* geo_EdgeList(int shape, int deg, int edg);
  * e * *nodPerEnt), or null; *nbrEnt and *nodPerEnt are set (0 when null). */
 const int* geo_Connectivity(OrvObject* obj, int typ, int* nbrEnt, int* nodPerEnt);
 
+/* Argument checks shared by the capping and the curved section (see
+ * capping.cpp): presets every output, returns the vertex coordinates or null
+ * with *res the result to return (2 bad argument, 0 no vertex). */
+const double* geo_SectionPrologue(OrvObject* obj, const double plane[4], int nbrCutEnt,
+                                  const int* lstCutEnt, int* nbrTri, double** tri,
+                                  double** triParent, CapLink** triLink, int* nbrQua,
+                                  double** qua, double** quaParent, CapLink** quaLink,
+                                  char* status, int* nbrVer, int* res);
+
 /* A zero-filled work array of the given size (large ones mapped with their
  * pages present), or null; released with geo_WorkFree (null accepted). */
 void* geo_WorkAlloc(size_t bytes);

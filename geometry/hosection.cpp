@@ -284,40 +284,13 @@ int orv_CutHOTetrahedra(OrvObject* obj, const double plane[4], int typ, int nbrC
                         CapLink** triLink, int* nbrQua, double** qua, double** quaParent,
                         CapLink** quaLink, char* status)
 {
-    if (nbrTri)
-        *nbrTri = 0;
-    if (nbrQua)
-        *nbrQua = 0;
-    double** outD[4] = {tri, triParent, qua, quaParent};
-    for (int i = 0; i < 4; i++)
-        if (outD[i])
-            *outD[i] = 0;
-    if (triLink)
-        *triLink = 0;
-    if (quaLink)
-        *quaLink = 0;
-    if (!obj) {
-        orv_SetStatusMessage(status, "NULL (OrvObject)    parameter on input\n");
-        return 2;
-    }
-    if (!status)
-        return 2;
-    if (nbrCutEnt == 0) {
-        orv_SetStatusMessage(status, "NULL (nbrCutEnt)    parameter on input\n");
-        return 2;
-    }
-    if (!lstCutEnt) {
-        orv_SetStatusMessage(status, "NULL (lstCutEnt)    parameter on input\n");
-        return 2;
-    }
-    if (!plane || !nbrTri || !nbrQua || !tri || !triParent || !triLink || !qua || !quaParent ||
-        !quaLink || nbrCutEnt < 0)
-        return 2;
-    int nbrVer = 0, one = 0;
+    int nbrVer = 0, res = 0;
+    const double* crd = geo_SectionPrologue(obj, plane, nbrCutEnt, lstCutEnt, nbrTri, tri, triParent,
+                                            triLink, nbrQua, qua, quaParent, quaLink, status,
+                                            &nbrVer, &res);
+    if (!crd)
+        return res;
     OrvStatus local;
-    const double* crd = (const double*)orv_GetIndicesArray(obj, 1, &nbrVer, &one, local);
-    if (!crd || nbrVer < 1)
-        return 0;
     int nbrEnt = 0, npe = 0;
     const int* conn = typ == 14 ? geo_Connectivity(obj, typ, &nbrEnt, &npe) : 0;
     const int* ref = conn ? orv_GetReferenceArray(obj, typ, local) : 0;
