@@ -10,8 +10,7 @@
 
 namespace {
 
-constexpr int kMaxDegree = 10;
-constexpr int kDim = kMaxDegree + 1;
+constexpr int kDim = ORV_MAX_DEGREE + 1;
 
 // Halvings beyond this depth stop the search: the half is then narrower
 // than 2^-64 of the edge, and huge or non-finite coordinates can no longer
@@ -66,7 +65,7 @@ static int signChanges(const Curve& c, int d, const double* plane, double* value
 int orv_EvaluateInterEdge(const double* ctrl, int degree, const double* plane, int* nbr,
                           double** point, double* param)
 {
-    if (degree < 1 || degree > kMaxDegree) {
+    if (degree < ORV_MIN_DEGREE || degree > ORV_MAX_DEGREE) {
         *nbr = 0;
         return 0;
     }

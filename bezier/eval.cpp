@@ -14,8 +14,7 @@
 
 namespace {
 
-constexpr int kMaxDegree = 10;
-constexpr int kDim = kMaxDegree + 1;
+constexpr int kDim = ORV_MAX_DEGREE + 1;
 
 // Working lattice of one evaluation; only the first (d + 1)^k entries of the
 // shape's layout are used.
@@ -35,7 +34,7 @@ struct Lattice3 {
 
 static bool degreeSupported(int degree)
 {
-    return degree >= 1 && degree <= kMaxDegree;
+    return degree >= ORV_MIN_DEGREE && degree <= ORV_MAX_DEGREE;
 }
 
 // One de Casteljau run along a line of n + 1 values b[0], b[stride], ...:

@@ -7,14 +7,11 @@
 #include "bezier/bezier.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
-enum class RangeShape { Edge, Triangle, Quad };
-
 struct RangeJob {
-    RangeShape shape;
+    int shape;     // OrvShapeEdge, OrvShapeTriangle or OrvShapeQuadrilateral
     int pieces;    // pieces per split
     int d;
     float w[3];    // split weights: (a, b), (u, v, w) or (s, t)
@@ -22,32 +19,18 @@ struct RangeJob {
 
 }  // namespace
 
-static int pieceSize(const RangeJob& job)
-{
-    const int d = job.d;
-    switch (job.shape) {
-    case RangeShape::Edge:
-        return d + 1;
-    case RangeShape::Triangle:
-        return (d + 1) * (d + 2) / 2;
-    case RangeShape::Quad:
-        return (d + 1) * (d + 1);
-    }
-    return 0;
-}
-
 // Splits the element once; null when the split yields nothing.
 static float* splitOnce(const RangeJob& job, const float* c)
 {
     float* pieces = nullptr;
     switch (job.shape) {
-    case RangeShape::Edge:
+    case OrvShapeEdge:
         orv_SubdivideBezierEdge(c, &pieces, job.d, job.w[0], job.w[1]);
         break;
-    case RangeShape::Triangle:
+    case OrvShapeTriangle:
         orv_SubdivideBezierTriangle(job.pieces, c, &pieces, job.d, job.w[0], job.w[1], job.w[2]);
         break;
-    case RangeShape::Quad:
+    case OrvShapeQuadrilateral:
         orv_SubdivideBezierQuadrilateral(c, &pieces, job.d, job.w[0], job.w[1]);
         break;
     }
@@ -62,16 +45,16 @@ static void widenByCorners(const RangeJob& job, const float* p, float range[2])
     int corners[4];
     int nc = 0;
     switch (job.shape) {
-    case RangeShape::Edge:
+    case OrvShapeEdge:
         corners[nc++] = 0;
         corners[nc++] = d;
         break;
-    case RangeShape::Triangle:
+    case OrvShapeTriangle:
         corners[nc++] = 0;
         corners[nc++] = d;
         corners[nc++] = (d + 1) * (d + 2) / 2 - 1;
         break;
-    case RangeShape::Quad:
+    case OrvShapeQuadrilateral:
         corners[nc++] = 0;
         corners[nc++] = d;
         corners[nc++] = d * (d + 1);
@@ -92,54 +75,42 @@ static void boundRange(const RangeJob& job, const float* c, float range[2], int 
     float* pieces = splitOnce(job, c);
     if (!pieces)
         return;
-    const int n = pieceSize(job);
-    float* copy = (float*)malloc(sizeof(float) * (size_t)n);
-    if (!copy) {
-        free(pieces);
-        return;
-    }
+    const int n = orv_NodesPerElement(job.shape, job.d);
     for (int q = 0; q < job.pieces; ++q) {
-        memcpy(copy, pieces + (size_t)q * n, sizeof(float) * (size_t)n);
-        float lo = copy[0], hi = copy[0];
+        const float* p = pieces + (size_t)q * n;
+        float lo = p[0], hi = p[0];
         for (int k = 1; k < n; ++k) {
-            if (copy[k] < lo)
-                lo = copy[k];
-            if (copy[k] > hi)
-                hi = copy[k];
+            if (p[k] < lo)
+                lo = p[k];
+            if (p[k] > hi)
+                hi = p[k];
         }
         // Convex hull: a piece whose values lie inside the range cannot
         // take a value outside it.
         if (hi > range[1] || lo < range[0]) {
-            widenByCorners(job, copy, range);
-            if (depth > 0) {
-                float sub[2] = {range[0], range[1]};
-                boundRange(job, copy, sub, depth - 1);
-                if (sub[0] < range[0])
-                    range[0] = sub[0];
-                if (sub[1] > range[1])
-                    range[1] = sub[1];
-            }
+            widenByCorners(job, p, range);
+            if (depth > 0)
+                boundRange(job, p, range, depth - 1);
         }
     }
-    free(copy);
     free(pieces);
 }
 
 void orv_BezierEdgeRange(const float* c, int d, float a, float b, float range[2], int depth)
 {
-    const RangeJob job = {RangeShape::Edge, 2, d, {a, b, 0.0f}};
+    const RangeJob job = {OrvShapeEdge, 2, d, {a, b, 0.0f}};
     boundRange(job, c, range, depth);
 }
 
 void orv_BezierTriangleRange(int nbrPieces, const float* c, int d, float u, float v, float w,
                              float range[2], int depth)
 {
-    const RangeJob job = {RangeShape::Triangle, nbrPieces, d, {u, v, w}};
+    const RangeJob job = {OrvShapeTriangle, nbrPieces, d, {u, v, w}};
     boundRange(job, c, range, depth);
 }
 
 void orv_BezierQuadrilateralRange(const float* c, int d, float s, float t, float range[2], int depth)
 {
-    const RangeJob job = {RangeShape::Quad, 4, d, {s, t, 0.0f}};
+    const RangeJob job = {OrvShapeQuadrilateral, 4, d, {s, t, 0.0f}};
     boundRange(job, c, range, depth);
 }

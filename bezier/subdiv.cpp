@@ -81,12 +81,6 @@ void orv_SubdivideBezierEdge(const float* c, float** result, int d, float a, flo
     *result = out;
 }
 
-// Number of control values of a triangle of degree d.
-static int triSize(int d)
-{
-    return (d + 1) * (d + 2) / 2;
-}
-
 void orv_SubdivideBezierTriangle3(const float* c, float** result, int d, float u, float v, float w)
 {
     if (d < 1) {
@@ -94,7 +88,7 @@ void orv_SubdivideBezierTriangle3(const float* c, float** result, int d, float u
         return;
     }
     *result = nullptr;
-    const int n = triSize(d);
+    const int n = orv_NodesPerElement(OrvShapeTriangle, d);
     float* out = (float*)malloc(sizeof(float) * 3 * (size_t)n);
     if (!out)
         return;
@@ -110,7 +104,8 @@ void orv_SubdivideBezierTriangle3(const float* c, float** result, int d, float u
     // split in three the same way; each piece of degree d is the input's side
     // opposite the replaced vertex plus the inner piece shifted by one.
     const int m = d - 1;
-    float* level = (float*)malloc(sizeof(float) * (size_t)triSize(m));
+    const int nm = orv_NodesPerElement(OrvShapeTriangle, m);
+    float* level = (float*)malloc(sizeof(float) * (size_t)nm);
     if (!level) {
         free(out);
         return;
@@ -128,7 +123,6 @@ void orv_SubdivideBezierTriangle3(const float* c, float** result, int d, float u
         free(out);
         return;
     }
-    const int nm = triSize(m);
     float* p0 = out;
     float* p1 = out + n;
     float* p2 = out + 2 * n;
@@ -244,7 +238,7 @@ void orv_SubdivideBezierTriangle4(const float* c, float** result, int d, float u
     // Beyond 12 the factorials of the closed form overflow 32 bits.
     if (d > kMaxSplitDegree)
         return;
-    const int n = triSize(d);
+    const int n = orv_NodesPerElement(OrvShapeTriangle, d);
     const float alpha = u / (u + v);
     const float beta = u / (u + w);
     const float gamma = v / (v + w);
@@ -370,12 +364,7 @@ void orv_SubdivideBezierTriangle(int nbrPieces, const float* c, float** result, 
     *result = nullptr;
     const double uvw[3] = {(double)u, (double)v, (double)w};
     for (int q = 0; q < 3; ++q)
-        if (uvw[q] < 1e-6) {
-            printf(" unproper input arguments u, v, w for triangle subdivision");
-            return;
-        }
-    for (int q = 0; q < 3; ++q)
-        if (uvw[q] > 0.999999) {
+        if (uvw[q] < 1e-6 || uvw[q] > 0.999999) {
             printf(" unproper input arguments u, v, w for triangle subdivision");
             return;
         }

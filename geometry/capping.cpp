@@ -17,17 +17,6 @@ typedef struct TetCap {
     double par[4][4];
 } TetCap;
 
-static double planeValue(const double plane[4], const double* p)
-{
-    return ((plane[0] * p[0] + plane[1] * p[1]) + plane[2] * p[2]) - plane[3];
-}
-
-static double sqDist(const double* a, const double* b)
-{
-    const double x = b[0] - a[0], y = b[1] - a[1], z = b[2] - a[2];
-    return x * x + y * y + z * z;
-}
-
 /* Point and parent coordinates at t along the edge from vertex a to b. */
 static void edgePoint(const double* xyz, const double* par, int a, int b, double t, double* outXyz,
                       double* outPar)
@@ -58,7 +47,7 @@ static void cutTetrahedron(const double plane[4], const double* xyz, const doubl
     int P[4], N[4], np = 0, nn = 0;
     cap->nbrNod = 0;
     for (int k = 0; k < 4; k++) {
-        dd[k] = planeValue(plane, xyz + 3 * k);
+        dd[k] = geo_PlaneValue(plane, xyz + 3 * k);
         if (fabs(dd[k]) < 1e-5) {
             dd[k] = 0;
             P[np++] = k;
@@ -81,8 +70,8 @@ static void cutTetrahedron(const double plane[4], const double* xyz, const doubl
             edgePoint(xyz, par, n, p, t, cap->xyz[j], cap->par[j]);
         }
         cap->nbrNod = 4;
-        const double L[4] = {sqDist(cap->xyz[0], cap->xyz[1]), sqDist(cap->xyz[1], cap->xyz[2]),
-                             sqDist(cap->xyz[2], cap->xyz[3]), sqDist(cap->xyz[3], cap->xyz[0])};
+        const double L[4] = {geo_SqDist(cap->xyz[0], cap->xyz[1]), geo_SqDist(cap->xyz[1], cap->xyz[2]),
+                             geo_SqDist(cap->xyz[2], cap->xyz[3]), geo_SqDist(cap->xyz[3], cap->xyz[0])};
         if (L[0] < 1e-10 || L[1] < 1e-10 || L[2] < 1e-10 || L[3] < 1e-10) {
             /* A quadrilateral with a vanishing side is a triangle. */
             int keep[4] = {0, 1, 2, -1}, nk = 3;
@@ -320,10 +309,7 @@ const double* geo_SectionPrologue(OrvObject* obj, const double plane[4], int nbr
     if (!plane || !nbrTri || !nbrQua || !tri || !triParent || !triLink || !qua || !quaParent ||
         !quaLink || nbrCutEnt < 0)
         return 0;
-    int one = 0;
-    OrvStatus local;
-    *nbrVer = 0;
-    const double* crd = (const double*)orv_GetIndicesArray(obj, 1, nbrVer, &one, local);
+    const double* crd = geo_Vertices(obj, nbrVer);
     if (!crd || *nbrVer < 1) {
         *res = 0;
         return 0;

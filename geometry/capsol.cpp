@@ -42,9 +42,7 @@ static int controlValues(OrvObject* obj, int atVertices, int nbrVal, const doubl
         coef[0] = (float)values[(size_t)ent * (nbrVal > 0 ? nbrVal : 1)];
         return 0;
     }
-    static const int kShape[4] = {OrvShapeTetrahedron, OrvShapePyramid, OrvShapePrism,
-                                  OrvShapeHexahedron};
-    const int nc = orv_NodesPerElement(kShape[shape], solDeg);
+    const int nc = orv_NodesPerElement(geo_BezierShape(shape), solDeg);
     if (nc > MAX_CTRL || nbrVal < nc)
         return -1;
     for (int k = 0; k < nc; k++)
@@ -90,10 +88,17 @@ static void capValues(OrvObject* obj, int atVertices, int nbrVal, const double* 
 {
     float coef[MAX_CTRL];
     int warned[4] = {0, 0, 0, 0};
+    /* The caps of one parent come one after the other: its control values
+     * are made once for all of them. */
+    int lastTyp = 0, lastEnt = 0, deg = -1;
     for (int i = 1; i <= nbrCap; i++) {
         const int typ = link[i].typ;
-        const int deg = controlValues(obj, atVertices, nbrVal, values, solDeg, typ, link[i].ent,
-                                      nbrVer, coef, nbrCor == 3, warned);
+        if (i == 1 || typ != lastTyp || link[i].ent != lastEnt) {
+            deg = controlValues(obj, atVertices, nbrVal, values, solDeg, typ, link[i].ent, nbrVer,
+                                coef, nbrCor == 3, warned);
+            lastTyp = typ;
+            lastEnt = link[i].ent;
+        }
         if (deg < 0)
             continue;
         const int nc = (typ == 7 || typ == 9) ? 4 : 3;

@@ -7,19 +7,21 @@
 
 #include "geometry/geom_internal.h"
 
-/* Side of every vertex: +1 when ((x a + y b) + z c) - d > 0, else -1 (a
- * vertex on the plane, or a value that is not a number, is negative).
- * Slot 0 is unused. Null when memory runs out. */
-static signed char* vertexSides(const double* crd, int nbrVer, const double plane[4])
+/* Side of every vertex: +1 or -1 by its value s = ((x a + y b) + z c) - d.
+ * The classification rule puts a vertex on the positive side when s > 0 (a
+ * vertex on the plane, or a value that is not a number, is negative); the
+ * capping's rule (capRule set) counts |s| < 1e-5 as on the plane and on it
+ * as positive. Slot 0 is unused. Null when memory runs out. */
+static signed char* vertexSides(const double* crd, int nbrVer, const double plane[4], int capRule)
 {
     signed char* side = (signed char*)malloc((size_t)nbrVer + 1);
     if (!side)
         return 0;
     side[0] = -1;
     for (int v = 1; v <= nbrVer; v++) {
-        const double* p = crd + 3 * (size_t)v;
-        const double s = ((p[0] * plane[0] + p[1] * plane[1]) + p[2] * plane[2]) - plane[3];
-        side[v] = s > 0 ? 1 : -1;
+        const double s = geo_PlaneValue(plane, crd + 3 * (size_t)v);
+        const int pos = capRule ? (fabs(s) < 1e-5 || s >= 0) : s > 0;
+        side[v] = pos ? 1 : -1;
     }
     return side;
 }
@@ -89,14 +91,6 @@ static int checkOutputs(OrvObject* obj, char* status, const void* nbr, const voi
     return 0;
 }
 
-static int vertexCount(OrvObject* obj, const double** crd)
-{
-    int nbrVer = 0, one = 0;
-    OrvStatus local;
-    *crd = (const double*)orv_GetIndicesArray(obj, 1, &nbrVer, &one, local);
-    return *crd ? nbrVer : 0;
-}
-
 int orv_GetCutEntities(OrvObject* obj, const double plane[4], int typ, int* nbrCutEnt,
                        int** lstCutEnt, char* status)
 {
@@ -108,13 +102,13 @@ int orv_GetCutEntities(OrvObject* obj, const double plane[4], int typ, int* nbrC
         return 2;
     if (!plane)
         return 0;
-    const double* crd;
-    const int nbrVer = vertexCount(obj, &crd);
+    int nbrVer;
+    const double* crd = geo_Vertices(obj, &nbrVer);
     int nbrEnt, npe;
     const int* conn = geo_Connectivity(obj, typ, &nbrEnt, &npe);
     if (!conn || nbrEnt < 1 || nbrVer < 1 || typ < 3)
         return 0;
-    signed char* side = vertexSides(crd, nbrVer, plane);
+    signed char* side = vertexSides(crd, nbrVer, plane, 0);
     if (!side)
         return 0;
     (void)collectCut(conn, nbrEnt, npe, side, nbrVer, nbrCutEnt, lstCutEnt);
@@ -137,8 +131,8 @@ int orv_GetCutEntitiesByReference(OrvObject* obj, const double plane[4], int typ
         return 2;
     if (!nbrRef || !refs || !plane)
         return 2;
-    const double* crd;
-    const int nbrVer = vertexCount(obj, &crd);
+    int nbrVer;
+    const double* crd = geo_Vertices(obj, &nbrVer);
     int nbrEnt, npe;
     const int* conn = geo_Connectivity(obj, typ, &nbrEnt, &npe);
     if (!conn || nbrEnt < 1 || nbrVer < 1 || typ < 3)
@@ -158,7 +152,7 @@ int orv_GetCutEntitiesByReference(OrvObject* obj, const double plane[4], int typ
     /* One pass over the connectivity: the cut elements, ascending. A cut
      * element has all its nodes in range, so it is one of the valid
      * elements of its reference; it goes to that reference's list. */
-    signed char* side = vertexSides(crd, nbrVer, plane);
+    signed char* side = vertexSides(crd, nbrVer, plane, 0);
     int* cnt = (int*)calloc((size_t)nRef, sizeof(int));
     int** lst = (int**)calloc((size_t)nRef, sizeof(int*));
     int* cutEnt = 0;
@@ -245,11 +239,11 @@ int orv_GetCutEntitiesOfDegree(OrvObject* obj, const double plane[4], int deg, i
         if (conn[k])
             total += nbrEnt[k];
     }
-    const double* crd;
-    const int nbrVer = vertexCount(obj, &crd);
+    int nbrVer;
+    const double* crd = geo_Vertices(obj, &nbrVer);
     if (total < 1 || nbrVer < 1)
         return 0;
-    signed char* side = vertexSides(crd, nbrVer, plane);
+    signed char* side = vertexSides(crd, nbrVer, plane, 0);
     if (!side)
         return 0;
     int n = 0;
@@ -288,22 +282,15 @@ int orv_GetCapEntities(OrvObject* obj, const double plane[4], int typ, int* nbrC
         return 2;
     if (!plane || typ < 7 || typ > 10)
         return 0;
-    const double* crd;
-    const int nbrVer = vertexCount(obj, &crd);
+    int nbrVer;
+    const double* crd = geo_Vertices(obj, &nbrVer);
     int nbrEnt, npe;
     const int* conn = geo_Connectivity(obj, typ, &nbrEnt, &npe);
     if (!conn || nbrEnt < 1 || nbrVer < 1)
         return 0;
-    /* The capping's side rule: within 1e-5 of the plane counts as on it,
-     * and on it counts with the positive side. */
-    signed char* side = (signed char*)malloc((size_t)nbrVer + 1);
+    signed char* side = vertexSides(crd, nbrVer, plane, 1);
     if (!side)
         return 0;
-    for (int v = 1; v <= nbrVer; v++) {
-        const double* p = crd + 3 * (size_t)v;
-        const double s = ((p[0] * plane[0] + p[1] * plane[1]) + p[2] * plane[2]) - plane[3];
-        side[v] = (fabs(s) < 1e-5 || s >= 0) ? 1 : -1;
-    }
     (void)collectCut(conn, nbrEnt, npe, side, nbrVer, nbrCapEnt, lstCapEnt);
     free(side);
     return 0;

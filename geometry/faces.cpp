@@ -30,51 +30,37 @@ static const int kNbrVer[4] = {4, 5, 6, 8};
 static const int kBezShape[4] = {OrvShapeTetrahedron, OrvShapePyramid, OrvShapePrism,
                                  OrvShapeHexahedron};
 
-enum { MAX_DEG = 10, MAX_EDG_DEG = 4, KEY_BASE = MAX_DEG + 1,
-       KEY_SIZE = KEY_BASE * KEY_BASE * KEY_BASE * KEY_BASE };
+enum { MAX_DEG = 10, MAX_EDG_DEG = 4 };
 
 static int gFaceNod[4][MAX_DEG + 1][6][ORV_FACE_LIST_MAX];
 static int gFaceCnt[4][MAX_DEG + 1][6];
 static int gEdgeNod[4][MAX_EDG_DEG + 1][12][MAX_EDG_DEG + 1];
 
-static int latticeKey(const int* c, int nc)
-{
-    int key = 0;
-    for (int i = 0; i < 4; i++)
-        key = key * KEY_BASE + (i < nc ? c[i] : 0);
-    return key;
-}
-
-/* Local index of the element node at lattice point num / den (componentwise),
- * -1 when the division is not exact or no node sits there. */
-static int nodeAt(const int* index, const long* num, long den, int nc)
+/* Local index of the element node at lattice point num / den (componentwise)
+ * of the shape bs at degree d, -1 when the division is not exact. The points
+ * asked for are combinations of the element's vertices, so an exact one is
+ * always a lattice point of the element. */
+static int nodeAt(int bs, int d, const int* l2n, const long* num, long den, int nc)
 {
     int c[4] = {0, 0, 0, 0};
     for (int i = 0; i < nc; i++) {
         if (num[i] % den != 0)
             return -1;
         c[i] = (int)(num[i] / den);
-        if (c[i] < 0 || c[i] > MAX_DEG)
-            return -1;
     }
-    return index[latticeKey(c, nc)];
+    return l2n[orv_LatticePosition(bs, c, d)];
 }
 
 static bool buildTables()
 {
-    static int index[KEY_SIZE];
     for (int s = 0; s < 4; s++) {
         const int bs = kBezShape[s];
         const int nc = orv_LatticeCoefficients(bs);
         for (int d = 1; d <= MAX_DEG; d++) {
             const int* lat = NodeToLattice(bs, d);
-            const int nn = orv_NodesPerElement(bs, d);
-            if (!lat || nn <= 0)
+            const int* l2n = LatticeToNode(bs, d);
+            if (!lat || !l2n)
                 return false;
-            for (int i = 0; i < KEY_SIZE; i++)
-                index[i] = -1;
-            for (int n = 0; n < nn; n++)
-                index[latticeKey(lat + n * nc, nc)] = n;
 
             for (int f = 0; f < kNbrFac[s]; f++) {
                 const int* V = kFaceVer[s][f];
@@ -98,7 +84,7 @@ static bool buildTables()
                                      i * j * lat[V[2] * nc + c] + (d - i) * j * lat[V[3] * nc + c];
                         den = (long)d * d;
                     }
-                    const int node = nodeAt(index, num, den, nc);
+                    const int node = nodeAt(bs, d, l2n, num, den, nc);
                     if (node < 0)
                         return false;
                     gFaceNod[s][d][f][k] = node;
@@ -115,7 +101,7 @@ static bool buildTables()
                         long num[4] = {0, 0, 0, 0};
                         for (int c = 0; c < nc; c++)
                             num[c] = (long)(d - t) * lat[a * nc + c] + (long)t * lat[b * nc + c];
-                        const int node = nodeAt(index, num, d, nc);
+                        const int node = nodeAt(bs, d, l2n, num, d, nc);
                         if (node < 0)
                             return false;
                         gEdgeNod[s][d][e][t + 1] = node;
@@ -179,6 +165,7 @@ int geo_VolumeCode(int shape, int deg)
     return 40 + 7 * (deg - 6) + off[shape];
 }
 
+int geo_BezierShape(int shape) { return kBezShape[shape]; }
 int geo_NbrFaces(int shape) { return kNbrFac[shape]; }
 int geo_NbrEdges(int shape) { return kNbrEdg[shape]; }
 int geo_NbrVertices(int shape) { return kNbrVer[shape]; }
@@ -207,6 +194,14 @@ const int* geo_Connectivity(OrvObject* obj, int typ, int* nbrEnt, int* nodPerEnt
         *nodPerEnt = 0;
     }
     return conn;
+}
+
+const double* geo_Vertices(OrvObject* obj, int* nbrVer)
+{
+    /* Only the double-precision array: a record that holds single-precision
+     * coordinates alone has none to read as doubles. */
+    *nbrVer = obj->verCrd && obj->nbrVer > 0 ? obj->nbrVer : 0;
+    return obj->verCrd;
 }
 
 /* Checks shared by the three element routines: record, status, kind of

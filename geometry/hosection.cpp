@@ -45,10 +45,9 @@ int orv_CutEdgeByPlane(OrvObject* obj, const double plane[4], int deg, const dou
     return 0;
 }
 
-/* The six edges of the P2 tetrahedron (01, 02, 03, 12, 13, 23) and, per
- * face, the edge opposite its k-th vertex. */
+/* Per face of the tetrahedron, the edge (01, 02, 03, 12, 13, 23) opposite
+ * the face's k-th vertex in its vertex list. */
 static const int kFaceEdge[4][3] = {{5, 4, 3}, {1, 2, 5}, {0, 4, 2}, {1, 3, 0}};
-static const int kFaceVertex[4][3] = {{1, 2, 3}, {3, 2, 0}, {3, 0, 1}, {1, 0, 2}};
 
 typedef struct EdgeCut {
     double ctrl[3][3]; /* first end, second end, middle control point */
@@ -65,12 +64,6 @@ typedef struct FaceSeg {
     double mid[3];
 } FaceSeg;
 
-static double sqDist(const double* a, const double* b)
-{
-    const double x = b[0] - a[0], y = b[1] - a[1], z = b[2] - a[2];
-    return x * x + y * y + z * z;
-}
-
 /* Middle node of the segment of a face crossed on two edges (c0, c1) with
  * uncut edge un opposite vertex A. 0 when the configuration does not fit. */
 static int segmentMiddle(OrvObject* obj, const double plane[4], const EdgeCut* c0,
@@ -82,15 +75,15 @@ static int segmentMiddle(OrvObject* obj, const double plane[4], const EdgeCut* c
     memcpy(e0, c0->ctrl, sizeof e0);
     memcpy(e1, c1->ctrl, sizeof e1);
     /* Orient both cut edges from A. */
-    if (sqDist(e0[0], A) >= 1e-10) {
-        if (sqDist(e0[1], A) >= 1e-10)
+    if (geo_SqDist(e0[0], A) >= 1e-10) {
+        if (geo_SqDist(e0[1], A) >= 1e-10)
             return 0;
         memcpy(e0[1], e0[0], sizeof e0[0]);
         memcpy(e0[0], c0->ctrl[1], sizeof e0[0]);
         s = 1 - s;
     }
-    if (sqDist(e1[0], A) >= 1e-10) {
-        if (sqDist(e1[1], A) >= 1e-10)
+    if (geo_SqDist(e1[0], A) >= 1e-10) {
+        if (geo_SqDist(e1[1], A) >= 1e-10)
             return 0;
         memcpy(e1[1], e1[0], sizeof e1[0]);
         memcpy(e1[0], c1->ctrl[1], sizeof e1[0]);
@@ -98,7 +91,7 @@ static int segmentMiddle(OrvObject* obj, const double plane[4], const EdgeCut* c
     }
     const double* B = e0[1];
     const double* C = e1[1];
-    if (sqDist(un->ctrl[0], B) >= 1e-10 && sqDist(un->ctrl[1], B) >= 1e-10)
+    if (geo_SqDist(un->ctrl[0], B) >= 1e-10 && geo_SqDist(un->ctrl[1], B) >= 1e-10)
         return 0;
     const double* Mbc = un->ctrl[2];
     const double* Mab = e0[2];
@@ -140,7 +133,7 @@ static int nextFace(const FaceSeg* seg, int last, int id, const double* P, int* 
                 continue;
             for (int k = 0; k < 2; k++) {
                 const int hit = pass == 0 ? (id >= 0 && seg[f].id[k] == id)
-                                          : sqDist(seg[f].p[k], P) < 1e-10;
+                                          : geo_SqDist(seg[f].p[k], P) < 1e-10;
                 if (hit) {
                     *other = 1 - k;
                     return f;
@@ -179,7 +172,7 @@ static void sectionOfElement(OrvObject* obj, const double plane[4], const double
         if (!ec[e].cut)
             continue;
         for (int i = 0; i < nbrCross && ec[e].id < 0; i++)
-            if (sqrt(sqDist(cross[i], ec[e].pt)) < 1e-14)
+            if (sqrt(geo_SqDist(cross[i], ec[e].pt)) < 1e-14)
                 ec[e].id = i;
         if (ec[e].id < 0) {
             memcpy(cross[nbrCross], ec[e].pt, sizeof cross[0]);
@@ -191,7 +184,8 @@ static void sectionOfElement(OrvObject* obj, const double plane[4], const double
 
     FaceSeg seg[4];
     for (int f = 0; f < 4; f++) {
-        int nc = 0, uncut = -1, A = -1;
+        int nc = 0, uncut = -1, A = -1, nfv;
+        const int* faceVer = geo_FaceList(GEO_TET, 1, f, &nfv);
         const EdgeCut* cuts[2] = {0, 0};
         memset(&seg[f], 0, sizeof seg[f]);
         for (int k = 0; k < 3; k++) {
@@ -202,10 +196,10 @@ static void sectionOfElement(OrvObject* obj, const double plane[4], const double
                 nc++;
             } else {
                 uncut = kFaceEdge[f][k];
-                A = kFaceVertex[f][k];
+                A = faceVer[k];
             }
         }
-        if (nc != 2 || uncut < 0 || sqrt(sqDist(cuts[0]->pt, cuts[1]->pt)) < 1e-14)
+        if (nc != 2 || uncut < 0 || sqrt(geo_SqDist(cuts[0]->pt, cuts[1]->pt)) < 1e-14)
             continue;
         seg[f].has = 1;
         for (int k = 0; k < 2; k++) {

@@ -6,19 +6,22 @@
 #include "bezier/bezier.h"
 #include "geometry/geom_internal.h"
 
-/* Ordering shape and coordinates per node of a kind code 4, 6, 7 to 10;
- * -1 for another code. */
+/* Ordering shape of a kind code 4, 6, 7 to 10, with its lattice
+ * coefficients (the reference coordinates) per node; -1 for another code. */
 static int kindShape(int typ, int* nbrCrd)
 {
+    int shape;
     switch (typ) {
-    case 4: *nbrCrd = 3; return OrvShapeTriangle;
-    case 6: *nbrCrd = 2; return OrvShapeQuadrilateral;
-    case 7: *nbrCrd = 4; return OrvShapeTetrahedron;
-    case 8: *nbrCrd = 3; return OrvShapePyramid;
-    case 9: *nbrCrd = 4; return OrvShapePrism;
-    case 10: *nbrCrd = 3; return OrvShapeHexahedron;
+    case 4: shape = OrvShapeTriangle; break;
+    case 6: shape = OrvShapeQuadrilateral; break;
+    case 7: shape = OrvShapeTetrahedron; break;
+    case 8: shape = OrvShapePyramid; break;
+    case 9: shape = OrvShapePrism; break;
+    case 10: shape = OrvShapeHexahedron; break;
     default: return -1;
     }
+    *nbrCrd = orv_LatticeCoefficients(shape);
+    return shape;
 }
 
 double* GetCrdNodByTyp(int typ, int deg, int* nbrCrd)

@@ -38,15 +38,17 @@ typedef struct SurfaceIndex {
     int npe[2];
 } SurfaceIndex;
 
-static int fetchKind(OrvObject* obj, int typ, KindConn* k)
+/* Fills k for the code typ; k->conn stays null when the record holds no
+ * connectivity of that volume kind. */
+static void fetchKind(OrvObject* obj, int typ, KindConn* k)
 {
     memset(k, 0, sizeof *k);
     k->typ = typ;
     if (typ < 7 || typ > 31 || !geo_VolumeKind(typ, &k->shape, &k->deg))
-        return 0;
+        return;
     k->conn = geo_Connectivity(obj, typ, &k->nbrEnt, &k->npe);
     if (!k->conn)
-        return 0;
+        return;
     k->nbrFac = geo_NbrFaces(k->shape);
     for (int f = 0; f < k->nbrFac; f++) {
         k->facLst[f] = geo_FaceList(k->shape, k->deg, f, &k->facNbrNod[f]);
@@ -75,11 +77,10 @@ static int fetchKind(OrvObject* obj, int typ, KindConn* k)
             for (int q = 0; q < 4; q++)
                 k->tetOpp[q] = -1;
     }
-    return 1;
 }
 
-/* Face key: the vertex numbers sorted ascending (n = 3 or 4). Returns n. */
-static int faceKey(const int* ver, int n, int* key)
+/* Face key: the vertex numbers sorted ascending (n = 3 or 4). */
+static void faceKey(const int* ver, int n, int* key)
 {
     for (int i = 0; i < n; i++) {
         int v = ver[i], j = i;
@@ -89,7 +90,6 @@ static int faceKey(const int* ver, int n, int* key)
         }
         key[j] = v;
     }
-    return n;
 }
 
 /* Sorted vertex numbers of face f of an element row (key[3] = 0 for a
@@ -678,16 +678,14 @@ static int buildSurfaceIndex(OrvObject* obj, int deg, int withVertices, SurfaceI
 static void fetchAllKinds(OrvObject* obj, KindConn kinds[32])
 {
     for (int t = 0; t < 32; t++)
-        if (!fetchKind(obj, t, &kinds[t]))
-            kinds[t].conn = 0;
+        fetchKind(obj, t, &kinds[t]);
 }
 
 static int nbrVertices(OrvObject* obj)
 {
-    int n = 0;
-    OrvStatus local;
-    orv_GetNumberOfVertices(obj, &n, local);
-    return obj->verCrd ? n : 0;
+    int n;
+    geo_Vertices(obj, &n);
+    return n;
 }
 
 static int outOfMemory(char* status)
@@ -723,32 +721,36 @@ static int oneGroup(const KindConn* kinds, int typ, const int* lstEnt, const int
     return 0;
 }
 
-static int boundaryFaces(OrvObject* obj, int typ, int nbrEnt, const int* lstEnt, const int* lstTyp,
-                         int* nbrTri, int** triNod, FaceLink** triLnk, int* nodPerTri, int* nbrQua,
-                         int** quaNod, FaceLink** quaLnk, int* nodPerQua, char* status)
+/* Presets the outputs of the face lists (0 or null), then checks the
+ * record, the status and the outputs. Returns 0, or 2 when one is null. */
+static int presetSurfaceOutputs(OrvObject* obj, int* nbrTri, int** triNod, FaceLink** triLnk,
+                                int* nodPerTri, int* nbrQua, int** quaNod, FaceLink** quaLnk,
+                                int* nodPerQua, char* status)
 {
-    if (nbrTri)
-        *nbrTri = 0;
-    if (nbrQua)
-        *nbrQua = 0;
-    if (triNod)
-        *triNod = 0;
-    if (quaNod)
-        *quaNod = 0;
-    if (triLnk)
-        *triLnk = 0;
-    if (quaLnk)
-        *quaLnk = 0;
-    if (nodPerTri)
-        *nodPerTri = 0;
-    if (nodPerQua)
-        *nodPerQua = 0;
+    if (nbrTri) *nbrTri = 0;
+    if (nbrQua) *nbrQua = 0;
+    if (triNod) *triNod = 0;
+    if (quaNod) *quaNod = 0;
+    if (triLnk) *triLnk = 0;
+    if (quaLnk) *quaLnk = 0;
+    if (nodPerTri) *nodPerTri = 0;
+    if (nodPerQua) *nodPerQua = 0;
     if (!obj) {
         orv_SetStatusMessage(status, "NULL (OrvObject) parameter on input\n");
         return 2;
     }
     if (!status || !nbrTri || !nbrQua || !triNod || !quaNod || !triLnk || !quaLnk || !nodPerTri ||
         !nodPerQua)
+        return 2;
+    return 0;
+}
+
+static int boundaryFaces(OrvObject* obj, int typ, int nbrEnt, const int* lstEnt, const int* lstTyp,
+                         int* nbrTri, int** triNod, FaceLink** triLnk, int* nodPerTri, int* nbrQua,
+                         int** quaNod, FaceLink** quaLnk, int* nodPerQua, char* status)
+{
+    if (presetSurfaceOutputs(obj, nbrTri, triNod, triLnk, nodPerTri, nbrQua, quaNod, quaLnk,
+                             nodPerQua, status))
         return 2;
     if (nbrEnt <= 0 || !lstEnt)
         return 0;
@@ -980,28 +982,6 @@ static int surfaceOfKinds(OrvObject* obj, const int* codes, int nbrCodes, int de
             printf(" %d new surface quadrilaterals", cnt[1]);
         printf(" from the volume mesh\n");
     }
-    return 0;
-}
-
-static int presetSurfaceOutputs(OrvObject* obj, int* nbrTri, int** triNod, FaceLink** triLnk,
-                                int* nodPerTri, int* nbrQua, int** quaNod, FaceLink** quaLnk,
-                                int* nodPerQua, char* status)
-{
-    if (nbrTri) *nbrTri = 0;
-    if (nbrQua) *nbrQua = 0;
-    if (triNod) *triNod = 0;
-    if (quaNod) *quaNod = 0;
-    if (triLnk) *triLnk = 0;
-    if (quaLnk) *quaLnk = 0;
-    if (nodPerTri) *nodPerTri = 0;
-    if (nodPerQua) *nodPerQua = 0;
-    if (!obj) {
-        orv_SetStatusMessage(status, "NULL (OrvObject) parameter on input\n");
-        return 2;
-    }
-    if (!status || !nbrTri || !nbrQua || !triNod || !quaNod || !triLnk || !quaLnk || !nodPerTri ||
-        !nodPerQua)
-        return 2;
     return 0;
 }
 

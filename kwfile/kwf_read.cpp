@@ -243,6 +243,16 @@ inline bool txtInt32(KwfTextReader* r, int32_t* v)
     return true;
 }
 
+// A double narrowed to float; out-of-range values become infinities.
+inline float toFloat(double d)
+{
+    if (d > FLT_MAX)
+        return HUGE_VALF;
+    if (d < -FLT_MAX)
+        return -HUGE_VALF;
+    return (float)d;
+}
+
 template <class T>
 bool txtReal(KwfTextReader* r, T* v)
 {
@@ -261,7 +271,7 @@ bool txtReal(KwfTextReader* r, T* v)
         double d = strtod(tmp, &stop);
         if (stop == tmp)
             return false;
-        *v = (T)(sizeof(T) == 4 ? (d > FLT_MAX ? HUGE_VALF : d < -FLT_MAX ? -HUGE_VALF : d) : d);
+        *v = sizeof(T) == 4 ? (T)toFloat(d) : (T)d;
         r->beg = (size_t)(p + (stop - tmp) - r->buf);
         return true;
     }
@@ -693,26 +703,15 @@ void getLine(KwfMesh* m, int code, va_list ap)
     KwfKeyword* k = &m->Kwd[code];
     const bool ascii = (m->Typ & KWF_ASCII) != 0;
     KwfTextReader* r = m->Txt;
-    if (k->Typ == 3) {
-        void* dst = va_arg(ap, void*);
-        for (int j = 0; j < k->NmbVal; j++) {
-            if (m->FltSiz == 32) {
-                float* f = (float*)dst + j;
-                if (ascii ? !txtReal(r, f) : (readWord(m, f), false))
-                    raise(KWF_ERR_ASCII_NUMBER);
-            } else {
-                double* d = (double*)dst + j;
-                if (ascii ? !txtReal(r, d) : (readDoubleWord(m, d), false))
-                    raise(KWF_ERR_ASCII_NUMBER);
-            }
-        }
-        return;
-    }
+    // A solution line (all reals) goes into one array; other lines take one
+    // pointer per format letter.
+    char* sol = k->Typ == 3 ? va_arg(ap, char*) : nullptr;
+    const int realBytes = m->FltSiz == 32 ? 4 : 8;
     for (int j = 0; j < k->NmbVal; j++) {
         char letter = k->Fmt[j];
         if (letter == 'n')
             continue;
-        void* dst = va_arg(ap, void*);
+        void* dst = sol ? sol + (ptrdiff_t)j * realBytes : va_arg(ap, void*);
         bool ok = true;
         if (letter == 'r' && m->FltSiz == 32) {
             if (ascii) ok = txtReal(r, (float*)dst); else readWord(m, dst);
@@ -818,15 +817,6 @@ inline int targetOf(const KwfKeyword* k, int j)
     return j;
 }
 
-inline float toFloat(double d)
-{
-    if (d > FLT_MAX)
-        return HUGE_VALF;
-    if (d < -FLT_MAX)
-        return -HUGE_VALF;
-    return (float)d;
-}
-
 template <class I>
 inline I toInt(double d)
 {
@@ -909,18 +899,13 @@ struct BlockRequest {
     int64_t aio_offset;
     void* aio_buf;
     uint64_t aio_nbytes;
-    int32_t aio_status;
 };
 
-int requestRead(BlockRequest* rq)
+bool requestRead(const BlockRequest* rq)
 {
-    bool ok = fseeko(rq->aio_fildes, (off_t)rq->aio_offset, SEEK_SET) == 0 &&
-              fread(rq->aio_buf, 1, (size_t)rq->aio_nbytes, rq->aio_fildes) == rq->aio_nbytes;
-    rq->aio_status = ok ? 0 : -1;
-    return rq->aio_status;
+    return fseeko(rq->aio_fildes, (off_t)rq->aio_offset, SEEK_SET) == 0 &&
+           fread(rq->aio_buf, 1, (size_t)rq->aio_nbytes, rq->aio_fildes) == rq->aio_nbytes;
 }
-
-int requestError(const BlockRequest* rq) { return rq->aio_status; }
 
 // Conversion of one file value into one destination.
 enum Conv : uint8_t {
@@ -1062,18 +1047,12 @@ bool blockBinary(KwfMesh* m, const KwfKeyword* k, int64_t begLin, int64_t endLin
     rq.aio_buf = buf[0];
     rq.aio_offset = k->Pos + (int64_t)lineSiz * (begLin - 1);
     rq.aio_nbytes = 0;
-    rq.aio_status = 0;
     const int64_t nb = n / blockLines;
     const int64_t rest = n - nb * blockLines;
     unsigned char* dec = nullptr;
     bool ok = true;
     for (int64_t b = 0; b <= nb + 1 && ok; b++) {
         if (b > 0) {
-            if (requestError(&rq) != 0) {
-                printf(" Error at aio_error() : %s\n", strerror(EIO));
-                ok = false;
-                break;
-            }
             rq.aio_offset += (int64_t)rq.aio_nbytes;
             dec = (unsigned char*)rq.aio_buf;
             rq.aio_buf = dec == buf[0] ? buf[1] : buf[0];
@@ -1083,7 +1062,7 @@ bool blockBinary(KwfMesh* m, const KwfKeyword* k, int64_t begLin, int64_t endLin
             if (direct)
                 rq.aio_buf = direct + (b * blockLines) * (int64_t)lineSiz;
             rq.aio_nbytes = (uint64_t)(lines * lineSiz);
-            if (requestRead(&rq) == -1) {
+            if (!requestRead(&rq)) {
                 int err = errno;
                 printf("block      = %" PRId64 " / %" PRId64 "\n", b + 1, nb + 1);
                 printf("size       = %" PRId64 " lines\n", lines);

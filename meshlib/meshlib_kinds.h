@@ -3,18 +3,14 @@
 #ifndef BELUNE_MESHLIB_KINDS_H
 #define BELUNE_MESHLIB_KINDS_H
 
+#include "bezier/bezier.h"
 #include "meshlib/meshlib.h"
-
-/* Shape numbers in the order of the solution type codes. */
-enum { ORV_SOLSHAPE_EDGE = 0, ORV_SOLSHAPE_TRI, ORV_SOLSHAPE_QUA, ORV_SOLSHAPE_TET,
-       ORV_SOLSHAPE_PYR, ORV_SOLSHAPE_PRI, ORV_SOLSHAPE_HEX };
 
 /* One element kind of the record (28 of them: 7 shapes x degree 1 to 4). */
 struct OrvKind {
     int typ;       /* entity type code */
     int nbrNod;    /* nodes per element */
-    int solShape;  /* shape in solution-code order (ORV_SOLSHAPE_*) */
-    int bezShape;  /* shape number of the node-ordering tables */
+    int shape;     /* OrvShape, which is also the shape's rank in the solution codes */
     int degree;    /* geometric degree 1..4 */
     int32_t OrvObject::*nbr;
     int32_t OrvObject::*max;
@@ -34,11 +30,25 @@ extern const OrvKind orvKinds[28];
 /* The kind of an entity code 3..31, or null. */
 const OrvKind* orv_KindOfType(int typ);
 
-/* The kind of a solution shape (ORV_SOLSHAPE_*) and degree 1..4, or null. */
-const OrvKind* orv_KindOfSolShape(int solShape, int degree);
+/* The kind of a shape (OrvShape) and degree 1..4, or null. */
+const OrvKind* orv_KindOfShape(int shape, int degree);
 
 /* False when a keyword announces more lines than the rest of the file can
  * hold (counted before anything is allocated from that count). */
 bool orv_KeywordFitsFile(const KwfMesh* msh, int code, int64_t lines);
+
+/* Name of a file keyword code, as the file spells it. */
+const char* orv_KeywordName(int code);
+
+/* Opens the file name for reading; when that fails and name holds no
+ * marker, tries name followed by each suffix in turn (suffixes ends with a
+ * null). *opened receives name or completed, whichever was opened. Returns
+ * the open file, or null.
+ *
+ * completed has room for size characters; a completed name that does not
+ * fit is not tried */
+KwfMesh* orv_OpenWithSuffixes(const char* name, const char* marker,
+                              const char* const* suffixes, char* completed, size_t size,
+                              int* ver, int* dim, const char** opened);
 
 #endif

@@ -28,11 +28,6 @@ const OrderingKeyword kOrderings[] = {
 
 const int64_t kMaxCount = 2147483647; /* counts must stay below 2^31 - 1 */
 
-const char* keywordName(int code)
-{
-    return kwf_KeywordTable[code][0];
-}
-
 /* Line count of a keyword, checked against the range of the record's int32
  * counts and against what the rest of the file can hold, so that a hostile
  * count never sizes an allocation. Returns -1 (with a text) when it does
@@ -44,12 +39,12 @@ int64_t checkedCount(KwfMesh* msh, int code, char* status)
         return 0;
     if (n < 0 || n >= kMaxCount) {
         orv_SetStatusMessage(status, "Invalid number of lines %lld for keyword %s\n", (long long)n,
-                             keywordName(code));
+                             orv_KeywordName(code));
         return -1;
     }
     if (!orv_KeywordFitsFile(msh, code, n)) {
         orv_SetStatusMessage(status, "Keyword %s announces %lld lines, more than the file holds\n",
-                             keywordName(code), (long long)n);
+                             orv_KeywordName(code), (long long)n);
         return -1;
     }
     return n;
@@ -94,11 +89,11 @@ int readOrderings(KwfMesh* msh, char* status)
             continue;
         const OrvKind* kind = orv_KindOfType(ord.typ);
         const int nbrNod = kind->nbrNod;
-        const int nbrCoe = orv_LatticeCoefficients(kind->bezShape);
-        const int* base = NodeToLattice(kind->bezShape, kind->degree);
+        const int nbrCoe = orv_LatticeCoefficients(kind->shape);
+        const int* base = NodeToLattice(kind->shape, kind->degree);
         if (lines < nbrNod) {
             orv_SetStatusMessage(status, "Invalid node ordering %s: %lld lines, %d expected\n",
-                                 keywordName(ord.code), (long long)lines, nbrNod);
+                                 orv_KeywordName(ord.code), (long long)lines, nbrNod);
             return 2;
         }
         /* Room for the largest table: the Q4 hexahedron, 125 nodes of 3. */
@@ -111,14 +106,14 @@ int readOrderings(KwfMesh* msh, char* status)
             ok = kwf_GetBlock(msh, ord.code, (int64_t)1, (int64_t)nbrNod, 0, nullptr, nullptr,
                               KWF_INT32_VEC, nbrCoe, &table[0], &table[(nbrNod - 1) * nbrCoe]);
         if (!ok) {
-            orv_SetStatusMessage(status, "Cannot read node ordering %s\n", keywordName(ord.code));
+            orv_SetStatusMessage(status, "Cannot read node ordering %s\n", orv_KeywordName(ord.code));
             return 2;
         }
         if (!base || !kwf_SetHONodesOrdering(msh, kind->meshKwd, base, table)) {
             orv_SetStatusMessage(status,
                                  "Invalid node ordering %s: not a permutation of the %d nodes of "
                                  "%s\n",
-                                 keywordName(ord.code), nbrNod, keywordName(kind->meshKwd));
+                                 orv_KeywordName(ord.code), nbrNod, orv_KeywordName(kind->meshKwd));
             return 2;
         }
     }
@@ -148,7 +143,7 @@ int readVertices(OrvObject* obj, KwfMesh* msh, char* status)
             free(crd);
             free(ref);
             orv_SetStatusMessage(status, "Cannot read keyword %s of mesh file %s\n",
-                                 keywordName(KWF_Vertices), msh->FilNam);
+                                 orv_KeywordName(KWF_Vertices), msh->FilNam);
             return 2;
         }
         /* planar meshes keep z = 0 from the zeroed allocation */
@@ -178,7 +173,7 @@ int readCorners(OrvObject* obj, KwfMesh* msh, char* status)
         free(ver);
         free(ref);
         orv_SetStatusMessage(status, "Cannot read keyword %s of mesh file %s\n",
-                             keywordName(KWF_Corners), msh->FilNam);
+                             orv_KeywordName(KWF_Corners), msh->FilNam);
         return 2;
     }
     /* A corner takes its vertex's reference; one whose vertex does not
@@ -211,7 +206,7 @@ int readElements(OrvObject* obj, KwfMesh* msh, const OrvKind& k, char* status)
         free(nodes);
         free(ref);
         orv_SetStatusMessage(status, "Cannot read keyword %s of mesh file %s\n",
-                             keywordName(k.meshKwd), msh->FilNam);
+                             orv_KeywordName(k.meshKwd), msh->FilNam);
         return 2;
     }
     obj->*k.nod = nodes;
@@ -234,6 +229,32 @@ int readMesh(OrvObject* obj, KwfMesh* msh, char* status)
 }
 
 } // namespace
+
+const char* orv_KeywordName(int code)
+{
+    return kwf_KeywordTable[code][0];
+}
+
+KwfMesh* orv_OpenWithSuffixes(const char* name, const char* marker,
+                              const char* const* suffixes, char* completed, size_t size,
+                              int* ver, int* dim, const char** opened)
+{
+    *opened = name;
+    KwfMesh* msh = kwf_OpenMesh(name, 1, ver, dim);
+    if (msh || strstr(name, marker))
+        return msh;
+    for (; *suffixes; suffixes++) {
+        int len = snprintf(completed, size, "%s%s", name, *suffixes);
+        if (len < 0 || (size_t)len >= size)
+            continue;
+        msh = kwf_OpenMesh(completed, 1, ver, dim);
+        if (msh) {
+            *opened = completed;
+            return msh;
+        }
+    }
+    return nullptr;
+}
 
 bool orv_KeywordFitsFile(const KwfMesh* msh, int code, int64_t lines)
 {
@@ -260,30 +281,17 @@ int orv_OpenMesh(OrvObject* obj, const char* name, char* status)
     if (!status)
         return 2;
 
+    static const char* const kSuffixes[] = {".meshb", ".mesh", nullptr};
     int ver = 0, dim = 0;
     char completed[1024];
     const char* opened = name;
-    KwfMesh* msh = kwf_OpenMesh(name, 1, &ver, &dim);
+    KwfMesh* msh = orv_OpenWithSuffixes(name, ".mesh", kSuffixes, completed, sizeof(completed),
+                                        &ver, &dim, &opened);
     if (!msh) {
-        if (strstr(name, ".mesh")) {
-            orv_SetStatusMessage(status, "Cannot open mesh file %s\n", name);
-            return 2;
-        }
-        static const char* const kSuffixes[] = {"%s.meshb", "%s.mesh"};
-        for (const char* suffix : kSuffixes) {
-            int len = snprintf(completed, sizeof(completed), suffix, name);
-            if (len < 0 || len >= (int)sizeof(completed))
-                continue; /* a name that does not fit is not tried */
-            msh = kwf_OpenMesh(completed, 1, &ver, &dim);
-            if (msh) {
-                opened = completed;
-                break;
-            }
-        }
-        if (!msh) {
-            orv_SetStatusMessage(status, "Cannot open mesh file %s.[mesh[b]]\n", name);
-            return 2;
-        }
+        orv_SetStatusMessage(status, strstr(name, ".mesh") ? "Cannot open mesh file %s\n"
+                                                           : "Cannot open mesh file %s.[mesh[b]]\n",
+                             name);
+        return 2;
     }
     orv_SetStatusName(status, "%s", opened);
 

@@ -8,16 +8,11 @@
 
 namespace {
 
-const char* keywordName(int code)
-{
-    return kwf_KeywordTable[code][0];
-}
-
 /* The keyword's name as the count messages spell it: "solAt..." for
  * "SolAt..." and "HosolAt..." for "HOSolAt...". */
 void messageName(int code, char* out, size_t size)
 {
-    const char* name = keywordName(code);
+    const char* name = orv_KeywordName(code);
     if (!strncmp(name, "HOSolAt", 7))
         snprintf(out, size, "HosolAt%s", name + 7);
     else if (!strncmp(name, "SolAt", 5))
@@ -28,20 +23,20 @@ void messageName(int code, char* out, size_t size)
 
 /* The solution keywords of one element shape. */
 struct ShapeKeywords {
-    int solShape;   /* ORV_SOLSHAPE_* */
+    int shape;      /* OrvShape */
     int solAt;      /* "SolAt" keyword */
     int hoSolAt[4]; /* "HOSolAt" keywords of degree 1..4 */
     int positions;  /* node-position keyword of degree 1; +1 per degree */
 };
 
 const ShapeKeywords kShapes[7] = {
-    {ORV_SOLSHAPE_EDGE, 63, {104, 105, 106, 156}, 163},
-    {ORV_SOLSHAPE_TRI, 64, {107, 108, 109, 157}, 167},
-    {ORV_SOLSHAPE_QUA, 65, {110, 111, 112, 158}, 171},
-    {ORV_SOLSHAPE_TET, 66, {113, 114, 115, 159}, 175},
-    {ORV_SOLSHAPE_PYR, 26, {116, 117, 118, 160}, 179},
-    {ORV_SOLSHAPE_PRI, 67, {119, 120, 121, 161}, 183},
-    {ORV_SOLSHAPE_HEX, 68, {122, 123, 124, 162}, 187},
+    {OrvShapeEdge, 63, {104, 105, 106, 156}, 163},
+    {OrvShapeTriangle, 64, {107, 108, 109, 157}, 167},
+    {OrvShapeQuadrilateral, 65, {110, 111, 112, 158}, 171},
+    {OrvShapeTetrahedron, 66, {113, 114, 115, 159}, 175},
+    {OrvShapePyramid, 26, {116, 117, 118, 160}, 179},
+    {OrvShapePrism, 67, {119, 120, 121, 161}, 183},
+    {OrvShapeHexahedron, 68, {122, 123, 124, 162}, 187},
 };
 
 /* Header of one solution keyword. */
@@ -77,7 +72,7 @@ int visitSolution(KwfMesh* msh, int code, int64_t count, int solTyp, OrvSolution
         return kDone; /* no value: nothing to add, the visit goes on */
     if (!orv_KeywordFitsFile(msh, code, h.lines)) {
         orv_SetStatusMessage(status, "Keyword %s announces %lld lines, more than the file holds\n",
-                             keywordName(code), (long long)h.lines);
+                             orv_KeywordName(code), (long long)h.lines);
         return kFailed;
     }
     if (solTyp != ORV_SOL_VERTEX) {
@@ -161,15 +156,15 @@ int readSolutions(OrvObject* obj, KwfMesh* msh, char* status)
                                      &obj->verSol, dim, iteration, time, h, status))
         return 2;
     for (const ShapeKeywords& s : kShapes) {
-        const OrvKind* deg1 = orv_KindOfSolShape(s.solShape, 1);
+        const OrvKind* deg1 = orv_KindOfShape(s.shape, 1);
         h = SolHeader();
         statSolution(msh, s.solAt, &h);
-        if (h.lines > 0 && visitSolution(msh, s.solAt, obj->*deg1->nbr, 100 + s.solShape,
+        if (h.lines > 0 && visitSolution(msh, s.solAt, obj->*deg1->nbr, 100 + s.shape,
                                          &(obj->*deg1->sol), dim, iteration, time, h, status))
             return 2;
         for (int d = 1; d <= 4; d++) {
-            const OrvKind* k = orv_KindOfSolShape(s.solShape, d);
-            int solTyp = 100 + 7 * (d - 1) + s.solShape;
+            const OrvKind* k = orv_KindOfShape(s.shape, d);
+            int solTyp = 100 + 7 * (d - 1) + s.shape;
             h = SolHeader();
             statSolution(msh, s.hoSolAt[d - 1], &h);
             bool present = h.lines > 0;
@@ -223,7 +218,7 @@ OrvSolution* orv_ReadSolutionKeyword(KwfMesh* msh, OrvSolution* list, int kwd, i
     int64_t lineSize = sumWidth * nbrNod;
     if (lineSize != nbrVal) {
         orv_SetStatusMessage(status, "Invalid size of solution for Type %s : %lld and it should be %d \n",
-                             keywordName(kwd), (long long)lineSize, nbrVal);
+                             orv_KeywordName(kwd), (long long)lineSize, nbrVal);
         return nullptr;
     }
 
@@ -252,7 +247,7 @@ OrvSolution* orv_ReadSolutionKeyword(KwfMesh* msh, OrvSolution* list, int kwd, i
             ok = false;
     }
     if (!ok) {
-        orv_SetStatusMessage(status, "Allocation failed for solution %s\n", keywordName(kwd));
+        orv_SetStatusMessage(status, "Allocation failed for solution %s\n", orv_KeywordName(kwd));
     } else if (nbrEnt > 0) {
         /* Each (node, field) pair of a line is one vector field read straight
          * into its record: node k of field f of entity e lands at
@@ -264,7 +259,8 @@ OrvSolution* orv_ReadSolutionKeyword(KwfMesh* msh, OrvSolution* list, int kwd, i
         void** ends = static_cast<void**>(malloc(sizeof(void*) * (size_t)nbrDesc));
         if (!types || !counts || !begins || !ends) {
             ok = false;
-            orv_SetStatusMessage(status, "Allocation failed for solution %s\n", keywordName(kwd));
+            orv_SetStatusMessage(status, "Allocation failed for solution %s\n",
+                                 orv_KeywordName(kwd));
         } else {
             int64_t d = 0;
             for (int64_t k = 0; k < nbrNod; k++) {
@@ -280,7 +276,7 @@ OrvSolution* orv_ReadSolutionKeyword(KwfMesh* msh, OrvSolution* list, int kwd, i
                               KWF_ARRAY_FORM, types, counts, begins, ends)) {
                 ok = false;
                 orv_SetStatusMessage(status, "Cannot read keyword %s of solution file %s\n",
-                                     keywordName(kwd), msh->FilNam);
+                                     orv_KeywordName(kwd), msh->FilNam);
             }
         }
         free(types);
@@ -326,23 +322,12 @@ int orv_OpenSolution(OrvObject* obj, const char* name, char* status)
     if (char* cut = strstr(base, ".mesh"))
         *cut = '\0';
 
+    static const char* const kSuffixes[] = {".solb", ".sol", nullptr};
     int ver = 0, dim = 0;
     char completed[1024];
     const char* opened = base;
-    KwfMesh* msh = kwf_OpenMesh(base, 1, &ver, &dim);
-    if (!msh && !strstr(base, ".sol")) {
-        static const char* const kSuffixes[] = {"%s.solb", "%s.sol"};
-        for (const char* suffix : kSuffixes) {
-            int len = snprintf(completed, sizeof(completed), suffix, base);
-            if (len < 0 || len >= (int)sizeof(completed))
-                continue;
-            msh = kwf_OpenMesh(completed, 1, &ver, &dim);
-            if (msh) {
-                opened = completed;
-                break;
-            }
-        }
-    }
+    KwfMesh* msh = orv_OpenWithSuffixes(base, ".sol", kSuffixes, completed, sizeof(completed),
+                                        &ver, &dim, &opened);
     if (!msh) {
         orv_SetStatusMessage(status, "Cannot open solution file %s.[sol[b]]\n", base);
         return 2;

@@ -382,21 +382,10 @@ int orv_GetVertices(OrvObject* obj, int n, const int* list, int* nbrVal, double*
     if (!status)
         return 2;
     for (int j = 0; j < n; j++) {
-        int v = list[j];
-        if (v < 1 || v > obj->nbrVer) {
-            orv_SetStatusMessage(status, "Index-out-of-bound for vertex %d, must be in [%d %d]\n", v,
-                                 1, obj->nbrVer);
+        int nbrCrd;
+        if (orv_GetVertex(obj, list[j], &nbrCrd, &crd[3 * (int64_t)j], &ref[j], status))
             return 2;
-        }
-        if (!obj->verCrd || !obj->verRef) {
-            orv_SetStatusMessage(status, "Vertex arrays are wrongly allocated, cannot access %d\n",
-                                 v);
-            return 2;
-        }
-        for (int c = 0; c < 3; c++)
-            crd[3 * j + c] = obj->verCrd[3 * (int64_t)v + c];
-        ref[j] = obj->verRef[v];
-        *nbrVal += 3;
+        *nbrVal += nbrCrd;
     }
     return 0;
 }

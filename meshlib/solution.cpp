@@ -46,9 +46,9 @@ static OrvSolution** listOfSolType(OrvObject* obj, int solTyp)
     if (solTyp < 101 || solTyp > 127)
         return nullptr;
     int shape = (solTyp - 100) % 7;
-    if (shape == ORV_SOLSHAPE_EDGE)
+    if (shape == OrvShapeEdge)
         return nullptr;
-    const OrvKind* k = orv_KindOfSolShape(shape, (solTyp - 100) / 7 + 1);
+    const OrvKind* k = orv_KindOfShape(shape, (solTyp - 100) / 7 + 1);
     return k ? &(obj->*k->sol) : nullptr;
 }
 
@@ -153,18 +153,13 @@ int orv_GetSolutionInfo(OrvObject* obj, int solTyp, int i, int* nbrEnt, int* siz
         orv_SetStatusMessage(status, " orv_GetSolutionInfo is undefined for Typ %d !\n", solTyp);
         return 2;
     }
-    int e, t, it, d, p;
-    double tm;
+    /* a missing field leaves every output as set above */
+    int typ = 0;
     const double* values;
-    if (orv_GetSolution(*listOfSolType(obj, solTyp), i, &e, &t, &it, &tm, &d, &p, &values,
-                        status) != 0)
+    if (orv_GetSolution(*listOfSolType(obj, solTyp), i, nbrEnt, &typ, iteration, time, degree,
+                        nbrNodes, &values, status) != 0)
         return 2;
-    *nbrEnt = e;
-    *size = orv_SolutionWidth(t, obj->dim);
-    *iteration = it;
-    *time = tm;
-    *degree = d;
-    *nbrNodes = p;
+    *size = orv_SolutionWidth(typ, obj->dim);
     return 0;
 }
 
@@ -202,7 +197,7 @@ int orv_PrintSolutionDegrees(OrvObject* obj, char* status)
         return 2;
     for (int shape = 0; shape < 7; shape++) {
         for (int d = 1; d <= 4; d++) {
-            const OrvKind* k = orv_KindOfSolShape(shape, d);
+            const OrvKind* k = orv_KindOfShape(shape, d);
             const OrvSolution* head = obj->*k->sol;
             if (!head)
                 continue;
@@ -363,7 +358,7 @@ int orv_SetSolutionArray(OrvObject* obj, int typ, int fieldType, int nbrEnt, int
         list = &obj->verSol;
     } else {
         const OrvKind* k = orv_KindOfType(typ);
-        if (k && k->degree <= 3 && k->solShape != ORV_SOLSHAPE_EDGE)
+        if (k && k->degree <= 3 && k->shape != OrvShapeEdge)
             list = &(obj->*k->sol);
     }
     if (!list) {

@@ -15,69 +15,69 @@
 
 /* Count fields use an upper-case stem ("nbrTriP2"), arrays a lower-case one
  * ("triP2Nod"). */
-#define ORV_KIND(typ, nod, sol, bez, deg, Cnt, arr, kwd, alloc, word, Word)                    \
-    {typ, nod, sol, bez, deg, &OrvObject::nbr##Cnt, &OrvObject::max##Cnt,                        \
+#define ORV_KIND(typ, nod, shape, deg, Cnt, arr, kwd, alloc, word, Word)                       \
+    {typ, nod, shape, deg, &OrvObject::nbr##Cnt, &OrvObject::max##Cnt,                         \
      &OrvObject::arr##Nod, &OrvObject::arr##Ref, &OrvObject::arr##Sol, kwd, alloc, word, Word}
 
 const OrvKind orvKinds[28] = {
-    ORV_KIND(3, 2, ORV_SOLSHAPE_EDGE, OrvShapeEdge, 1, Edg, edg, 5,
+    ORV_KIND(3, 2, OrvShapeEdge, 1, Edg, edg, 5,
              "Allocation failed for Edge-arrays, size %lg Mb\n", "edge", "Edge"),
-    ORV_KIND(4, 3, ORV_SOLSHAPE_TRI, OrvShapeTriangle, 1, Tri, tri, 6,
+    ORV_KIND(4, 3, OrvShapeTriangle, 1, Tri, tri, 6,
              "Allocation failed for triangle-arrays, size %lg Mb\n", "triangle", "Triangle"),
-    ORV_KIND(6, 4, ORV_SOLSHAPE_QUA, OrvShapeQuadrilateral, 1, Qua, qua, 7,
+    ORV_KIND(6, 4, OrvShapeQuadrilateral, 1, Qua, qua, 7,
              "Allocation failed for Quad-arrays, size %lg Mb\n", "quadrilateral", "Quadrilateral"),
-    ORV_KIND(7, 4, ORV_SOLSHAPE_TET, OrvShapeTetrahedron, 1, Tet, tet, 8,
+    ORV_KIND(7, 4, OrvShapeTetrahedron, 1, Tet, tet, 8,
              "Allocation failed for Tet-arrays, size %lg Mb\n", "tetrahedron", "Tetrahedron"),
-    ORV_KIND(8, 5, ORV_SOLSHAPE_PYR, OrvShapePyramid, 1, Pyr, pyr, 49,
+    ORV_KIND(8, 5, OrvShapePyramid, 1, Pyr, pyr, 49,
              "Allocation failed for Pyramid-arrays, size %lg Mb\n", "pyramid", "Pyramid"),
-    ORV_KIND(9, 6, ORV_SOLSHAPE_PRI, OrvShapePrism, 1, Pri, pri, 9,
+    ORV_KIND(9, 6, OrvShapePrism, 1, Pri, pri, 9,
              "Allocation failed for Prism-arrays, size %lg Mb\n", "prism", "Prism"),
-    ORV_KIND(10, 8, ORV_SOLSHAPE_HEX, OrvShapeHexahedron, 1, Hex, hex, 10,
+    ORV_KIND(10, 8, OrvShapeHexahedron, 1, Hex, hex, 10,
              "Allocation failed for Hex-arrays, size %lg Mb\n", "hexahedron", "Hexahedron"),
-    ORV_KIND(11, 3, ORV_SOLSHAPE_EDGE, OrvShapeEdge, 2, EdgP2, edgP2, 25,
+    ORV_KIND(11, 3, OrvShapeEdge, 2, EdgP2, edgP2, 25,
              "Allocation failed for P2Edge-arrays, size %lg Mb\n", "P2-edge", "P2-Edge"),
-    ORV_KIND(18, 4, ORV_SOLSHAPE_EDGE, OrvShapeEdge, 3, EdgP3, edgP3, 92,
+    ORV_KIND(18, 4, OrvShapeEdge, 3, EdgP3, edgP3, 92,
              "Allocation failed for P3Edge-arrays, size %lg Mb\n", "P3-edge", "P3-Edge"),
-    ORV_KIND(25, 5, ORV_SOLSHAPE_EDGE, OrvShapeEdge, 4, EdgP4, edgP4, 93,
+    ORV_KIND(25, 5, OrvShapeEdge, 4, EdgP4, edgP4, 93,
              "Allocation failed for P4Edge-arrays, size %lg Mb\n", "P4-edge", "P4-Edge"),
-    ORV_KIND(12, 6, ORV_SOLSHAPE_TRI, OrvShapeTriangle, 2, TriP2, triP2, 24,
+    ORV_KIND(12, 6, OrvShapeTriangle, 2, TriP2, triP2, 24,
              "Allocation failed for P2Triangle-arrays, size %lg Mb\n", "P2-triangle", "P2-Triangle"),
-    ORV_KIND(19, 10, ORV_SOLSHAPE_TRI, OrvShapeTriangle, 3, TriP3, triP3, 90,
+    ORV_KIND(19, 10, OrvShapeTriangle, 3, TriP3, triP3, 90,
              "Allocation failed for P3Triangle-arrays, size %lg Mb\n", "P3-triangle", "P3-Triangle"),
-    ORV_KIND(26, 15, ORV_SOLSHAPE_TRI, OrvShapeTriangle, 4, TriP4, triP4, 91,
+    ORV_KIND(26, 15, OrvShapeTriangle, 4, TriP4, triP4, 91,
              "Allocation failed for P4Triangle-arrays, size %lg Mb\n", "P4-triangle", "P4-Triangle"),
-    ORV_KIND(13, 9, ORV_SOLSHAPE_QUA, OrvShapeQuadrilateral, 2, QuaQ2, quaQ2, 27,
+    ORV_KIND(13, 9, OrvShapeQuadrilateral, 2, QuaQ2, quaQ2, 27,
              "Allocation failed for Q2Quad-arrays, size %lg Mb\n", "Q2-quadrilateral",
              "Q2-Quadrilateral"),
-    ORV_KIND(20, 16, ORV_SOLSHAPE_QUA, OrvShapeQuadrilateral, 3, QuaQ3, quaQ3, 88,
+    ORV_KIND(20, 16, OrvShapeQuadrilateral, 3, QuaQ3, quaQ3, 88,
              "Allocation failed for Q3Quad-arrays, size %lg Mb\n", "Q3-quadrilateral",
              "Q3-Quadrilateral"),
-    ORV_KIND(27, 25, ORV_SOLSHAPE_QUA, OrvShapeQuadrilateral, 4, QuaQ4, quaQ4, 89,
+    ORV_KIND(27, 25, OrvShapeQuadrilateral, 4, QuaQ4, quaQ4, 89,
              "Allocation failed for Q4Quad-arrays, size %lg Mb\n", "Q4-quadrilateral",
              "Q4-Quadrilateral"),
-    ORV_KIND(14, 10, ORV_SOLSHAPE_TET, OrvShapeTetrahedron, 2, TetP2, tetP2, 30,
+    ORV_KIND(14, 10, OrvShapeTetrahedron, 2, TetP2, tetP2, 30,
              "Allocation failed for P2Tet-arrays, size %lg Mb\n", "P2-tetrahedron", "P2-Tetrahedron"),
-    ORV_KIND(21, 20, ORV_SOLSHAPE_TET, OrvShapeTetrahedron, 3, TetP3, tetP3, 96,
+    ORV_KIND(21, 20, OrvShapeTetrahedron, 3, TetP3, tetP3, 96,
              "Allocation failed for P3Tet-arrays, size %lg Mb\n", "P3-tetrahedron", "P3-Tetrahedron"),
-    ORV_KIND(28, 35, ORV_SOLSHAPE_TET, OrvShapeTetrahedron, 4, TetP4, tetP4, 97,
+    ORV_KIND(28, 35, OrvShapeTetrahedron, 4, TetP4, tetP4, 97,
              "Allocation failed for P4Tet-arrays, size %lg Mb\n", "P4-tetrahedron", "P4-Tetrahedron"),
-    ORV_KIND(15, 27, ORV_SOLSHAPE_HEX, OrvShapeHexahedron, 2, HexQ2, hexQ2, 33,
+    ORV_KIND(15, 27, OrvShapeHexahedron, 2, HexQ2, hexQ2, 33,
              "Allocation failed for Q2Hex-arrays, size %lg Mb\n", "Q2-hexahedron", "Q2-Hexahedron"),
-    ORV_KIND(22, 64, ORV_SOLSHAPE_HEX, OrvShapeHexahedron, 3, HexQ3, hexQ3, 98,
+    ORV_KIND(22, 64, OrvShapeHexahedron, 3, HexQ3, hexQ3, 98,
              "Allocation failed for Q3Hex-arrays, size %lg Mb\n", "Q3-hexahedron", "Q3-Hexahedron"),
-    ORV_KIND(29, 125, ORV_SOLSHAPE_HEX, OrvShapeHexahedron, 4, HexQ4, hexQ4, 99,
+    ORV_KIND(29, 125, OrvShapeHexahedron, 4, HexQ4, hexQ4, 99,
              "Allocation failed for Q4Hex-arrays, size %lg Mb\n", "Q4-hexahedron", "Q4-Hexahedron"),
-    ORV_KIND(16, 14, ORV_SOLSHAPE_PYR, OrvShapePyramid, 2, PyrP2, pyrP2, 87,
+    ORV_KIND(16, 14, OrvShapePyramid, 2, PyrP2, pyrP2, 87,
              "Allocation failed for P2Pyramid-arrays, size %lg Mb\n", "P2-pyramid", "P2-Pyramid"),
-    ORV_KIND(23, 30, ORV_SOLSHAPE_PYR, OrvShapePyramid, 3, PyrP3, pyrP3, 100,
+    ORV_KIND(23, 30, OrvShapePyramid, 3, PyrP3, pyrP3, 100,
              "Allocation failed for P3Pyramid-arrays, size %lg Mb\n", "P3-pyramid", "P3-Pyramid"),
-    ORV_KIND(30, 55, ORV_SOLSHAPE_PYR, OrvShapePyramid, 4, PyrP4, pyrP4, 101,
+    ORV_KIND(30, 55, OrvShapePyramid, 4, PyrP4, pyrP4, 101,
              "Allocation failed for P4Pyramid-arrays, size %lg Mb\n", "P4-pyramid", "P4-Pyramid"),
-    ORV_KIND(17, 18, ORV_SOLSHAPE_PRI, OrvShapePrism, 2, PriP2, priP2, 86,
+    ORV_KIND(17, 18, OrvShapePrism, 2, PriP2, priP2, 86,
              "Allocation failed for P2Prism-arrays, size %lg Mb\n", "P2-prism", "P2-Prism"),
-    ORV_KIND(24, 40, ORV_SOLSHAPE_PRI, OrvShapePrism, 3, PriP3, priP3, 102,
+    ORV_KIND(24, 40, OrvShapePrism, 3, PriP3, priP3, 102,
              "Allocation failed for P3Prism-arrays, size %lg Mb\n", "P3-prism", "P3-Prism"),
-    ORV_KIND(31, 75, ORV_SOLSHAPE_PRI, OrvShapePrism, 4, PriP4, priP4, 103,
+    ORV_KIND(31, 75, OrvShapePrism, 4, PriP4, priP4, 103,
              "Allocation failed for P4Prism-arrays, size %lg Mb\n", "P4-prism", "P4-Prism"),
 };
 
@@ -91,10 +91,10 @@ const OrvKind* orv_KindOfType(int typ)
     return nullptr;
 }
 
-const OrvKind* orv_KindOfSolShape(int solShape, int degree)
+const OrvKind* orv_KindOfShape(int shape, int degree)
 {
     for (const OrvKind& k : orvKinds)
-        if (k.solShape == solShape && k.degree == degree)
+        if (k.shape == shape && k.degree == degree)
             return &k;
     return nullptr;
 }
@@ -193,11 +193,10 @@ int orv_Typ2NbrBezCoe(int typ, char* status)
 
 int orv_Typ2Deg(int typ)
 {
-    static const int deg[29] = {1, 1, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2,
-                                3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4};
-    if (typ < 3 || typ > 31)
+    int shape, degree;
+    if (typ > 31 || !shapeOfCode(typ, &shape, &degree))
         return 0;
-    return deg[typ - 3];
+    return degree;
 }
 
 int orv_EntTyp2Deg(int typ)
@@ -212,22 +211,15 @@ int orv_EntTyp2SolTyp(int typ, char* status)
         orv_SetStatusMessage(status, " orv_EntTyp2SolTyp is undefined for Typ %d !\n", typ);
         return 0;
     }
-    return 100 + 7 * (k->degree - 1) + k->solShape;
+    return 100 + 7 * (k->degree - 1) + k->shape;
 }
 
 int orv_SolTyp2NbrNod(int solTyp, int d)
 {
     if (solTyp < 100 || solTyp > 127)
         return 0;
-    switch ((solTyp - 100) % 7) {
-    case ORV_SOLSHAPE_EDGE: return d + 1;
-    case ORV_SOLSHAPE_TRI: return (d + 1) * (d + 2) / 2;
-    case ORV_SOLSHAPE_QUA: return (d + 1) * (d + 1);
-    case ORV_SOLSHAPE_TET: return (d + 1) * (d + 2) * (d + 3) / 6;
-    case ORV_SOLSHAPE_PYR: return (d + 1) * (d + 2) * (2 * d + 3) / 6;
-    case ORV_SOLSHAPE_PRI: return (d + 1) * (d + 1) * (d + 2) / 2;
-    default: return (d + 1) * (d + 1) * (d + 1);
-    }
+    /* the solution codes rank the shapes in OrvShape order */
+    return orv_NodesPerElement((solTyp - 100) % 7, d);
 }
 
 int orv_SolTypDeg2EntTyp(int solTyp, int degree)
@@ -260,7 +252,7 @@ const int* orv_Typ2Ordering(int typ, char* status)
         orv_SetStatusMessage(status, " orv_Typ2Ordering is undefined for Typ %d !\n", typ);
         return nullptr;
     }
-    return NodeToLattice(k->bezShape, k->degree);
+    return NodeToLattice(k->shape, k->degree);
 }
 
 const char* orv_Typ2Name(int typ)

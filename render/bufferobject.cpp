@@ -259,24 +259,11 @@ static void bindTextureBuffer(QOpenGLFunctions_4_0_Core* gl, GLuint texture, GLu
 }
 
 void OrvBufferElementsBase::bindTextures(QOpenGLFunctions_4_0_Core* gl, GLSLProgram* program) {
-  if (palette) {
-    const int cm = orv_ValidColorMap(palette->cm);
-    gl->glActiveTexture(GL_TEXTURE0);
-    bindTextureBuffer(gl, tex, texBuffer);
-    program->setUniform("Palette", 5, palette->values);
-    program->setUniform("solDeg", solDeg);
-    program->setUniform("Sol", 1);
-    gl->glActiveTexture(GL_TEXTURE1);
-    bindTextureBuffer(gl, colmap, colmapBuffer);
-    program->setUniform("tex", 0);
-    program->setUniform("colmap", 1);
-    program->setUniform("colmapsiz", ColorMapSizes[cm]);
-    program->setUniform("nbrIso", palette->nbrIso);
-    program->setUniform("NbrUsrIso", palette->NbrUsrIso);
-    program->setUniform("UsrIso", ORV_MAX_USR_ISO, palette->UsrIso);
-    return;
-  }
-  if (!placeholderTextures) {
+  // Without a palette the shaders still sample both texture buffers: bind
+  // one-value placeholders, made once, and a neutral palette.
+  if (!palette && !placeholderTextures) {
+    // Textures uploaded for an earlier palette are dropped, not orphaned.
+    releaseTextures(gl);
     const float zero = 0.0f;
     gl->glGenBuffers(1, &texBuffer);
     gl->glBindBuffer(GL_TEXTURE_BUFFER, texBuffer);
@@ -291,20 +278,24 @@ void OrvBufferElementsBase::bindTextures(QOpenGLFunctions_4_0_Core* gl, GLSLProg
   }
   static const float k_noPalette[5] = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f};
   gl->glActiveTexture(GL_TEXTURE0);
-  gl->glBindTexture(GL_TEXTURE_BUFFER, tex);
-  gl->glTexBuffer(GL_TEXTURE_BUFFER, GL_R32F, texBuffer);
-  program->setUniform("Palette", 5, k_noPalette);
-  program->setUniform("tex", 0);
-  program->setUniform("solDeg", 0);
-  program->setUniform("Sol", 0);
+  bindTextureBuffer(gl, tex, texBuffer);
+  program->setUniform("Palette", 5, palette ? palette->values : k_noPalette);
+  program->setUniform("solDeg", palette ? solDeg : 0);
+  program->setUniform("Sol", palette ? 1 : 0);
   gl->glActiveTexture(GL_TEXTURE1);
-  gl->glBindTexture(GL_TEXTURE_BUFFER, colmap);
-  gl->glTexBuffer(GL_TEXTURE_BUFFER, GL_R32F, colmapBuffer);
+  bindTextureBuffer(gl, colmap, colmapBuffer);
   program->setUniform("tex", 0);
   program->setUniform("colmap", 1);
-  program->setUniform("colmapsiz", 1);
-  program->setUniform("nbrIso", 1);
-  program->setUniform("NbrUsrIso", 0);
+  if (!palette) {
+    program->setUniform("colmapsiz", 1);
+    program->setUniform("nbrIso", 1);
+    program->setUniform("NbrUsrIso", 0);
+    return;
+  }
+  program->setUniform("colmapsiz", ColorMapSizes[orv_ValidColorMap(palette->cm)]);
+  program->setUniform("nbrIso", palette->nbrIso);
+  program->setUniform("NbrUsrIso", palette->NbrUsrIso);
+  program->setUniform("UsrIso", ORV_MAX_USR_ISO, palette->UsrIso);
 }
 
 int OrvBufferElementsBase::render(int, OrvDrawObject* obj, QOpenGLFunctions_4_0_Core* gl,

@@ -20,6 +20,22 @@ static GLenum stageType(int stage) {
   }
 }
 
+// Info log of a shader or program object (empty when there is none); the
+// query functions select which of the two.
+using ObjectQuery = void (QOpenGLFunctions_4_0_Core::*)(GLuint, GLenum, GLint*);
+using LogQuery = void (QOpenGLFunctions_4_0_Core::*)(GLuint, GLsizei, GLsizei*, GLchar*);
+
+static std::string infoLog(QOpenGLFunctions_4_0_Core* gl, GLuint object, ObjectQuery getiv,
+                           LogQuery getLog) {
+  GLint length = 0;
+  (gl->*getiv)(object, GL_INFO_LOG_LENGTH, &length);
+  if (length <= 0) return std::string();
+  std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
+  GLsizei written = 0;
+  (gl->*getLog)(object, length, &written, buffer.data());
+  return std::string(buffer.data());
+}
+
 bool GLSLProgram::fileExists(const std::string& path) const {
   struct stat info;
   return stat(path.c_str(), &info) == 0;
@@ -55,15 +71,8 @@ bool GLSLProgram::compileShaderFromString(const std::string& source, int stage) 
     m_gl->glAttachShader(static_cast<GLuint>(m_handle), shader);
     return true;
   }
-  m_log.clear();
-  GLint length = 0;
-  m_gl->glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-  if (length > 0) {
-    std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
-    GLsizei written = 0;
-    m_gl->glGetShaderInfoLog(shader, length, &written, buffer.data());
-    m_log.assign(buffer.data());
-  }
+  m_log = infoLog(m_gl, shader, &QOpenGLFunctions_4_0_Core::glGetShaderiv,
+                  &QOpenGLFunctions_4_0_Core::glGetShaderInfoLog);
   return false;
 }
 
@@ -114,15 +123,8 @@ bool GLSLProgram::link() {
     m_linked = true;
     return true;
   }
-  m_log.clear();
-  GLint length = 0;
-  m_gl->glGetProgramiv(prog, GL_INFO_LOG_LENGTH, &length);
-  if (length > 0) {
-    std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
-    GLsizei written = 0;
-    m_gl->glGetProgramInfoLog(prog, length, &written, buffer.data());
-    m_log.assign(buffer.data());
-  }
+  m_log = infoLog(m_gl, prog, &QOpenGLFunctions_4_0_Core::glGetProgramiv,
+                  &QOpenGLFunctions_4_0_Core::glGetProgramInfoLog);
   return false;
 }
 
@@ -221,10 +223,7 @@ void GLSLProgram::setUniform(const char* name, float x, float y, float z, float 
 void GLSLProgram::setUniform(const char* name, int count, const float* values) {
   const int loc = location(name);
   if (loc < 0 || !values || count < 1) return;
-  float copy[10];
-  const int n = count < 10 ? count : 10;
-  for (int i = 0; i < n; i++) copy[i] = values[i];
-  m_gl->glUniform1fv(loc, n, copy);
+  m_gl->glUniform1fv(loc, count < 10 ? count : 10, values);
 }
 
 void GLSLProgram::setUniform(const char* name, int count, const int* values) {
@@ -282,38 +281,41 @@ void GLSLProgram::setUniform(const char* name, bool value) {
 
 // -------------------------------------------------------------- printing ----
 
-void GLSLProgram::printActiveUniforms() {
-  if (!m_gl || m_handle <= 0) return;
-  const GLuint prog = static_cast<GLuint>(m_handle);
+// Prints one line per active uniform or attribute of prog: its location
+// right-aligned to the header's first column, then its name. The query
+// enums and functions select uniforms or attributes.
+using ActiveQuery = void (QOpenGLFunctions_4_0_Core::*)(GLuint, GLuint, GLsizei, GLsizei*, GLint*,
+                                                        GLenum*, GLchar*);
+using LocationQuery = GLint (QOpenGLFunctions_4_0_Core::*)(GLuint, const GLchar*);
+
+static void printActive(QOpenGLFunctions_4_0_Core* gl, GLuint prog, GLenum countEnum,
+                        GLenum maxLenEnum, ActiveQuery getActive, LocationQuery getLocation,
+                        const char* header, int width) {
   GLint count = 0, maxLen = 0;
-  m_gl->glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
-  m_gl->glGetProgramiv(prog, GL_ACTIVE_UNIFORM_MAX_LENGTH, &maxLen);
+  gl->glGetProgramiv(prog, countEnum, &count);
+  gl->glGetProgramiv(prog, maxLenEnum, &maxLen);
   std::vector<char> nameBuf(static_cast<size_t>(maxLen > 0 ? maxLen : 1) + 1, '\0');
-  printf(" Location | Name\n");
+  printf(" %s | Name\n", header);
   printf("------------------------------------------------\n");
   for (GLint i = 0; i < count; i++) {
     GLsizei written = 0;
     GLint size = 0;
     GLenum type = 0;
-    m_gl->glGetActiveUniform(prog, static_cast<GLuint>(i), maxLen, &written, &size, &type, nameBuf.data());
-    printf(" %-8d | %s\n", m_gl->glGetUniformLocation(prog, nameBuf.data()), nameBuf.data());
+    (gl->*getActive)(prog, static_cast<GLuint>(i), maxLen, &written, &size, &type, nameBuf.data());
+    printf(" %-*d | %s\n", width, (gl->*getLocation)(prog, nameBuf.data()), nameBuf.data());
   }
+}
+
+void GLSLProgram::printActiveUniforms() {
+  if (!m_gl || m_handle <= 0) return;
+  printActive(m_gl, static_cast<GLuint>(m_handle), GL_ACTIVE_UNIFORMS, GL_ACTIVE_UNIFORM_MAX_LENGTH,
+              &QOpenGLFunctions_4_0_Core::glGetActiveUniform,
+              &QOpenGLFunctions_4_0_Core::glGetUniformLocation, "Location", 8);
 }
 
 void GLSLProgram::printActiveAttribs() {
   if (!m_gl || m_handle <= 0) return;
-  const GLuint prog = static_cast<GLuint>(m_handle);
-  GLint count = 0, maxLen = 0;
-  m_gl->glGetProgramiv(prog, GL_ACTIVE_ATTRIBUTES, &count);
-  m_gl->glGetProgramiv(prog, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, &maxLen);
-  std::vector<char> nameBuf(static_cast<size_t>(maxLen > 0 ? maxLen : 1) + 1, '\0');
-  printf(" Index | Name\n");
-  printf("------------------------------------------------\n");
-  for (GLint i = 0; i < count; i++) {
-    GLsizei written = 0;
-    GLint size = 0;
-    GLenum type = 0;
-    m_gl->glGetActiveAttrib(prog, static_cast<GLuint>(i), maxLen, &written, &size, &type, nameBuf.data());
-    printf(" %-5d | %s\n", m_gl->glGetAttribLocation(prog, nameBuf.data()), nameBuf.data());
-  }
+  printActive(m_gl, static_cast<GLuint>(m_handle), GL_ACTIVE_ATTRIBUTES,
+              GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, &QOpenGLFunctions_4_0_Core::glGetActiveAttrib,
+              &QOpenGLFunctions_4_0_Core::glGetAttribLocation, "Index", 5);
 }

@@ -8,11 +8,6 @@
 #include "kwfile/kwfile.h"
 #include "render/drawobject.h"
 
-static int ascendingInts(const void* a, const void* b) {
-  const int x = *static_cast<const int*>(a), y = *static_cast<const int*>(b);
-  return (x > y) - (x < y);
-}
-
 ReferenceGroup* groupByReference(int8_t type, int nbrVer, int nbrEnt, const int* firstEntity,
                                  const int* lastEntity, const int8_t* firstRef,
                                  const int8_t* lastRef, int& nbrRefs, int*& refs) {
@@ -53,7 +48,7 @@ ReferenceGroup* groupByReference(int8_t type, int nbrVer, int nbrEnt, const int*
   intlist_Free(refList);
   ReferenceGroup* groups = nullptr;
   if (sorted && n == count) {
-    qsort(sorted, static_cast<size_t>(n), sizeof(int32_t), ascendingInts);
+    qsort(sorted, static_cast<size_t>(n), sizeof(int32_t), compareInts);
     groups = static_cast<ReferenceGroup*>(calloc(static_cast<size_t>(n), sizeof(ReferenceGroup)));
   }
   bool ok = groups != nullptr;

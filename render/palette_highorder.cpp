@@ -18,11 +18,11 @@ float* OrvDrawObject::computeHighOrderPalette(const float range[5], int nbrValue
       return nullptr;
     }
     int shape;
-    if (npe == degree + 1) {
+    if (npe == orv_NodesPerElement(OrvShapeEdge, degree)) {
       shape = OrvShapeEdge;
-    } else if (npe == (degree + 1) * (degree + 2) / 2) {
+    } else if (npe == orv_NodesPerElement(OrvShapeTriangle, degree)) {
       shape = OrvShapeTriangle;
-    } else if (npe == (degree + 1) * (degree + 1)) {
+    } else if (npe == orv_NodesPerElement(OrvShapeQuadrilateral, degree)) {
       shape = OrvShapeQuadrilateral;
     } else {
       printf(" error :no element of degree %d with %d vertices\n", degree, npe);
@@ -33,6 +33,11 @@ float* OrvDrawObject::computeHighOrderPalette(const float range[5], int nbrValue
     const int width = orv_LatticeCoefficients(shape);
     if (nbrEntities > 0 && (!values || !nodes || !lattice)) return nullptr;
     std::vector<float> ctrl(static_cast<size_t>(npe));
+    // Control-value slot of each node, the same for every element.
+    std::vector<int> slot(static_cast<size_t>(npe));
+    for (int k = 0; k < npe && lattice; k++)
+      slot[static_cast<size_t>(k)] =
+          orv_LatticePosition(shape, lattice + static_cast<size_t>(k) * width, degree);
     for (int e = 0; e < nbrEntities; e++) {
       for (int k = 0; k < npe; k++) {
         const int node = nodes[static_cast<size_t>(e) * npe + k];
@@ -41,15 +46,7 @@ float* OrvDrawObject::computeHighOrderPalette(const float range[5], int nbrValue
                   nbrValues - 1);
           return nullptr;
         }
-        const int* c = lattice + static_cast<size_t>(k) * width;
-        int pos;
-        if (shape == OrvShapeEdge)
-          pos = posEdg(c[0], degree);
-        else if (shape == OrvShapeTriangle)
-          pos = posTri(c[0], c[1], c[2], degree);
-        else
-          pos = posQua(c[0], c[1], degree);
-        ctrl[static_cast<size_t>(pos)] = values[node];
+        ctrl[static_cast<size_t>(slot[static_cast<size_t>(k)])] = values[node];
       }
       if (shape == OrvShapeEdge)
         orv_BezierEdgeRange(ctrl.data(), degree, 0.5f, 0.5f, mnmx, 2 * degree);

@@ -151,4 +151,39 @@ TEST(Cut, CapSelectionAtAVertexLayer)
     free(lst);
 }
 
+// A record holding single-precision coordinates only: the plane routines
+// read double coordinates, so they find no vertex (and read nothing past
+// the float array).
+TEST(Cut, SinglePrecisionCoordinatesAloneGiveNoVertex)
+{
+    testmesh::Mesh m(testmesh::hexGrid(2).build());
+    OrvObject* obj = m.get();
+    const size_t nbr = 3 * ((size_t)obj->nbrVer + 1);
+    obj->verCrdFlt = (float*)calloc(nbr, sizeof(float));
+    ASSERT_NE(obj->verCrdFlt, nullptr);
+    for (size_t i = 0; i < nbr; i++)
+        obj->verCrdFlt[i] = (float)obj->verCrd[i];
+    free(obj->verCrd);
+    obj->verCrd = nullptr;
+
+    const double plane[4] = {1, 0, 0, 0.5};
+    EXPECT_EQ(cut(obj, plane, 10), std::vector<int>{});
+    OrvStatus st;
+    int n = -1, *lst = (int*)0x1;
+    EXPECT_EQ(orv_GetCapEntities(obj, plane, 10, &n, &lst, st), 0);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(lst, nullptr);
+    const int all[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    int nt = -1, nq = -1;
+    double *tri, *triPar, *qua, *quaPar;
+    CapLink *triLnk, *quaLnk;
+    EXPECT_EQ(orv_capping(obj, plane, 10, 8, all, &nt, &tri, &triPar, &triLnk, &nq, &qua, &quaPar,
+                          &quaLnk, st),
+              0);
+    EXPECT_EQ(nt, 0);
+    EXPECT_EQ(nq, 0);
+    EXPECT_EQ(tri, nullptr);
+    EXPECT_EQ(qua, nullptr);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kwfile/kwf_internal.h"
+#include "../../tools/fuzz/kwf_read_all.h"
 
 #include <gtest/gtest.h>
 
@@ -61,18 +62,8 @@ union Value {
 inline bool readKeyword(KwfMesh* msh, int code, std::vector<Value>& out)
 {
     const KwfKeyword* k = &msh->Kwd[code];
-    const int nv = k->NmbVal;
-    const int64_t n = k->NmbLin;
-    out.assign((size_t)(n * nv), Value{0});
-    std::vector<int> types((size_t)nv), counts((size_t)nv, 1);
-    std::vector<void*> begs((size_t)nv), ends((size_t)nv);
-    for (int j = 0; j < nv; j++) {
-        types[(size_t)j] = k->Fmt[j] == 'r' ? KWF_DOUBLE : KWF_INT64;
-        begs[(size_t)j] = &out[(size_t)j];
-        ends[(size_t)j] = &out[(size_t)((n - 1) * nv + j)];
-    }
-    return kwf_GetBlock(msh, code, 1, n, 0, nullptr, nullptr, KWF_ARRAY_FORM, types.data(), counts.data(),
-                        begs.data(), ends.data()) == 1;
+    out.assign((size_t)(k->NmbLin * k->NmbVal), Value{0});
+    return kwf_fuzz::readWideLines(msh, code, 1, k->NmbLin, out.data()) == 1;
 }
 
 // Compares a keyword read in full with its expected lines; reals of

@@ -1,5 +1,6 @@
 // Opens a keyword file and reads every keyword it indexes, as the fuzz
-// target and the corpus replay test both do. Header-only.
+// target and the corpus replay test both do; also the wide-slot block read
+// that those, the reader tests and belune-probe share. Header-only.
 #pragma once
 
 #include "kwfile/kwfile.h"
@@ -16,6 +17,24 @@ struct ReadAllResult {
     int failed = 0;   // keywords whose reading returned 0
 };
 
+// Reads lines first..last of a keyword through the block reader into out,
+// one 8-byte slot per value of a line: reals as double, every other value as
+// int64. Returns kwf_GetBlock's result.
+inline int readWideLines(KwfMesh* msh, int code, int64_t first, int64_t last, void* out)
+{
+    const KwfKeyword* k = &msh->Kwd[code];
+    const int nv = k->NmbVal;
+    std::vector<int> types((size_t)nv), counts((size_t)nv, 1);
+    std::vector<void*> begs((size_t)nv), ends((size_t)nv);
+    for (int j = 0; j < nv; j++) {
+        types[(size_t)j] = k->Fmt[j] == 'r' ? KWF_DOUBLE : KWF_INT64;
+        begs[(size_t)j] = (char*)out + 8 * j;
+        ends[(size_t)j] = (char*)out + 8 * ((last - first) * nv + j);
+    }
+    return kwf_GetBlock(msh, code, first, last, 0, nullptr, nullptr, KWF_ARRAY_FORM, types.data(), counts.data(),
+                        begs.data(), ends.data());
+}
+
 // Reads one keyword: blocks of lines for counted keywords without strings,
 // else line by line (surplus pointers given to kwf_GetLine are not read).
 inline bool readKeyword(KwfMesh* msh, int code)
@@ -28,17 +47,9 @@ inline bool readKeyword(KwfMesh* msh, int code)
             return true;
         const int64_t chunk = 256;
         std::vector<double> buf((size_t)(chunk * nv));
-        std::vector<int> types((size_t)nv), counts((size_t)nv, 1);
-        std::vector<void*> begs((size_t)nv), ends((size_t)nv);
         for (int64_t first = 1; first <= k->NmbLin; first += chunk) {
             int64_t last = first + chunk - 1 < k->NmbLin ? first + chunk - 1 : k->NmbLin;
-            for (int j = 0; j < nv; j++) {
-                types[(size_t)j] = k->Fmt[j] == 'r' ? KWF_DOUBLE : KWF_INT64;
-                begs[(size_t)j] = &buf[(size_t)j];
-                ends[(size_t)j] = &buf[(size_t)((last - first) * nv + j)];
-            }
-            if (!kwf_GetBlock(msh, code, first, last, 0, nullptr, nullptr, KWF_ARRAY_FORM, types.data(),
-                              counts.data(), begs.data(), ends.data()))
+            if (!readWideLines(msh, code, first, last, buf.data()))
                 return false;
         }
         return true;

@@ -7,8 +7,8 @@
 // and the parameter on the whole edge. The library's messages pass through;
 // argument and input errors exit 2 with one line on standard error.
 #include "bezier/bezier.h"
+#include "probe_util.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,25 +22,6 @@ int usage()
     return 2;
 }
 
-bool parseInt(const char* s, int* out)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long v = strtol(s, &end, 10);
-    if (errno || end == s || *end || v < -1000 || v > 1000)
-        return false;
-    *out = (int)v;
-    return true;
-}
-
-bool parseDouble(const char* s, double* out)
-{
-    char* end = nullptr;
-    errno = 0;
-    *out = strtod(s, &end);
-    return !errno && end != s && !*end;
-}
-
 } // namespace
 
 int probe_edgeplane(int argc, char** argv)
@@ -48,25 +29,25 @@ int probe_edgeplane(int argc, char** argv)
     if (argc != 6)
         return usage();
     int degree = 0;
-    if (!parseInt(argv[1], &degree)) {
+    if (!probeParseInt(argv[1], -1000, 1000, &degree)) {
         fprintf(stderr, "edgeplane: DEG must be an integer, got '%s'\n", argv[1]);
         return 2;
     }
     double plane[4];
     for (int q = 0; q < 4; ++q)
-        if (!parseDouble(argv[2 + q], &plane[q])) {
+        if (!probeParseDouble(argv[2 + q], &plane[q])) {
             fprintf(stderr, "edgeplane: plane coefficient '%s' is not a number\n", argv[2 + q]);
             return 2;
         }
     // Outside 1..10 the library reads no control point.
     const int points = degree >= 1 && degree <= ORV_MAX_DEGREE ? degree + 1 : 0;
     std::vector<double> ctrl(points > 0 ? 3 * points : 3, 0.0);
-    for (int k = 0; k < 3 * points; ++k)
-        if (scanf("%lf", &ctrl[k]) != 1) {
-            fprintf(stderr, "edgeplane: expected %d coordinates on standard input, got %d\n",
-                    3 * points, k);
-            return 2;
-        }
+    const int got = probeReadDoubles(ctrl.data(), 3 * points);
+    if (got != 3 * points) {
+        fprintf(stderr, "edgeplane: expected %d coordinates on standard input, got %d\n",
+                3 * points, got);
+        return 2;
+    }
     int nbr = 0;
     double* point = nullptr;
     double param[3] = {0.0, 1.0, 0.0};

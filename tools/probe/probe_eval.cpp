@@ -6,8 +6,8 @@
 // evaluators' own messages and exit codes pass through; argument and input
 // errors exit 2 with one line on standard error.
 #include "bezier/bezier.h"
+#include "probe_util.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,25 +36,6 @@ int usage()
     return 2;
 }
 
-bool parseInt(const char* s, int* out)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long v = strtol(s, &end, 10);
-    if (errno || end == s || *end || v < -1000 || v > 1000)
-        return false;
-    *out = (int)v;
-    return true;
-}
-
-bool parseDouble(const char* s, double* out)
-{
-    char* end = nullptr;
-    errno = 0;
-    *out = strtod(s, &end);
-    return !errno && end != s && !*end;
-}
-
 } // namespace
 
 int probe_eval(int argc, char** argv)
@@ -70,7 +51,7 @@ int probe_eval(int argc, char** argv)
         return 2;
     }
     int degree = 0;
-    if (!parseInt(argv[2], &degree)) {
+    if (!probeParseInt(argv[2], -1000, 1000, &degree)) {
         fprintf(stderr, "eval: DEG must be an integer, got '%s'\n", argv[2]);
         return 2;
     }
@@ -80,7 +61,7 @@ int probe_eval(int argc, char** argv)
     }
     double x[4] = {0, 0, 0, 0};
     for (int q = 0; q < type->coords; ++q)
-        if (!parseDouble(argv[3 + q], &x[q])) {
+        if (!probeParseDouble(argv[3 + q], &x[q])) {
             fprintf(stderr, "eval: coordinate %d must be a number, got '%s'\n", q + 1, argv[3 + q]);
             return 2;
         }
@@ -89,11 +70,11 @@ int probe_eval(int argc, char** argv)
     const int maxDegree = type->shape == OrvShapeTriangle ? 1 : ORV_MAX_DEGREE;
     const int n = degree >= 1 && degree <= maxDegree ? orv_NodesPerElement(type->shape, degree) : 0;
     std::vector<float> coef(n > 0 ? n : 1, 0.0f);
-    for (int k = 0; k < n; ++k)
-        if (scanf("%f", &coef[k]) != 1) {
-            fprintf(stderr, "eval: expected %d control values on standard input, got %d\n", n, k);
-            return 2;
-        }
+    const int got = probeReadFloats(coef.data(), n);
+    if (got != n) {
+        fprintf(stderr, "eval: expected %d control values on standard input, got %d\n", n, got);
+        return 2;
+    }
     double value = 0.0;
     switch (type->shape) {
     case OrvShapeEdge:

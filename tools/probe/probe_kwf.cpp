@@ -4,6 +4,7 @@
 //   belune-probe kwf FILE
 //   belune-probe kwf --values CODE FILE
 #include "kwfile/kwf_internal.h"
+#include "tools/fuzz/kwf_read_all.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -20,13 +21,12 @@ int usage()
     return 2;
 }
 
-bool isHighOrder(int code) { return !strcmp(kwf_KeywordTable[code][2], "hr"); }
-
 void listKeywords(KwfMesh* msh)
 {
+    std::vector<int> types(KWF_MAX_TYP);
     for (int code = 1; code < KWF_NMB_KWD; code++) {
+        // Degree and nodes are only stored for "hr" keywords: 0 and 1 otherwise.
         int nt = 0, nv = 0, deg = 0, nn = 1;
-        std::vector<int> types(KWF_MAX_TYP);
         int64_t n = kwf_StatKeyword(msh, code, &nt, &nv, types.data(), &deg, &nn);
         if (!n)
             continue;
@@ -35,7 +35,7 @@ void listKeywords(KwfMesh* msh)
             printf(" types");
             for (int i = 0; i < nt; i++)
                 printf(" %d", types[(size_t)i]);
-            printf(" degree %d nodes %d", isHighOrder(code) ? deg : 0, isHighOrder(code) ? nn : 1);
+            printf(" degree %d nodes %d", deg, nn);
         }
         printf("\n");
     }
@@ -68,19 +68,17 @@ int printByLines(KwfMesh* msh, int code)
         return 0;
     std::vector<Slot> vals((size_t)(k->NmbVal > 32 ? k->NmbVal : 32));
     std::vector<std::vector<char>> strs(32, std::vector<char>(257, 0));
+    // Pointers follow the letters that take one ("n" takes none).
+    void* args[32];
+    int q = 0;
+    for (int j = 0; j < k->NmbVal && j < 32; j++)
+        if (k->Fmt[j] != 'n') {
+            args[q] = k->Fmt[j] == 'c' ? (void*)strs[(size_t)q].data() : (void*)&vals[(size_t)q];
+            q++;
+        }
+    for (; q < 32; q++)
+        args[q] = &vals[(size_t)q];
     for (int64_t l = 0; l < k->NmbLin; l++) {
-        void* p[32];
-        for (int j = 0; j < 32; j++)
-            p[j] = k->Fmt[j < k->NmbVal ? j : 0] == 'c' ? (void*)strs[(size_t)j].data()
-                                                         : (void*)&vals[(size_t)j];
-        // Pointers follow the letters that take one ("n" takes none).
-        int q = 0;
-        void* args[32];
-        for (int j = 0; j < k->NmbVal && j < 32; j++)
-            if (k->Fmt[j] != 'n')
-                args[q++] = p[j];
-        for (; q < 32; q++)
-            args[q] = &vals[(size_t)q];
         int ok = k->Typ == 3 ? kwf_GetLine(msh, code, vals.data())
                              : kwf_GetLine(msh, code, args[0], args[1], args[2], args[3], args[4], args[5],
                                            args[6], args[7], args[8], args[9], args[10], args[11], args[12],
@@ -128,19 +126,11 @@ int printByBlocks(KwfMesh* msh, int code)
     const int nv = k->NmbVal;
     const int64_t chunk = 1024;
     std::vector<Slot> buf((size_t)(chunk * (nv > 0 ? nv : 1)));
-    std::vector<int> types((size_t)nv), counts((size_t)nv, 1);
-    std::vector<void*> begs((size_t)nv), ends((size_t)nv);
     for (int64_t first = 1; first <= k->NmbLin; first += chunk) {
         int64_t last = first + chunk - 1 < k->NmbLin ? first + chunk - 1 : k->NmbLin;
         for (Slot& s : buf)
             s.l = 0;
-        for (int j = 0; j < nv; j++) {
-            types[(size_t)j] = k->Fmt[j] == 'r' ? KWF_DOUBLE : KWF_INT64;
-            begs[(size_t)j] = &buf[(size_t)j];
-            ends[(size_t)j] = &buf[(size_t)((last - first) * nv + j)];
-        }
-        if (nv > 0 && !kwf_GetBlock(msh, code, first, last, 0, nullptr, nullptr, KWF_ARRAY_FORM, types.data(),
-                                    counts.data(), begs.data(), ends.data()))
+        if (nv > 0 && !kwf_fuzz::readWideLines(msh, code, first, last, buf.data()))
             return 0;
         for (int64_t l = 0; l <= last - first; l++) {
             for (int j = 0; j < nv; j++) {

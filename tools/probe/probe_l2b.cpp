@@ -4,8 +4,8 @@
 // control values one per line. The conversion's own messages and exit codes
 // pass through; argument and input errors exit 2 with one line on stderr.
 #include "bezier/bezier.h"
+#include "probe_util.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,17 +18,6 @@ int usage()
     fprintf(stderr, "usage: belune-probe l2b TYPE DEG NBRCOMP < values "
                     "(TYPE: edge tri quad tet pyr pri hex)\n");
     return 2;
-}
-
-bool parseInt(const char* s, long lo, long hi, int* out)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long v = strtol(s, &end, 10);
-    if (errno || end == s || *end || v < lo || v > hi)
-        return false;
-    *out = (int)v;
-    return true;
 }
 
 } // namespace
@@ -50,11 +39,11 @@ int probe_l2b(int argc, char** argv)
     int degree = 0, nbrComp = 0;
     // The degree is passed on as given (the conversion reports one it does
     // not support); only a degree whose node count cannot be formed is ours.
-    if (!parseInt(argv[2], -1000, 1000, &degree)) {
+    if (!probeParseInt(argv[2], -1000, 1000, &degree)) {
         fprintf(stderr, "l2b: DEG must be an integer, got '%s'\n", argv[2]);
         return 2;
     }
-    if (!parseInt(argv[3], 1, 64, &nbrComp)) {
+    if (!probeParseInt(argv[3], 1, 64, &nbrComp)) {
         fprintf(stderr, "l2b: NBRCOMP must be an integer from 1 to 64, got '%s'\n", argv[3]);
         return 2;
     }

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "meshlib/meshlib.h"
+#include "probe_util.h"
 
 namespace {
 
@@ -29,20 +30,16 @@ int usage()
     return 2;
 }
 
-bool parseInt(const char* text, int* out)
-{
-    char* end = nullptr;
-    long v = strtol(text, &end, 10);
-    if (!text[0] || *end || v < -2147483647L || v > 2147483647L)
-        return false;
-    *out = (int)v;
-    return true;
-}
-
 // The kinds the viewer groups: corners, then edges, triangles and
 // quadrilaterals of degree 1 to 4, then the volume kinds.
 const int kGroupedKinds[] = {2,  3,  11, 18, 25, 4,  12, 19, 26, 6,  13, 20, 27, 7, 14,
                              21, 28, 8,  16, 23, 30, 9,  17, 24, 31, 10, 15, 22, 29};
+
+// Printed name of an entity kind; corners have none in the type table.
+const char* kindName(int typ)
+{
+    return typ == 2 ? " Corner           " : orv_Typ2Name(typ);
+}
 
 void printGroups(OrvObject* mesh, char* status)
 {
@@ -60,11 +57,10 @@ void printGroups(OrvObject* mesh, char* status)
             typ, nbrVer, n, &nodes[nbrNod], &nodes[(size_t)n * nbrNod], &refs[1], &refs[n], &nbrRef,
             &refList, status);
         if (!groups) {
-            printf("%s: grouping failed: %s", typ == 2 ? " Corner           " : orv_Typ2Name(typ),
-                   status);
+            printf("%s: grouping failed: %s", kindName(typ), status);
             continue;
         }
-        printf("%s: %d references\n", typ == 2 ? " Corner           " : orv_Typ2Name(typ), nbrRef);
+        printf("%s: %d references\n", kindName(typ), nbrRef);
         for (int i = 0; i < nbrRef; i++)
             printf("  reference %d: %d valid, %d invalid\n", refList[i], groups[i].nbrValid,
                    groups[i].nbrInvalid);
@@ -86,8 +82,7 @@ int printElements(OrvObject* mesh, int typ, char* status)
         fprintf(stderr, "belune-probe mesh: %s", status);
         return 2;
     }
-    printf("%s: %d elements of %d nodes\n", typ == 2 ? " Corner           " : orv_Typ2Name(typ), n,
-           nbrNod);
+    printf("%s: %d elements of %d nodes\n", kindName(typ), n, nbrNod);
     for (int e = 1; e <= n; e++) {
         printf("%d:", e);
         for (int k = 0; k < nbrNod; k++)
@@ -166,12 +161,12 @@ int probe_mesh(int argc, char** argv)
         if (!strcmp(argv[i], "--groups")) {
             groups = true;
         } else if (!strcmp(argv[i], "--elements")) {
-            if (i + 1 >= argc || !parseInt(argv[i + 1], &elementsTyp))
+            if (i + 1 >= argc || !probeParseInt(argv[i + 1], -2147483647L, 2147483647L, &elementsTyp))
                 return usage();
             i++;
         } else if (!strcmp(argv[i], "--field")) {
-            if (i + 2 >= argc || !parseInt(argv[i + 1], &fieldTyp) ||
-                !parseInt(argv[i + 2], &fieldNum))
+            if (i + 2 >= argc || !probeParseInt(argv[i + 1], -2147483647L, 2147483647L, &fieldTyp) ||
+                !probeParseInt(argv[i + 2], -2147483647L, 2147483647L, &fieldNum))
                 return usage();
             i += 2;
         } else if (argv[i][0] == '-' && argv[i][1] == '-') {

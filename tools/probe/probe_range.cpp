@@ -7,8 +7,8 @@
 // library's own messages pass through; argument and input errors exit 2
 // with one line on standard error.
 #include "bezier/bezier.h"
+#include "probe_util.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,25 +21,6 @@ int usage()
     fprintf(stderr, "usage: belune-probe range TYPE DEG DEPTH LOW HIGH < control values "
                     "(TYPE: edge tri tri3 quad)\n");
     return 2;
-}
-
-bool parseInt(const char* s, long lo, long hi, int* out)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long v = strtol(s, &end, 10);
-    if (errno || end == s || *end || v < lo || v > hi)
-        return false;
-    *out = (int)v;
-    return true;
-}
-
-bool parseFloat(const char* s, float* out)
-{
-    char* end = nullptr;
-    errno = 0;
-    *out = strtof(s, &end);
-    return !errno && end != s && !*end;
 }
 
 } // namespace
@@ -58,16 +39,16 @@ int probe_range(int argc, char** argv)
     int degree = 0, depth = 0;
     // Degrees below 1 reach the library, which reports them; above 10 the
     // four-way split's factorials would overflow.
-    if (!parseInt(argv[2], -1000, ORV_MAX_DEGREE, &degree)) {
+    if (!probeParseInt(argv[2], -1000, ORV_MAX_DEGREE, &degree)) {
         fprintf(stderr, "range: DEG must be an integer up to %d, got '%s'\n", ORV_MAX_DEGREE, argv[2]);
         return 2;
     }
-    if (!parseInt(argv[3], 0, 40, &depth)) {
+    if (!probeParseInt(argv[3], 0, 40, &depth)) {
         fprintf(stderr, "range: DEPTH must be an integer from 0 to 40, got '%s'\n", argv[3]);
         return 2;
     }
     float range[2];
-    if (!parseFloat(argv[4], &range[0]) || !parseFloat(argv[5], &range[1])) {
+    if (!probeParseFloat(argv[4], &range[0]) || !probeParseFloat(argv[5], &range[1])) {
         fprintf(stderr, "range: LOW and HIGH must be numbers\n");
         return 2;
     }
@@ -75,11 +56,11 @@ int probe_range(int argc, char** argv)
     if (degree >= 1)
         n = edge ? degree + 1 : quad ? (degree + 1) * (degree + 1) : (degree + 1) * (degree + 2) / 2;
     std::vector<float> c(n > 0 ? n : 1, 0.0f);
-    for (int k = 0; k < n; ++k)
-        if (scanf("%f", &c[k]) != 1) {
-            fprintf(stderr, "range: expected %d control values on standard input, got %d\n", n, k);
-            return 2;
-        }
+    const int got = probeReadFloats(c.data(), n);
+    if (got != n) {
+        fprintf(stderr, "range: expected %d control values on standard input, got %d\n", n, got);
+        return 2;
+    }
     const float third = 1.0f / 3.0f;
     if (edge)
         orv_BezierEdgeRange(c.data(), degree, 0.5f, 0.5f, range, depth);

@@ -30,35 +30,17 @@ bytes with the offsets of every record so that tests can damage them on
 purpose (see make_testfiles.py).
 """
 import os
-import re
 import struct
+import sys
 
 _HERE = os.path.dirname(os.path.abspath(__file__))
-_TABLE = os.path.join(os.path.dirname(_HERE), "keywords", "keyword_table.md")
-_ROW = re.compile(r'^\|\s*(\d+)\s*\|\s*"([A-Za-z_0-9]+)"\s*\|\s*(yes|no)\s*\|\s*(.+?)\s*\|\s*$')
+sys.path.insert(0, os.path.join(os.path.dirname(_HERE), "keywords"))
+import gen_keywords  # noqa: E402
 
-
-def _parse_format(text):
-    if text == "empty":
-        return ""
-    m = re.fullmatch(r'"([a-z]+)"', text)
-    if m:
-        return m.group(1)
-    m = re.fullmatch(r'([a-z])\s*[×x]\s*(\d+)', text)
-    return m.group(1) * int(m.group(2))
-
-
-def _load_table():
-    table = {}
-    with open(_TABLE, encoding="utf-8") as f:
-        for line in f:
-            m = _ROW.match(line)
-            if m:
-                table[int(m.group(1))] = (m.group(2), m.group(3) == "yes", _parse_format(m.group(4)))
-    return table
-
-
-TABLE = _load_table()
+# code -> (name, counted, expanded-letter format), from the same table and
+# parser that make the reader's keyword table.
+TABLE = {code: (name, cnt == "i", fmt) for code, (name, cnt, fmt) in
+         gen_keywords.read_table(os.path.join(gen_keywords.HERE, "keyword_table.md")).items()}
 CODES = {}
 for _c, (_n, _cnt, _f) in sorted(TABLE.items()):
     CODES.setdefault(_n, _c)
@@ -111,14 +93,6 @@ class Keyword:
                 out.append(ch)
                 i += 1
         return "".join(out)
-
-
-def _int_width(version):
-    return 8 if version >= 4 else 4
-
-
-def _real_width(version):
-    return 4 if version == 1 else 8
 
 
 def build_binary(version, dim, keywords, byteorder="<", end=True):

@@ -108,7 +108,7 @@ def wide_keywords():
     return [kw.Keyword("SolAtVertices", lines, types=[4] * 1000)]
 
 
-def write_expect(path, dim, keywords, version):
+def write_expect(path, dim, keywords):
     with open(path, "w") as f:
         for k in keywords:
             letters = k.letters(dim)
@@ -136,6 +136,13 @@ def write_set(outdir, stem, ext, dim, keywords, versions=(1, 2, 3, 4)):
                       byteorder=">")
 
 
+def patched(data, off, fmt, value):
+    """A copy of data with one little-endian value packed at off."""
+    b = bytearray(data)
+    struct.pack_into("<" + fmt, b, off, value)
+    return bytes(b)
+
+
 def hostile(outdir):
     hdir = os.path.join(outdir, "hostile")
     os.makedirs(hdir, exist_ok=True)
@@ -155,27 +162,22 @@ def hostile(outdir):
         pw = "q" if ver >= 3 else "i"
         tag = "v%d" % ver
 
-        def patched(off, fmt, value):
-            b = bytearray(data)
-            struct.pack_into("<" + fmt, b, off, value)
-            return bytes(b)
-
         # Cut inside the header, inside a record header, inside the data, before End.
         for cut in (3, 6, 14, rec[4]["data"] + 10, rec[8]["data"] + 3, len(data) - 2):
             put("trunc_%s_%d.meshb" % (tag, cut), data[:cut], "refuse")
-        put("negcount_%s.meshb" % tag, patched(rec[4]["count"], cw, -1), "refuse -34")
-        put("hugecount_%s.meshb" % tag, patched(rec[8]["count"], cw, 2**31 - 1), "refuse -38")
-        put("backchain_%s.meshb" % tag, patched(rec[6]["nxt"], pw, rec[4]["rec"]), "refuse -37")
-        put("selfchain_%s.meshb" % tag, patched(rec[6]["nxt"], pw, rec[6]["rec"]), "refuse -37")
-        put("negchain_%s.meshb" % tag, patched(rec[6]["nxt"], pw, -8), "refuse -37")
-        put("farchain_%s.meshb" % tag, patched(rec[6]["nxt"], pw, len(data) + 1), "refuse -24")
-        put("badcode_%s.meshb" % tag, patched(0, "i", 2), "refuse -9")
-        put("version5_%s.meshb" % tag, patched(4, "i", 5), "refuse -10")
-        put("dim4_%s.meshb" % tag, patched(rec[3]["data"], "i", 4), "refuse -17")
-        put("notdim_%s.meshb" % tag, patched(rec[3]["rec"], "i", 4), "refuse -12")
+        put("negcount_%s.meshb" % tag, patched(data, rec[4]["count"], cw, -1), "refuse -34")
+        put("hugecount_%s.meshb" % tag, patched(data, rec[8]["count"], cw, 2**31 - 1), "refuse -38")
+        put("backchain_%s.meshb" % tag, patched(data, rec[6]["nxt"], pw, rec[4]["rec"]), "refuse -37")
+        put("selfchain_%s.meshb" % tag, patched(data, rec[6]["nxt"], pw, rec[6]["rec"]), "refuse -37")
+        put("negchain_%s.meshb" % tag, patched(data, rec[6]["nxt"], pw, -8), "refuse -37")
+        put("farchain_%s.meshb" % tag, patched(data, rec[6]["nxt"], pw, len(data) + 1), "refuse -24")
+        put("badcode_%s.meshb" % tag, patched(data, 0, "i", 2), "refuse -9")
+        put("version5_%s.meshb" % tag, patched(data, 4, "i", 5), "refuse -10")
+        put("dim4_%s.meshb" % tag, patched(data, rec[3]["data"], "i", 4), "refuse -17")
+        put("notdim_%s.meshb" % tag, patched(data, rec[3]["rec"], "i", 4), "refuse -12")
         # Unknown codes are passed over by their next-record position.
-        put("unknowncode_%s.meshb" % tag, patched(rec[5]["rec"], "i", 250), "open")
-        put("codezero_%s.meshb" % tag, patched(rec[5]["rec"], "i", 0), "open")
+        put("unknowncode_%s.meshb" % tag, patched(data, rec[5]["rec"], "i", 250), "open")
+        put("codezero_%s.meshb" % tag, patched(data, rec[5]["rec"], "i", 0), "open")
         nodata, _ = kw.build_binary(ver, 3, mesh, end=False)
         put("noend_%s.meshb" % tag, nodata, "open")
         # Data of the last keyword cut away, its count kept.
@@ -185,15 +187,9 @@ def hostile(outdir):
     put("empty.mesh", b"", "refuse -14")
     sdata, srecs = kw.build_binary(2, 3, sol)
     srec = {r["code"]: r for r in srecs}
-    b = bytearray(sdata)
-    struct.pack_into("<i", b, srec[62]["count"] + 4, 1001)  # field count
-    put("manytypes.solb", bytes(b), "refuse -34")
-    b = bytearray(sdata)
-    struct.pack_into("<i", b, srec[108]["data"] - 4, 10000)  # nodes per entity
-    put("longline.solb", bytes(b), "refuse -35")
-    b = bytearray(sdata)
-    struct.pack_into("<i", b, srec[108]["data"] - 4, -6)
-    put("negnodes.solb", bytes(b), "refuse -34")
+    put("manytypes.solb", patched(sdata, srec[62]["count"] + 4, "i", 1001), "refuse -34")  # field count
+    put("longline.solb", patched(sdata, srec[108]["data"] - 4, "i", 10000), "refuse -35")  # nodes per entity
+    put("negnodes.solb", patched(sdata, srec[108]["data"] - 4, "i", -6), "refuse -34")
 
     text = kw.build_ascii(2, 3, mesh).decode()
     put("negcount.mesh", text.replace("Vertices\n27\n", "Vertices\n-27\n").encode(), "refuse -34")
@@ -248,10 +244,10 @@ def main(argv):
            kw.Keyword("Edges", [[1, 2, 2**40 + 7]])]
     kw.write_file(os.path.join(out, "bigint_v4.meshb"), 4, 3, big)
     kw.write_file(os.path.join(out, "bigint_v4.mesh"), 4, 3, big)
-    write_expect(os.path.join(out, "cube.mesh.expect"), 3, cube_keywords(), 2)
-    write_expect(os.path.join(out, "cube.sol.expect"), 3, cube_solution_keywords(), 2)
-    write_expect(os.path.join(out, "square2d.expect"), 2, square_keywords(), 2)
-    write_expect(os.path.join(out, "wide.expect"), 3, wide_keywords(), 2)
+    write_expect(os.path.join(out, "cube.mesh.expect"), 3, cube_keywords())
+    write_expect(os.path.join(out, "cube.sol.expect"), 3, cube_solution_keywords())
+    write_expect(os.path.join(out, "square2d.expect"), 2, square_keywords())
+    write_expect(os.path.join(out, "wide.expect"), 3, wide_keywords())
     hostile(out)
     return 0
 
