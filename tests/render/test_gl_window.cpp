@@ -97,8 +97,12 @@ TEST_F(WindowTest, TwoLaterRequestsDrawOneFrame) {
   QTimer::singleShot(20000, &w, [&w] { emit w.openGLinitDone(); });
   w.waitForOpenGLInit();
   ASSERT_TRUE(w.m_glInitDone);
-  // Let pending expose events settle before counting.
-  spin(200, [] { return false; });
+  // Let pending expose events settle before counting: a loaded X server can
+  // deliver a late expose, so wait until no frame is drawn for 500 ms.
+  for (int last = -1, tries = 0; last != w.frames && tries < 20; ++tries) {
+    last = w.frames;
+    spin(500, [] { return false; });
+  }
   const int before = w.frames;
   w.renderLater();
   w.renderLater();
