@@ -31,11 +31,17 @@ class CountingWindow : public OpenGLWindow {
     inits++;
     major = m_context ? m_context->format().majorVersion() : 0;
   }
+  // While set, expose events draw nothing, so that only explicit requests
+  // are counted (a loaded X server can send exposes at any time).
+  void exposeEvent(QExposeEvent* e) override {
+    if (!ignoreExposes) OpenGLWindow::exposeEvent(e);
+  }
   void render() override {
     frames++;
     glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
   }
+  bool ignoreExposes = false;
   int inits = 0;
   int frames = 0;
   int signals_ = 0;
@@ -97,12 +103,9 @@ TEST_F(WindowTest, TwoLaterRequestsDrawOneFrame) {
   QTimer::singleShot(20000, &w, [&w] { emit w.openGLinitDone(); });
   w.waitForOpenGLInit();
   ASSERT_TRUE(w.m_glInitDone);
-  // Let pending expose events settle before counting: a loaded X server can
-  // deliver a late expose, so wait until no frame is drawn for 500 ms.
-  for (int last = -1, tries = 0; last != w.frames && tries < 20; ++tries) {
-    last = w.frames;
-    spin(500, [] { return false; });
-  }
+  // Let pending expose events settle, then count explicit requests only.
+  spin(200, [] { return false; });
+  w.ignoreExposes = true;
   const int before = w.frames;
   w.renderLater();
   w.renderLater();
