@@ -405,7 +405,10 @@ void expandFormat(KwfMesh* m, int code)
             put(*p, 1);
         }
     }
-    if (isHighOrderSolutionCode(code) && k->NmbNod >= 2) {
+    // An empty line (no field with values) stays empty whatever the node
+    // count, and is not repeated node by node: a hostile count must not
+    // turn into billions of empty copies.
+    if (isHighOrderSolutionCode(code) && k->NmbNod >= 2 && nv > 0) {
         if (nv * k->NmbNod > KWF_MAX_VAL)
             raise(KWF_ERR_LINE_TOO_LONG);
         for (int i = 1; i < k->NmbNod; i++)

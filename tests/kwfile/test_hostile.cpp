@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -87,6 +88,29 @@ TEST(KwfHostile, EveryStrictPrefixOfABinaryFileIsRefused)
         EXPECT_TRUE(whole.opened);
         EXPECT_EQ(whole.failed, 0);
     }
+}
+
+// A high-order solution whose only field type carries no value has empty
+// lines; a huge node count must not make the index repeat them node by node.
+TEST(KwfHostile, EmptyHighOrderLinesWithHugeNodeCountOpenAtOnce)
+{
+    const int32_t words[] = {1,   2,                // code word, version 2
+                             3,   20,  3,           // Dimension, next record, 3
+                             104, 0,                // high-order edge solution, last record
+                             1,   1,   9,           // one line, one field of unknown type
+                             1,   2147483647};      // degree 1, node count
+    std::string bytes(reinterpret_cast<const char*>(words), sizeof words);
+    const std::string path = writeTemp("empty_lines.solb", bytes);
+    const auto start = std::chrono::steady_clock::now();
+    KwfMesh* m = kwf_OpenMesh(path.c_str(), 1, nullptr, nullptr);
+    // A hostile file must end within seconds, not after billions of steps.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ASSERT_NE(m, nullptr);
+    int nbrTyp = 0, nbrVal = -1, typTab[4] = {0}, deg = 0, nbrNod = 0;
+    EXPECT_EQ(kwf_StatKeyword(m, 104, &nbrTyp, &nbrVal, typTab, &deg, &nbrNod), 1);
+    EXPECT_EQ(nbrVal, 0);
+    EXPECT_EQ(nbrNod, 2147483647);
+    kwf_CloseMesh(m);
 }
 
 TEST(KwfHostile, AsciiPrefixesOpenOrFailCleanly)
