@@ -706,7 +706,7 @@ int32_t* kwf_ReadByteFlow(KwfMesh* msh, int32_t* NmbByt)
             free(tab);
             return nullptr;
         }
-        if (msh->Cod != 1)
+        if ((msh->Typ & KWF_BINARY) && msh->Cod != 1)
             tab[i] = (int32_t)__builtin_bswap32((uint32_t)tab[i]);
     }
     *NmbByt = count;
