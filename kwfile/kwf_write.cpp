@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -440,11 +441,11 @@ void blockBinary(KwfMesh* m, const KwfKeyword* k, int mapTyp, const void* mapTab
     int64_t blockLines = kBlockLines;
     if (lineSiz > 0 && blockLines * lineSiz > kMaxBlockBytes)
         blockLines = kMaxBlockBytes / lineSiz > 0 ? kMaxBlockBytes / lineSiz : 1;
-    const size_t bufSiz = (size_t)(blockLines * lineSiz);
-    // Two buffers: one block is converted while the one before is written.
-    std::vector<unsigned char> buf[2];
-    buf[0].resize(bufSiz ? bufSiz : 1);
-    buf[1].resize(bufSiz ? bufSiz : 1);
+    // Two buffers: one block is converted while the one before is written;
+    // a short keyword needs no more room than its lines.
+    const size_t bufSiz = (size_t)((n < blockLines ? n : blockLines) * lineSiz);
+    std::unique_ptr<unsigned char[]> buf[2] = {std::unique_ptr<unsigned char[]>(new unsigned char[bufSiz + 1]),
+                                               std::unique_ptr<unsigned char[]>(new unsigned char[bufSiz + 1])};
     BlockRequest rq{m->Hdl, (int64_t)ftello(m->Hdl), nullptr, 0};
     if (rq.aio_offset < 0)
         fail(KWF_ERR_WRITE_BUFFER);
@@ -457,7 +458,7 @@ void blockBinary(KwfMesh* m, const KwfKeyword* k, int mapTyp, const void* mapTab
         const int64_t lines = b < nb ? blockLines : rest;
         if (prc)
             prc(first, first + lines - 1, prcArg);
-        unsigned char* dst = buf[b & 1].data();
+        unsigned char* dst = buf[b & 1].get();
         encodeBlock(ops, tgt, dst, lineSiz, first, lines, mapTyp, mapTab);
         rq.aio_buf = dst;
         rq.aio_nbytes = (uint64_t)(lines * lineSiz);

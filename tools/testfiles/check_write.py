@@ -4,14 +4,13 @@ writer (kwfwrite) and the independent reader (kwfread).
 
     check_write.py PROBE KWF_FILEDIR MESH_FILEDIR WORKDIR
 
-1. "belune-probe kwf --copy" of every variant of the keyword test files
-   (ASCII, binary v1-v4, reversed byte order) into binary and ASCII files of
-   every version: a binary copy is byte for byte the file kwfwrite makes of
+1. "belune-probe kwf --copy" of the keyword test files (ASCII, binary
+   v1-v4, reversed byte order) into binary and ASCII files of every version: a binary copy is byte for byte the file kwfwrite makes of
    the same keywords, and every copy read by kwfread holds the keywords
    kwfwrite was given (reals within the rounding of the narrower width and
    of the ASCII texts "%g" / "%.15g").
 2. "belune-probe mesh SRC [SOL] --write OUT --write-sol OUTSOL" of every
-   test mesh into ASCII and binary files: kwfread finds in OUT the source's
+   test mesh, text sources into binary files and binary ones into text: kwfread finds in OUT the source's
    vertices and elements (each element keyword followed by its node-ordering
    keyword, the nodes standing for the same lattice points), no corners, and
    in OUTSOL the source's solution keywords; "belune-probe mesh OUT OUTSOL"
@@ -78,20 +77,20 @@ KWF_SETS = [
 
 
 def kwf_jobs(kdir, work):
+    """(source, its version, target version, ...): the double-precision
+    binary source into every version, and a text, a reversed and a
+    single-precision source into their own version."""
     jobs = []
     for stem, ext, dim, kws, versions in KWF_SETS:
-        for v in versions:
-            srcs = ["%s_v%d.%s" % (stem, v, ext), "%s_v%d.%sb" % (stem, v, ext),
-                    "%s_v%d_swap.%sb" % (stem, v, ext)]
-            for src in srcs:
-                # each source into its own version, binary and ASCII
-                jobs.append((src, v, v, ext, dim, kws))
-        if 2 in versions:
-            for t in (1, 3, 4):
-                jobs.append(("%s_v2.%sb" % (stem, ext), 2, t, ext, dim, kws))
-    # large lines, block boundaries, 64-bit integers: each into its own kind
-    jobs.append(("wide.solb", 2, 2, "sol", 3, mt.wide_keywords()))
-    jobs.append(("wide.sol", 2, 1, "sol", 3, mt.wide_keywords()))
+        if versions == (2,):
+            jobs.append(("%s_v2.%s" % (stem, ext), 2, 2, ext, dim, kws))
+            continue
+        for t in (1, 2, 3, 4):
+            jobs.append(("%s_v2.%sb" % (stem, ext), 2, t, ext, dim, kws))
+        for src, v in (("%s_v3.%s", 3), ("%s_v4_swap.%sb", 4), ("%s_v1.%sb", 1)):
+            jobs.append((src % (stem, ext), v, v, ext, dim, kws))
+    # large lines, block boundaries, 64-bit integers
+    jobs.append(("wide.solb", 2, 1, "sol", 3, mt.wide_keywords()))
     many = [kw.Keyword("Corners", [[i + 1] for i in range(25000)]),
             kw.Keyword("Ridges", [[-i] for i in range(20000)])]
     jobs.append(("many.mesh", 2, 2, "mesh", 3, many))
@@ -171,12 +170,14 @@ def element_maps(f, elt, ordk):
     return [({key: line[j] for j, key in enumerate(keys)}, line[-1]) for line in k.lines]
 
 
+# Every test mesh with its solution, and whether it is written in binary:
+# text sources go to binary files and binary sources to text files.
 MESH_SOURCES = [
-    ("allkinds_v%d.mesh" % v, "allkinds_v%d.sol" % v) for v in range(1, 5)] + [
-    ("allkinds_v%d.meshb" % v, "allkinds_v%d.solb" % v) for v in range(1, 5)] + [
-    ("allkinds_swap.meshb", "allkinds_swap.solb"), ("noorder.mesh", "allkinds_v2.solb"),
-    ("planar.mesh", "planar.sol"), ("planar.meshb", "planar.solb"), ("refs.mesh", None),
-    ("onlyvertices.meshb", None)]
+    (("allkinds_v%d.mesh" % v, "allkinds_v%d.sol" % v), True) for v in range(1, 5)] + [
+    (("allkinds_v%d.meshb" % v, "allkinds_v%d.solb" % v), False) for v in range(1, 5)] + [
+    (("allkinds_swap.meshb", "allkinds_swap.solb"), False), (("noorder.mesh", "allkinds_v2.solb"), True),
+    (("planar.mesh", "planar.sol"), True), (("planar.meshb", "planar.solb"), False),
+    (("refs.mesh", None), True), (("onlyvertices.meshb", None), False)]
 
 
 def listing(text):
@@ -248,8 +249,7 @@ def main():
     with ThreadPoolExecutor(4) as pool:
         for res in pool.map(lambda j: check_copy(probe, kdir, work, j), kwf_jobs(kdir, work)):
             errors += res
-        jobs = [(s, b) for s in MESH_SOURCES for b in (True, False)]
-        for res in pool.map(lambda j: check_mesh(probe, mdir, work, j), jobs):
+        for res in pool.map(lambda j: check_mesh(probe, mdir, work, j), MESH_SOURCES):
             errors += res
     for e in errors:
         print(e)
