@@ -1,4 +1,4 @@
-/* kwfile: the keyword mesh-file reader and the integer containers.
+/* kwfile: the keyword mesh-file reader and writer, and the integer containers.
  *
  * Keyword files hold meshes (".mesh" ASCII, ".meshb" binary) and solutions
  * (".sol" ASCII, ".solb" binary) in format versions 1 to 4. A file is opened
