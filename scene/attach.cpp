@@ -7,17 +7,17 @@
 
 #include "bezier/bezier.h"
 #include "render/drawobject.h"
+#include "render/drawtypes.h"
 #include "render/palette.h"
-#include "scene/drawtypes.h"
 
 int orv_AttachNodeCount(int type) {
-  if (type < 0 || type >= ORV_NBR_DRAW_TYPES) return 0;
-  return DrawTypeNodeCount[type];
+  const OrvDrawTypeInfo* row = orv_DrawTypeInfo(type);
+  return row ? row->nodes : 0;
 }
 
 int orv_AttachDegree(int type) {
-  if (type < 2 || type >= ORV_NBR_DRAW_TYPES) return 0;
-  return DrawTypeDegree[type - 2];
+  const OrvDrawTypeInfo* row = orv_DrawTypeInfo(type);
+  return row ? row->degree : 0;
 }
 
 // Copies count records of `width` items from first on, `stride` bytes apart.
@@ -84,16 +84,29 @@ GpuMeshArrays* orv_ElementSubsetArrays(int type, const double scaling[4], int nb
                                                   selection));
 }
 
+// Element shape of a draw type that takes a solution, from its row: the
+// surface and face families are triangles or quadrilaterals by their node
+// count; plain types with degree + 1 nodes are edges. -1 for the others.
+static int solutionShape(int type) {
+  const OrvDrawTypeInfo* row = orv_DrawTypeInfo(type);
+  if (!row || row->degree < 1) return -1;
+  if (row->family == ORV_FAMILY_SURFACE || row->family == ORV_FAMILY_FACE) {
+    if (row->nodes == orv_NodesPerElement(OrvShapeTriangle, row->degree)) return OrvShapeTriangle;
+    if (row->nodes == orv_NodesPerElement(OrvShapeQuadrilateral, row->degree))
+      return OrvShapeQuadrilateral;
+  } else if (row->family == ORV_FAMILY_PLAIN &&
+             row->nodes == orv_NodesPerElement(OrvShapeEdge, row->degree)) {
+    return OrvShapeEdge;
+  }
+  return -1;
+}
+
 int orv_SolutionDegree(int type, int nodesPerEnt) {
-  const int shape = orv_DrawTypeShape(type);
+  const int shape = solutionShape(type);
+  if (shape < 0) return -1;
   for (int d = 0; d <= 10; d++) {
-    int n = 0;
-    switch (shape) {
-      case ORV_SHAPE_EDGE: n = d + 1; break;
-      case ORV_SHAPE_TRIANGLE: n = (d + 1) * (d + 2) / 2; break;
-      case ORV_SHAPE_QUAD: n = (d + 1) * (d + 1); break;
-      default: return -1;
-    }
+    // Degree 0 is one value per element, whatever the shape.
+    const int n = d == 0 ? 1 : orv_NodesPerElement(shape, d);
     if (n == nodesPerEnt) return d;
   }
   return -1;

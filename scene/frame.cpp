@@ -6,21 +6,20 @@
 
 #include "render/bufferobject.h"
 #include "render/drawobject.h"
-#include "scene/drawtypes.h"
+#include "render/drawtypes.h"
 #include "scene/programs.h"
 #include "scene/scenewindow.h"
 #include "scene/viewmath.h"
 
 namespace {
 
-// Draw types of each pass in drawing order (ascending codes).
+// Draw types of each pass in drawing order (ascending codes), from the
+// pass column of the draw-type table.
 struct PassTypes {
   std::vector<int> types[ORV_NBR_PASSES];
   PassTypes() {
-    for (int t = 0; t < ORV_NBR_DRAW_TYPES; t++) {
-      const int p = orv_DrawTypePass(t);
-      if (p >= 0 && p < ORV_NBR_PASSES) types[p].push_back(t);
-    }
+    for (const OrvDrawTypeInfo& row : DrawTypes)
+      if (row.pass > ORV_PASS_NONE && row.pass < ORV_NBR_PASSES) types[row.pass].push_back(row.code);
   }
 };
 
@@ -136,8 +135,17 @@ void OrvSceneWindow::drawPasses() {
   const QVector4D plane = trackball.cutPlane();
   const bool paletteBar =
       (renderState.SolOn || renderState.IsoOn) && renderState.PalOn && hasSolution;
-  for (int p = 0; p < ORV_NBR_PASSES; p++) {
+  bool clipping = false;
+  for (int p = ORV_PASS_NONE + 1; p < ORV_NBR_PASSES; p++) {
     const ScenePass& pass = kScenePasses[p];
+    // The shown cut plane clips every pass from the vertices to the patches.
+    if (cutPlaneShown && pass.clipped != clipping) {
+      clipping = pass.clipped;
+      if (clipping)
+        gl->glEnable(GL_CLIP_DISTANCE0);
+      else
+        gl->glDisable(GL_CLIP_DISTANCE0);
+    }
     bool run = true;
     switch (pass.condition) {
       case ORV_WHEN_PALETTE_BAR: run = paletteBar; break;
@@ -147,22 +155,18 @@ void OrvSceneWindow::drawPasses() {
       case ORV_WHEN_CORNERS: run = drawCorners; break;
       default: break;
     }
-    if (!run) continue;
-    if (pass.step == ORV_STEP_CLIP_ON || pass.step == ORV_STEP_CLIP_OFF) {
-      if (pass.step == ORV_STEP_CLIP_ON)
-        gl->glEnable(GL_CLIP_DISTANCE0);
-      else
-        gl->glDisable(GL_CLIP_DISTANCE0);
-      continue;
-    }
+    if (!run || pass.step == ORV_STEP_NONE) continue;
     for (int type : typesOfPass(p)) {
       auto entry = objects.constFind(type);
       if (entry == objects.constEnd()) continue;
-      const int slot = orv_DrawTypeProgram(type);
+      const int slot = DrawTypes[type].program;
+      if (slot < 0) continue;
       ensureProgram(slot);
       GLSLProgram* prog = &programs[slot];
       const int own = kScenePrograms[slot].own;
-      if (pass.step == ORV_STEP_ISOLINES) {
+      // Iso-lines take the common uniforms once for all of them.
+      const bool commonOnce = pass.step == ORV_STEP_EDGES && type == ORV_DRAW_ISOLINE;
+      if (commonOnce) {
         prog->use();
         setCommonUniforms(renderState, prog);
       }
@@ -206,7 +210,7 @@ void OrvSceneWindow::drawPasses() {
             nextPickId += drawObject(1, o, prog);
             break;
           default:
-            if (pass.step == ORV_STEP_STANDARD) {
+            if (!commonOnce) {
               prog->use();
               setCommonUniforms(renderState, prog);
             }
@@ -229,4 +233,5 @@ void OrvSceneWindow::drawPasses() {
       }
     }
   }
+  if (clipping) gl->glDisable(GL_CLIP_DISTANCE0);
 }

@@ -10,7 +10,7 @@
   {name, G("edgpk.vs"), G(tc), G(te), G("edgpk.gs"), G("edg.fs"), ORV_OWN_TESS | ORV_OWN_LINES}
 #define NONE {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0}
 
-const SceneProgram kScenePrograms[20] = {
+const SceneProgram kScenePrograms[ORV_NBR_PROGRAMS] = {
     NONE,
     NONE,
     {"CrnSha", G("pnt.vs"), nullptr, nullptr, nullptr, G("pnt.fs"), ORV_OWN_POINTS},
@@ -37,21 +37,19 @@ const SceneProgram kScenePrograms[20] = {
 #define NO_KD {0.0f, 0.0f, 0.0f}
 
 const ScenePass kScenePasses[ORV_NBR_PASSES] = {
-    {ORV_STEP_PALETTE, ORV_WHEN_PALETTE_BAR, NO_KD},   // 0: palette bar (32)
-    {ORV_STEP_CUTPLANE, ORV_WHEN_CUT_PLANE, NO_KD},    // 1: cut-plane outline (30)
-    {ORV_STEP_STANDARD, ORV_WHEN_CUT_FACES, NO_KD},    // 2: cut faces (38..45), never clipped
-    {ORV_STEP_CLIP_ON, ORV_WHEN_CUT_PLANE, NO_KD},     // 3
-    {ORV_STEP_STANDARD, ORV_WHEN_VERTICES, RED},       // 4: vertices (0)
-    {ORV_STEP_STANDARD, ORV_WHEN_CORNERS, RED},        // 5: corners (1)
-    {ORV_STEP_STANDARD, ORV_WHEN_ALWAYS, NO_KD},       // 6: edges (2)
-    {ORV_STEP_ISOLINES, ORV_WHEN_ALWAYS, NO_KD},       // 7: iso-lines (9)
-    {ORV_STEP_STANDARD, ORV_WHEN_ALWAYS, NO_KD},       // 8: curved edges (3, 4, 35)
-    {ORV_STEP_STANDARD, ORV_WHEN_ALWAYS, NO_KD},       // 9: triangles (6)
-    {ORV_STEP_STANDARD, ORV_WHEN_ALWAYS, NO_KD},       // 10: curved triangles (7, 8, 36)
-    {ORV_STEP_STANDARD, ORV_WHEN_ALWAYS, NO_KD},       // 11: quadrilaterals (11..13, 37)
-    {ORV_STEP_STANDARD, ORV_WHEN_ALWAYS, NO_KD},       // 12: user-cut faces (46..53)
-    {ORV_STEP_STANDARD, ORV_WHEN_ALWAYS, NO_KD},       // 13: boundary faces (54..61)
-    {ORV_STEP_PATCH, ORV_WHEN_ALWAYS, NO_KD},          // 14: patches (33)
-    {ORV_STEP_CLIP_OFF, ORV_WHEN_CUT_PLANE, NO_KD},    // 15
-    {ORV_STEP_STANDARD, ORV_WHEN_ALWAYS, NO_KD},       // 16: scene centre (10), never clipped
+    {ORV_STEP_NONE, ORV_WHEN_ALWAYS, false, NO_KD},             // NONE
+    {ORV_STEP_PALETTE, ORV_WHEN_PALETTE_BAR, false, NO_KD},     // PALETTE
+    {ORV_STEP_CUTPLANE, ORV_WHEN_CUT_PLANE, false, NO_KD},      // CUTPLANE
+    {ORV_STEP_STANDARD, ORV_WHEN_CUT_FACES, false, NO_KD},      // CUTFACES
+    {ORV_STEP_STANDARD, ORV_WHEN_VERTICES, true, RED},          // VERTICES
+    {ORV_STEP_STANDARD, ORV_WHEN_CORNERS, true, RED},           // CORNERS
+    {ORV_STEP_EDGES, ORV_WHEN_ALWAYS, true, NO_KD},             // EDGES
+    {ORV_STEP_STANDARD, ORV_WHEN_ALWAYS, true, NO_KD},          // CURVEDEDGES
+    {ORV_STEP_STANDARD, ORV_WHEN_ALWAYS, true, NO_KD},          // TRIANGLES
+    {ORV_STEP_STANDARD, ORV_WHEN_ALWAYS, true, NO_KD},          // CURVEDTRIANGLES
+    {ORV_STEP_STANDARD, ORV_WHEN_ALWAYS, true, NO_KD},          // QUADS
+    {ORV_STEP_STANDARD, ORV_WHEN_ALWAYS, true, NO_KD},          // USRCUTFACES
+    {ORV_STEP_STANDARD, ORV_WHEN_ALWAYS, true, NO_KD},          // SURFACEFACES
+    {ORV_STEP_PATCH, ORV_WHEN_ALWAYS, true, NO_KD},             // PATCHES
+    {ORV_STEP_STANDARD, ORV_WHEN_ALWAYS, false, {0, 0, 0}},     // SCENECENTER
 };

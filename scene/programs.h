@@ -1,9 +1,11 @@
-// The shader program table and the render passes of a scene window. Which
+// The shader programs and the render passes of a scene window. Which
 // program draws a draw type and in which pass it is drawn are columns of
-// the draw-type table (scene/drawtypes.h); this file describes the
-// programs and the passes themselves.
+// the draw-type table (render/drawtypes.h); this file describes the
+// programs of the slots and how each pass visits its objects.
 #ifndef BELUNE_SCENE_PROGRAMS_H
 #define BELUNE_SCENE_PROGRAMS_H
+
+#include "render/drawtypes.h"
 
 // Uniforms of a program's own that each object step sets.
 enum {
@@ -23,17 +25,16 @@ struct SceneProgram {
   const char* fs;
   int own;  // ORV_OWN_* flags
 };
-extern const SceneProgram kScenePrograms[20];
+extern const SceneProgram kScenePrograms[ORV_NBR_PROGRAMS];
 
 // How a pass visits its objects.
 enum ScenePassStep {
+  ORV_STEP_NONE,      // nothing is drawn
   ORV_STEP_STANDARD,  // common, render-mode and own uniforms per object, picking numbers
-  ORV_STEP_ISOLINES,  // as standard, the common uniforms once for the pass
+  ORV_STEP_EDGES,     // as standard; iso-lines take the common uniforms once
   ORV_STEP_PALETTE,   // palette bar: no picking number, no scaling
   ORV_STEP_CUTPLANE,  // cut-plane outline, re-attached every frame, no picking number
   ORV_STEP_PATCH,     // patches: the reduced uniform set, sub-objects numbered by the buffer
-  ORV_STEP_CLIP_ON,   // enable clip distance 0
-  ORV_STEP_CLIP_OFF,  // disable it
 };
 
 // When a pass runs.
@@ -49,11 +50,11 @@ enum ScenePassCondition {
 struct ScenePass {
   int step;       // ScenePassStep
   int condition;  // ScenePassCondition
+  bool clipped;   // the shown cut plane clips it
   float kd[3];    // colour of the point passes
 };
 
-// The passes in drawing order; a draw type's pass column indexes it.
-#define ORV_NBR_PASSES 17
+// Indexed by OrvRenderPass.
 extern const ScenePass kScenePasses[ORV_NBR_PASSES];
 
 #endif

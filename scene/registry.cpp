@@ -27,7 +27,7 @@ void OrvSceneRegistry::addObject(OrvDrawObject* obj) {
                 << drawTypeName(obj->type) << " already in scene " << std::endl;
     return;
   }
-  buffers.insert(obj, createBufferObject(obj));
+  buffers.insert(obj, createBufferObject(obj).release());
   objects[obj->type].insert(obj->ref, obj);
 }
 

@@ -24,7 +24,13 @@ OrvSceneWindow::OrvSceneWindow(const QSurfaceFormat& format, SceneClock c)
   setFormat(format);
 }
 
-OrvSceneWindow::~OrvSceneWindow() = default;
+OrvSceneWindow::~OrvSceneWindow() {
+  // The programs delete themselves in the context that made them; the
+  // buffers are deleted by the registry after this.
+  if (!gl || !makeContextCurrent()) return;
+  for (OrvBufferObject* b : buffers)
+    if (b) b->releaseGL(gl);
+}
 
 // ------------------------------------------------------------ GL set-up ----
 
@@ -93,8 +99,7 @@ bool OrvSceneWindow::makeContextCurrent() {
 
 void OrvSceneWindow::releaseBufferNames(OrvBufferObject* buffer) {
   if (!gl || !makeContextCurrent()) return;
-  buffer->releaseVao(gl);
-  buffer->releaseTextures(gl);
+  buffer->releaseGL(gl);
 }
 
 void OrvSceneWindow::setDimension(int d) {

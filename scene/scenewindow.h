@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "render/drawtypes.h"
 #include "render/glslprogram.h"
 #include "render/openglwindow.h"
 #include "render/renderstate.h"
@@ -30,9 +31,6 @@
 class QOpenGLFunctions_4_0_Core;
 class OrvDrawCutPlane;
 
-// Number of slots of the shader program table.
-#define ORV_NBR_PROGRAMS 20
-
 class OrvSceneWindow : public OpenGLWindow, public OrvSceneRegistry {
   Q_OBJECT
  public:
@@ -40,8 +38,9 @@ class OrvSceneWindow : public OpenGLWindow, public OrvSceneRegistry {
   // trackball and the set-up (the monotonic clock when empty). No GL
   // object is made before the first frame.
   explicit OrvSceneWindow(const QSurfaceFormat& format, SceneClock clock = SceneClock());
-  // Frees the buffer objects; GL names go with the context, and draw
-  // objects, palettes and solutions with their creator.
+  // Releases the GL names of the buffers and programs in this window's
+  // context and frees the buffer objects; draw objects, palettes and
+  // solutions belong to their creator.
   ~OrvSceneWindow() override;
 
   // ---- GL set-up ----
