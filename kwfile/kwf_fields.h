@@ -16,6 +16,19 @@
 
 namespace kwfio {
 
+// A failure deep inside the library: thrown with its negative code and
+// caught by the public operation that is running, which returns null or 0.
+struct Failure {
+    int code;
+};
+
+[[noreturn]] inline void raise(int code) { throw Failure{code}; }
+
+// Lines per block of the block transfers; blocks of longer lines hold fewer
+// lines, so that no block buffer passes this size.
+constexpr int64_t kBlockLines = 10000;
+constexpr int64_t kMaxBlockBytes = int64_t(64) << 20;
+
 // One value of a line as the caller holds it: caller type (1 float,
 // 2 double, 3 int32, 4 int64), its slot for the first line, the stride in
 // bytes between consecutive lines.

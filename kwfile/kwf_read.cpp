@@ -1,7 +1,7 @@
 // Keyword-file reading: opening and indexing, keyword statistics and
 // positioning, line reads and double-buffered block reads.
 //
-// Failures deep inside the readers throw KwfFailure with a negative code;
+// Failures deep inside the readers throw Failure with a negative code;
 // every public operation catches it and returns null or 0, so the error exit
 // stays valid however public operations are nested.
 #include "kwfile/kwf_internal.h"
@@ -37,20 +37,11 @@ namespace {
 
 using namespace kwfio;
 
-struct KwfFailure {
-    int code;
-};
-
-[[noreturn]] void raise(int code) { throw KwfFailure{code}; }
-
 thread_local int gLastOpenError = 0;
 
 constexpr size_t kTxtBufSiz = size_t(1) << 20;
 // More than the longest word accepted, so a whole token is in the buffer.
 constexpr size_t kLookAhead = 1100;
-constexpr int64_t kBlockLines = 10000;
-// Block buffers above this size hold fewer lines (lines of thousands of values).
-constexpr int64_t kMaxBlockBytes = int64_t(64) << 20;
 
 inline bool isSpace(unsigned char c)
 {
@@ -1080,7 +1071,7 @@ KwfMesh* kwf_OpenMesh(const char* name, int mode, ...)
         else
             indexAscii(m);
         return m;
-    } catch (const KwfFailure& f) {
+    } catch (const Failure& f) {
         gLastOpenError = f.code;
     } catch (const std::bad_alloc&) {
         gLastOpenError = INT_MIN;
@@ -1152,7 +1143,7 @@ int kwf_GetLine(KwfMesh* msh, int code, ...)
     int res = 1;
     try {
         getLine(msh, code, ap);
-    } catch (const KwfFailure& f) {
+    } catch (const Failure& f) {
         msh->ErrCod = f.code;
         res = 0;
     }
@@ -1193,7 +1184,7 @@ int kwf_GetBlock(KwfMesh* msh, int code, int64_t BegLin, int64_t EndLin, int Map
                 ok = blockBinary(msh, k, BegLin, EndLin, MapTyp, MapTab, prc, prcArg, tgt);
         }
         res = ok ? 1 : 0;
-    } catch (const KwfFailure& f) {
+    } catch (const Failure& f) {
         msh->ErrCod = f.code;
         res = 0;
     } catch (const std::bad_alloc&) {
@@ -1251,7 +1242,7 @@ int kwf_ExpandFormat(KwfMesh* msh, int code)
     try {
         expandFormat(msh, code);
         return 1;
-    } catch (const KwfFailure&) {
+    } catch (const Failure&) {
         return 0;
     }
 }

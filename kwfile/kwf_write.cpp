@@ -3,7 +3,7 @@
 // buffer, whole keywords from strided arrays in blocks, and the "ByteFlow"
 // and "FloatingPointPrecision" keywords.
 //
-// Failures deep inside throw WriteFailure with a negative code; every public
+// Failures deep inside throw Failure with a negative code; every public
 // operation catches it, remembers the code in ErrCod and returns 0. A handle
 // whose write failed refuses every later write and its close reports 0, so
 // an incomplete file is never taken for a complete one.
@@ -29,17 +29,8 @@ namespace {
 
 using namespace kwfio;
 
-struct WriteFailure {
-    int code;
-};
-
-[[noreturn]] void fail(int code) { throw WriteFailure{code}; }
-
 // WrtBuf is written out as soon as it holds more than this.
 constexpr int64_t kFlushAt = 10000;
-constexpr int64_t kBlockLines = 10000;
-// Block buffers above this size hold fewer lines (lines of thousands of values).
-constexpr int64_t kMaxBlockBytes = int64_t(64) << 20;
 
 inline bool isCounted(int code) { return kwf_KeywordTable[code][1][0] == 'i'; }
 
@@ -71,7 +62,7 @@ inline int valueBytes(const KwfMesh* m, char letter)
 void writeRaw(KwfMesh* m, const void* src, size_t n, int code)
 {
     if (n && fwrite(src, 1, n, m->Hdl) != n)
-        fail(code);
+        raise(code);
 }
 
 // Writes out whatever waits in WrtBuf.
@@ -117,7 +108,7 @@ void writePosition(KwfMesh* m, int64_t pos)
         return;
     }
     if (pos < 0 || pos > INT32_MAX)
-        fail(KWF_ERR_POSITION_RANGE);
+        raise(KWF_ERR_POSITION_RANGE);
     writeInt32(m, (int32_t)pos);
 }
 
@@ -207,13 +198,13 @@ void writeHeader(KwfMesh* m, int code)
     writeOut(m);
     const int64_t here = (int64_t)ftello(m->Hdl);
     if (here < 0)
-        fail(KWF_ERR_WRITE_BUFFER);
+        raise(KWF_ERR_WRITE_BUFFER);
     if (m->NexKwdPos) {
         if (fseeko(m->Hdl, (off_t)m->NexKwdPos, SEEK_SET) != 0)
-            fail(KWF_ERR_WRITE_BUFFER);
+            raise(KWF_ERR_WRITE_BUFFER);
         writePosition(m, here);
         if (fseeko(m->Hdl, (off_t)here, SEEK_SET) != 0)
-            fail(KWF_ERR_WRITE_BUFFER);
+            raise(KWF_ERR_WRITE_BUFFER);
     }
     writeInt32(m, code);
     m->NexKwdPos = here + 4;
@@ -244,7 +235,7 @@ void setLine(KwfMesh* m, int code, va_list ap)
     if (k->Typ == 3) {
         const void* vals = va_arg(ap, const void*);
         if (!vals)
-            fail(KWF_ERR_WRITE_BUFFER);
+            raise(KWF_ERR_WRITE_BUFFER);
         if (!text) {
             writeBuffered(m, vals, (size_t)k->NmbWrd * 4);
             return;
@@ -261,7 +252,7 @@ void setLine(KwfMesh* m, int code, va_list ap)
     // LinBuf holds the longest line of the keyword table (126 integers of
     // 8 bytes); no counted keyword expands beyond it.
     if ((size_t)k->NmbWrd * 4 > sizeof(m->LinBuf))
-        fail(KWF_ERR_WRITE_BUFFER);
+        raise(KWF_ERR_WRITE_BUFFER);
     size_t off = 0;
     for (int j = 0; j < k->NmbVal; j++) {
         const char letter = k->Fmt[j];
@@ -423,7 +414,7 @@ void requestWrite(const BlockRequest& rq)
     printf("aio_offset = %" PRId64 "\n", rq.aio_offset);
     printf("aio_nbytes = %" PRId64 "\n", (int64_t)rq.aio_nbytes);
     printf("errno      = %d\n", err);
-    fail(KWF_ERR_WRITE_BUFFER);
+    raise(KWF_ERR_WRITE_BUFFER);
 }
 
 void blockBinary(KwfMesh* m, const KwfKeyword* k, int mapTyp, const void* mapTab, KwfProgress prc,
@@ -448,7 +439,7 @@ void blockBinary(KwfMesh* m, const KwfKeyword* k, int mapTyp, const void* mapTab
                                                std::unique_ptr<unsigned char[]>(new unsigned char[bufSiz + 1])};
     BlockRequest rq{m->Hdl, (int64_t)ftello(m->Hdl), nullptr, 0};
     if (rq.aio_offset < 0)
-        fail(KWF_ERR_WRITE_BUFFER);
+        raise(KWF_ERR_WRITE_BUFFER);
     const int64_t nb = n / blockLines;
     const int64_t rest = n - nb * blockLines;
     for (int64_t b = 0; b <= nb; b++) {
@@ -466,7 +457,7 @@ void blockBinary(KwfMesh* m, const KwfKeyword* k, int mapTyp, const void* mapTab
     requestWrite(rq);
     rq.aio_offset += (int64_t)rq.aio_nbytes;
     if (fseeko(m->Hdl, (off_t)rq.aio_offset, SEEK_SET) != 0)
-        fail(KWF_ERR_WRITE_BUFFER);
+        raise(KWF_ERR_WRITE_BUFFER);
 }
 
 void blockAscii(KwfMesh* m, const KwfKeyword* k, int mapTyp, const void* mapTab, KwfProgress prc,
@@ -508,7 +499,7 @@ int guarded(KwfMesh* m, F&& op)
 {
     try {
         return op();
-    } catch (const WriteFailure& f) {
+    } catch (const Failure& f) {
         m->ErrCod = f.code;
     } catch (const std::bad_alloc&) {
         m->ErrCod = KWF_ERR_WRITE_BUFFER;
@@ -546,7 +537,7 @@ int kwf_OpenForWriting(KwfMesh* msh, int ver, int dim)
             writeHeader(msh, KWF_Dimension);
             writeInt32(msh, dim);
         }
-    } catch (const WriteFailure& f) {
+    } catch (const Failure& f) {
         return f.code;
     }
     return 0;
@@ -565,7 +556,7 @@ int kwf_FinishWriting(KwfMesh* msh)
         }
         writeOut(msh);
         if (fflush(msh->Hdl) != 0)
-            fail(KWF_ERR_WRITE_BUFFER);
+            raise(KWF_ERR_WRITE_BUFFER);
         return 1;
     });
 }

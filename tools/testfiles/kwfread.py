@@ -28,15 +28,9 @@ import os
 import struct
 import sys
 
-_HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(_HERE), "keywords"))
-import gen_keywords  # noqa: E402
-
-TABLE = {code: (name, cnt == "i", fmt) for code, (name, cnt, fmt) in
-         gen_keywords.read_table(os.path.join(gen_keywords.HERE, "keyword_table.md")).items()}
-CODES = {}
-for _c, (_n, _cnt, _f) in sorted(TABLE.items()):
-    CODES.setdefault(_n, _c)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The keyword table as the test tools read it, shared with the writer.
+from kwfwrite import CODES, TABLE, sol_size  # noqa: E402
 
 FLOAT_PRECISION = 155
 END = 54
@@ -44,11 +38,6 @@ END = 54
 
 class FormatError(Exception):
     pass
-
-
-def sol_size(types, dim):
-    per = {1: 1, 2: dim, 3: dim * (dim + 1) // 2, 4: dim * dim}
-    return sum(per.get(t, 0) for t in types)
 
 
 def letters(code, dim, types, nodes):
