@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -91,6 +92,19 @@ inline bool readDescriptors(va_list ap, int32_t nmbVal, int64_t lines, std::vect
             return true;
         typ = va_arg(ap, int);
     }
+}
+
+// Checks common to block reads and writes: strings go line by line, and a
+// map needs its table. Sets *mapTyp to 0 when it names no map.
+inline bool blockArguments(const KwfKeyword* k, int* mapTyp, const void* mapTab)
+{
+    if (memchr(k->Fmt, 'c', (size_t)k->NmbVal))
+        return false;
+    if ((*mapTyp == 3 || *mapTyp == 4) && !mapTab)
+        return false;
+    if (*mapTyp != 3 && *mapTyp != 4)
+        *mapTyp = 0;
+    return true;
 }
 
 // Slot of the t-th line (t from 1): MapTab[t] - 1 with a map, else t - 1.

@@ -1161,13 +1161,8 @@ int kwf_GetBlock(KwfMesh* msh, int code, int64_t BegLin, int64_t EndLin, int Map
         return 0;
     if (BegLin < 1 || BegLin > EndLin || EndLin > k->NmbLin)
         return 0;
-    // Strings cannot be block-read; they are read line by line.
-    if (memchr(k->Fmt, 'c', (size_t)k->NmbVal))
+    if (!blockArguments(k, &MapTyp, MapTab))
         return 0;
-    if ((MapTyp == 3 || MapTyp == 4) && !MapTab)
-        return 0;
-    if (MapTyp != 3 && MapTyp != 4)
-        MapTyp = 0;
     int res = 0;
     try {
         std::vector<Target> tgt;

@@ -614,13 +614,8 @@ int kwf_SetBlock(KwfMesh* msh, int code, int64_t BegLin, int64_t EndLin, int Map
     const KwfKeyword* k = &msh->Kwd[code];
     if (k->NmbLin <= 0 || (k->Typ != 2 && k->Typ != 3))
         return 0;
-    // Strings are written line by line.
-    if (memchr(k->Fmt, 'c', (size_t)k->NmbVal))
+    if (!blockArguments(k, &MapTyp, MapTab))
         return 0;
-    if ((MapTyp == 3 || MapTyp == 4) && !MapTab)
-        return 0;
-    if (MapTyp != 3 && MapTyp != 4)
-        MapTyp = 0;
     std::vector<Target> tgt;
     va_list ap;
     va_start(ap, prc);
