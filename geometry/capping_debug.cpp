@@ -1,6 +1,6 @@
 /* Debug writers of the capping: segments, cap triangles and quadrilaterals,
  * tetrahedra written as small ASCII mesh files, one vertex per element
- * corner, for inspection in a mesh viewer. They write with the C streams
+ * corner, to be looked at in a mesh viewer. They write with the C streams
  * directly. */
 #include <stdio.h>
 
