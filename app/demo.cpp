@@ -126,6 +126,7 @@ const float kDemoPalette[5] = {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f};
 
 }  // namespace
 
+OrvDemoCatalogue::OrvDemoCatalogue() = default;
 OrvDemoCatalogue::~OrvDemoCatalogue() = default;
 
 OrvDrawObject* OrvDemoCatalogue::make(OrvSceneWindow& window, int type) {

@@ -40,7 +40,7 @@ class OrvDemoCatalogue {
   static const int kDemoDegree = 4;
   static const int kFullDegree = 10;
 
-  OrvDemoCatalogue() = default;
+  OrvDemoCatalogue();
   OrvDemoCatalogue(const OrvDemoCatalogue&) = delete;
   OrvDemoCatalogue& operator=(const OrvDemoCatalogue&) = delete;
   ~OrvDemoCatalogue();
