@@ -6,6 +6,10 @@ layout(lines) in;
 layout(triangle_strip, max_vertices = 4) out;
 
 in vec3 RPosition[];
+// The patch's number from the evaluation stage: after tessellation some
+// drivers (llvmpipe) count the small primitives in gl_PrimitiveIDIn, and the
+// fragment stage needs the element's number for picking, highlight and field.
+in int VPatch[];
 
 uniform mat4 ViewportMatrix;  // normalised device coordinates to pixels
 uniform vec2 WIN_SCALE;       // pixels back to normalised device coordinates
@@ -21,7 +25,7 @@ float cutDistance(vec3 R) {
 void emitCorner(vec2 p, float z, float clip) {
   gl_Position = vec4(p / WIN_SCALE, z, 1.0);
   gl_ClipDistance[0] = clip;
-  gl_PrimitiveID = gl_PrimitiveIDIn;
+  gl_PrimitiveID = VPatch[0];
   EmitVertex();
 }
 

@@ -10,6 +10,10 @@ in vec3 VEdgeDistance[];
 in vec2 VBarycentric[];
 in vec3 VPosition[];
 in vec3 RPosition[];
+// The patch's number from the evaluation stage: after tessellation some
+// drivers (llvmpipe) count the small primitives in gl_PrimitiveIDIn, and the
+// fragment stage needs the element's number for picking, highlight and field.
+in int VPatch[];
 in vec3 VNormal[];
 
 uniform vec4 scenescaling;
@@ -27,7 +31,7 @@ void main() {
     vec3 corner = vec3(0.0);
     corner[i] = 1.0;
     gl_Position = gl_in[i].gl_Position;
-    gl_PrimitiveID = gl_PrimitiveIDIn;
+    gl_PrimitiveID = VPatch[0];
     GPosition = VPosition[i];
     XYZPosition = RPosition[i];
     GNormal = VNormal[i];

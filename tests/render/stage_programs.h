@@ -65,7 +65,7 @@ inline bool buildStageProgram(GLSLProgram& p, const StageProgram& s) {
 }
 
 // Uniform values for a width x height framebuffer: identity view, scene
-// scale 1, no shrink, flat unlit colour Material.Kd, no wire, no field
+// scale 1, no cut, no shrink, flat unlit colour Material.Kd, no wire, no field
 // switch, tessellation level 4, lines 1 pixel either side, points 8 pixels.
 // The program must be current.
 inline void setPlainUniforms(GLSLProgram& p, int width, int height) {
@@ -80,7 +80,9 @@ inline void setPlainUniforms(GLSLProgram& p, int width, int height) {
   p.setUniform("scaling", 1.0f);
   p.setUniform("trans", 0.0f, 0.0f, 0.0f);
   p.setUniform("scenescaling", 0.0f, 0.0f, 0.0f, 1.0f);
-  p.setUniform("CutPlane", 0.0f, 0.0f, 1.0f, 1.0f);
+  // A plane that keeps every point: llvmpipe clips by every clip distance a
+  // stage writes, whether GL_CLIP_DISTANCE0 is enabled or not.
+  p.setUniform("CutPlane", 0.0f, 0.0f, 0.0f, -1.0f);
   p.setUniform("shrink", 1.0f);
   p.setUniform("tess_level", 4);
   p.setUniform("THICKNESS", 1.0f);
