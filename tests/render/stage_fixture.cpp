@@ -6,11 +6,21 @@
 
 #include "stage_programs.h"
 
-TestElement::~TestElement() {
+void TestElement::release() {
   if (buffer && gl) {
     buffer->releaseVao(gl);
     buffer->releaseTextures(gl);
   }
+}
+
+TestElement& TestElement::operator=(TestElement&& other) {
+  if (this != &other) {
+    release();
+    object = std::move(other.object);
+    buffer = std::move(other.buffer);
+    gl = other.gl;
+  }
+  return *this;
 }
 
 GLSLProgram& StageFixture::program(const char* name, int width, int height) {

@@ -21,7 +21,9 @@ struct TestElement {
   QOpenGLFunctions_4_0_Core* gl = nullptr;
   TestElement() = default;
   TestElement(TestElement&&) = default;
-  ~TestElement();
+  TestElement& operator=(TestElement&& other);
+  ~TestElement() { release(); }
+  void release();  // frees the buffer's GL objects
 };
 
 class StageFixture : public GLTest {
