@@ -13,6 +13,9 @@ uniform LineInfo Line;
 
 layout(location = 0) out vec4 FragColor;
 
+// BEGIN GENERATED copy colormap
+// Copied by belune-glslgen (tools/glslgen) from the region colormap of
+// glsl/tri.fs; edit it there.
 // Colour of x on [lo, hi]: the map's colours spread evenly over the range,
 // neighbours mixed linearly, x clamped to the range.
 vec3 colormap_rgb(float x, float lo, float hi) {
@@ -32,6 +35,7 @@ vec3 colormap_rgb(float x, float lo, float hi) {
                  texelFetch(colmap, 3 * p2 + 2).r);
   return mix(c1, c2, t);
 }
+// END GENERATED
 
 void main() {
   float x = GBarycentric.x;

@@ -23,6 +23,9 @@ uniform bool HighLightAll;
 
 layout(location = 0) out vec4 FragColor;
 
+// BEGIN GENERATED copy picking
+// Copied by belune-glslgen (tools/glslgen) from the region picking of
+// glsl/tri.fs; edit it there.
 // Picking number as a colour: bits 16..23 red, 8..15 green, 0..7 blue,
 // 24..31 alpha, each byte divided by 255.
 vec4 encode_id(int id) {
@@ -32,6 +35,7 @@ vec4 encode_id(int id) {
   int b = id - a * 16777216 - r * 65536 - g * 256;
   return vec4(float(r), float(g), float(b), float(a)) / 255.0;
 }
+// END GENERATED
 
 void main() {
   if (Picking) {

@@ -13,6 +13,9 @@ in vec2 GBarycentric;   // (u, v) of the element in the unit square
 
 layout(location = 0) out vec4 FragColor;
 
+// BEGIN GENERATED copy face-uniforms
+// Copied by belune-glslgen (tools/glslgen) from the region face-uniforms of
+// glsl/tri.fs; edit it there.
 struct LightInfo {
   vec4 Position;  // eye space
   vec3 Intensity;
@@ -54,8 +57,12 @@ uniform bool HighLightAll;
 uniform bool LineOn;
 uniform bool TessOn;
 uniform bool FaceOff;
-uniform int TypePrim;        // tessellation edges: 0 the small triangle's three, 1 all four
+// END GENERATED
+uniform int TypePrim;  // tessellation edges: 0 the small triangle's three, 1 all four
 
+// BEGIN GENERATED copy picking
+// Copied by belune-glslgen (tools/glslgen) from the region picking of
+// glsl/tri.fs; edit it there.
 // Picking number as a colour: bits 16..23 red, 8..15 green, 0..7 blue,
 // 24..31 alpha, each byte divided by 255.
 vec4 encode_id(int id) {
@@ -65,1041 +72,100 @@ vec4 encode_id(int id) {
   int b = id - a * 16777216 - r * 65536 - g * 256;
   return vec4(float(r), float(g), float(b), float(a)) / 255.0;
 }
+// END GENERATED
 
 float ctrl(int k) { return texelFetch(tex, k).r; }
 
 // BEGIN GENERATED quadrilateral-field
-// Written by belune-latticegen (tools/latticegen) from the node orderings of
+// Written by belune-glslgen (tools/glslgen) from the node orderings of
 // the library; edit the generator, not this region.
 
-// Degree 0: one value per element.
-float solp0(int e) { return ctrl(e); }
-
-// Degree 1, 4 control values. Node (i, j) weighs
-// C(1, i) u^i (1 - u)^(1 - i) C(1, j) v^j (1 - v)^(1 - j).
-float solq1(int b, float u, float v) {
-  float pu[2];
-  pu[0] = 1.0;
-  pu[1] = pu[0] * u;
-  float ru[2];
-  ru[0] = 1.0;
-  ru[1] = ru[0] * (1.0 - u);
-  float bu[2];
-  bu[0] = ru[1];
-  bu[1] = pu[1];
-  float pv[2];
-  pv[0] = 1.0;
-  pv[1] = pv[0] * v;
-  float rv[2];
-  rv[0] = 1.0;
-  rv[1] = rv[0] * (1.0 - v);
-  float bv[2];
-  bv[0] = rv[1];
-  bv[1] = pv[1];
-  return bu[0] * (bv[0] * ctrl(b + 0)
-                  + bv[1] * ctrl(b + 3))
-       + bu[1] * (bv[0] * ctrl(b + 1)
-                  + bv[1] * ctrl(b + 2));
-}
-
-// Degree 2, 9 control values. Node (i, j) weighs
-// C(2, i) u^i (1 - u)^(2 - i) C(2, j) v^j (1 - v)^(2 - j).
-float solq2(int b, float u, float v) {
-  float pu[3];
-  pu[0] = 1.0;
-  pu[1] = pu[0] * u;
-  pu[2] = pu[1] * u;
-  float ru[3];
-  ru[0] = 1.0;
-  ru[1] = ru[0] * (1.0 - u);
-  ru[2] = ru[1] * (1.0 - u);
-  float bu[3];
-  bu[0] = ru[2];
-  bu[1] = 2.0 * pu[1] * ru[1];
-  bu[2] = pu[2];
-  float pv[3];
-  pv[0] = 1.0;
-  pv[1] = pv[0] * v;
-  pv[2] = pv[1] * v;
-  float rv[3];
-  rv[0] = 1.0;
-  rv[1] = rv[0] * (1.0 - v);
-  rv[2] = rv[1] * (1.0 - v);
-  float bv[3];
-  bv[0] = rv[2];
-  bv[1] = 2.0 * pv[1] * rv[1];
-  bv[2] = pv[2];
-  return bu[0] * (bv[0] * ctrl(b + 0)
-                  + bv[1] * ctrl(b + 7)
-                  + bv[2] * ctrl(b + 3))
-       + bu[1] * (bv[0] * ctrl(b + 4)
-                  + bv[1] * ctrl(b + 8)
-                  + bv[2] * ctrl(b + 6))
-       + bu[2] * (bv[0] * ctrl(b + 1)
-                  + bv[1] * ctrl(b + 5)
-                  + bv[2] * ctrl(b + 2));
-}
-
-// Degree 3, 16 control values. Node (i, j) weighs
-// C(3, i) u^i (1 - u)^(3 - i) C(3, j) v^j (1 - v)^(3 - j).
-float solq3(int b, float u, float v) {
-  float pu[4];
-  pu[0] = 1.0;
-  pu[1] = pu[0] * u;
-  pu[2] = pu[1] * u;
-  pu[3] = pu[2] * u;
-  float ru[4];
-  ru[0] = 1.0;
-  ru[1] = ru[0] * (1.0 - u);
-  ru[2] = ru[1] * (1.0 - u);
-  ru[3] = ru[2] * (1.0 - u);
-  float bu[4];
-  bu[0] = ru[3];
-  bu[1] = 3.0 * pu[1] * ru[2];
-  bu[2] = 3.0 * pu[2] * ru[1];
-  bu[3] = pu[3];
-  float pv[4];
-  pv[0] = 1.0;
-  pv[1] = pv[0] * v;
-  pv[2] = pv[1] * v;
-  pv[3] = pv[2] * v;
-  float rv[4];
-  rv[0] = 1.0;
-  rv[1] = rv[0] * (1.0 - v);
-  rv[2] = rv[1] * (1.0 - v);
-  rv[3] = rv[2] * (1.0 - v);
-  float bv[4];
-  bv[0] = rv[3];
-  bv[1] = 3.0 * pv[1] * rv[2];
-  bv[2] = 3.0 * pv[2] * rv[1];
-  bv[3] = pv[3];
-  return bu[0] * (bv[0] * ctrl(b + 0)
-                  + bv[1] * ctrl(b + 11)
-                  + bv[2] * ctrl(b + 10)
-                  + bv[3] * ctrl(b + 3))
-       + bu[1] * (bv[0] * ctrl(b + 4)
-                  + bv[1] * ctrl(b + 12)
-                  + bv[2] * ctrl(b + 15)
-                  + bv[3] * ctrl(b + 9))
-       + bu[2] * (bv[0] * ctrl(b + 5)
-                  + bv[1] * ctrl(b + 13)
-                  + bv[2] * ctrl(b + 14)
-                  + bv[3] * ctrl(b + 8))
-       + bu[3] * (bv[0] * ctrl(b + 1)
-                  + bv[1] * ctrl(b + 6)
-                  + bv[2] * ctrl(b + 7)
-                  + bv[3] * ctrl(b + 2));
-}
-
-// Degree 4, 25 control values. Node (i, j) weighs
-// C(4, i) u^i (1 - u)^(4 - i) C(4, j) v^j (1 - v)^(4 - j).
-float solq4(int b, float u, float v) {
-  float pu[5];
-  pu[0] = 1.0;
-  pu[1] = pu[0] * u;
-  pu[2] = pu[1] * u;
-  pu[3] = pu[2] * u;
-  pu[4] = pu[3] * u;
-  float ru[5];
-  ru[0] = 1.0;
-  ru[1] = ru[0] * (1.0 - u);
-  ru[2] = ru[1] * (1.0 - u);
-  ru[3] = ru[2] * (1.0 - u);
-  ru[4] = ru[3] * (1.0 - u);
-  float bu[5];
-  bu[0] = ru[4];
-  bu[1] = 4.0 * pu[1] * ru[3];
-  bu[2] = 6.0 * pu[2] * ru[2];
-  bu[3] = 4.0 * pu[3] * ru[1];
-  bu[4] = pu[4];
-  float pv[5];
-  pv[0] = 1.0;
-  pv[1] = pv[0] * v;
-  pv[2] = pv[1] * v;
-  pv[3] = pv[2] * v;
-  pv[4] = pv[3] * v;
-  float rv[5];
-  rv[0] = 1.0;
-  rv[1] = rv[0] * (1.0 - v);
-  rv[2] = rv[1] * (1.0 - v);
-  rv[3] = rv[2] * (1.0 - v);
-  rv[4] = rv[3] * (1.0 - v);
-  float bv[5];
-  bv[0] = rv[4];
-  bv[1] = 4.0 * pv[1] * rv[3];
-  bv[2] = 6.0 * pv[2] * rv[2];
-  bv[3] = 4.0 * pv[3] * rv[1];
-  bv[4] = pv[4];
-  return bu[0] * (bv[0] * ctrl(b + 0)
-                  + bv[1] * ctrl(b + 15)
-                  + bv[2] * ctrl(b + 14)
-                  + bv[3] * ctrl(b + 13)
-                  + bv[4] * ctrl(b + 3))
-       + bu[1] * (bv[0] * ctrl(b + 4)
-                  + bv[1] * ctrl(b + 16)
-                  + bv[2] * ctrl(b + 23)
-                  + bv[3] * ctrl(b + 19)
-                  + bv[4] * ctrl(b + 12))
-       + bu[2] * (bv[0] * ctrl(b + 5)
-                  + bv[1] * ctrl(b + 20)
-                  + bv[2] * ctrl(b + 24)
-                  + bv[3] * ctrl(b + 22)
-                  + bv[4] * ctrl(b + 11))
-       + bu[3] * (bv[0] * ctrl(b + 6)
-                  + bv[1] * ctrl(b + 17)
-                  + bv[2] * ctrl(b + 21)
-                  + bv[3] * ctrl(b + 18)
-                  + bv[4] * ctrl(b + 10))
-       + bu[4] * (bv[0] * ctrl(b + 1)
-                  + bv[1] * ctrl(b + 7)
-                  + bv[2] * ctrl(b + 8)
-                  + bv[3] * ctrl(b + 9)
-                  + bv[4] * ctrl(b + 2));
-}
-
-// Degree 5, 36 control values. Node (i, j) weighs
-// C(5, i) u^i (1 - u)^(5 - i) C(5, j) v^j (1 - v)^(5 - j).
-float solq5(int b, float u, float v) {
-  float pu[6];
-  pu[0] = 1.0;
-  pu[1] = pu[0] * u;
-  pu[2] = pu[1] * u;
-  pu[3] = pu[2] * u;
-  pu[4] = pu[3] * u;
-  pu[5] = pu[4] * u;
-  float ru[6];
-  ru[0] = 1.0;
-  ru[1] = ru[0] * (1.0 - u);
-  ru[2] = ru[1] * (1.0 - u);
-  ru[3] = ru[2] * (1.0 - u);
-  ru[4] = ru[3] * (1.0 - u);
-  ru[5] = ru[4] * (1.0 - u);
-  float bu[6];
-  bu[0] = ru[5];
-  bu[1] = 5.0 * pu[1] * ru[4];
-  bu[2] = 10.0 * pu[2] * ru[3];
-  bu[3] = 10.0 * pu[3] * ru[2];
-  bu[4] = 5.0 * pu[4] * ru[1];
-  bu[5] = pu[5];
-  float pv[6];
-  pv[0] = 1.0;
-  pv[1] = pv[0] * v;
-  pv[2] = pv[1] * v;
-  pv[3] = pv[2] * v;
-  pv[4] = pv[3] * v;
-  pv[5] = pv[4] * v;
-  float rv[6];
-  rv[0] = 1.0;
-  rv[1] = rv[0] * (1.0 - v);
-  rv[2] = rv[1] * (1.0 - v);
-  rv[3] = rv[2] * (1.0 - v);
-  rv[4] = rv[3] * (1.0 - v);
-  rv[5] = rv[4] * (1.0 - v);
-  float bv[6];
-  bv[0] = rv[5];
-  bv[1] = 5.0 * pv[1] * rv[4];
-  bv[2] = 10.0 * pv[2] * rv[3];
-  bv[3] = 10.0 * pv[3] * rv[2];
-  bv[4] = 5.0 * pv[4] * rv[1];
-  bv[5] = pv[5];
-  return bu[0] * (bv[0] * ctrl(b + 0)
-                  + bv[1] * ctrl(b + 19)
-                  + bv[2] * ctrl(b + 18)
-                  + bv[3] * ctrl(b + 17)
-                  + bv[4] * ctrl(b + 16)
-                  + bv[5] * ctrl(b + 3))
-       + bu[1] * (bv[0] * ctrl(b + 4)
-                  + bv[1] * ctrl(b + 20)
-                  + bv[2] * ctrl(b + 31)
-                  + bv[3] * ctrl(b + 30)
-                  + bv[4] * ctrl(b + 23)
-                  + bv[5] * ctrl(b + 15))
-       + bu[2] * (bv[0] * ctrl(b + 5)
-                  + bv[1] * ctrl(b + 24)
-                  + bv[2] * ctrl(b + 32)
-                  + bv[3] * ctrl(b + 35)
-                  + bv[4] * ctrl(b + 29)
-                  + bv[5] * ctrl(b + 14))
-       + bu[3] * (bv[0] * ctrl(b + 6)
-                  + bv[1] * ctrl(b + 25)
-                  + bv[2] * ctrl(b + 33)
-                  + bv[3] * ctrl(b + 34)
-                  + bv[4] * ctrl(b + 28)
-                  + bv[5] * ctrl(b + 13))
-       + bu[4] * (bv[0] * ctrl(b + 7)
-                  + bv[1] * ctrl(b + 21)
-                  + bv[2] * ctrl(b + 26)
-                  + bv[3] * ctrl(b + 27)
-                  + bv[4] * ctrl(b + 22)
-                  + bv[5] * ctrl(b + 12))
-       + bu[5] * (bv[0] * ctrl(b + 1)
-                  + bv[1] * ctrl(b + 8)
-                  + bv[2] * ctrl(b + 9)
-                  + bv[3] * ctrl(b + 10)
-                  + bv[4] * ctrl(b + 11)
-                  + bv[5] * ctrl(b + 2));
-}
-
-// Degree 6, 49 control values. Node (i, j) weighs
-// C(6, i) u^i (1 - u)^(6 - i) C(6, j) v^j (1 - v)^(6 - j).
-float solq6(int b, float u, float v) {
-  float pu[7];
-  pu[0] = 1.0;
-  pu[1] = pu[0] * u;
-  pu[2] = pu[1] * u;
-  pu[3] = pu[2] * u;
-  pu[4] = pu[3] * u;
-  pu[5] = pu[4] * u;
-  pu[6] = pu[5] * u;
-  float ru[7];
-  ru[0] = 1.0;
-  ru[1] = ru[0] * (1.0 - u);
-  ru[2] = ru[1] * (1.0 - u);
-  ru[3] = ru[2] * (1.0 - u);
-  ru[4] = ru[3] * (1.0 - u);
-  ru[5] = ru[4] * (1.0 - u);
-  ru[6] = ru[5] * (1.0 - u);
-  float bu[7];
-  bu[0] = ru[6];
-  bu[1] = 6.0 * pu[1] * ru[5];
-  bu[2] = 15.0 * pu[2] * ru[4];
-  bu[3] = 20.0 * pu[3] * ru[3];
-  bu[4] = 15.0 * pu[4] * ru[2];
-  bu[5] = 6.0 * pu[5] * ru[1];
-  bu[6] = pu[6];
-  float pv[7];
-  pv[0] = 1.0;
-  pv[1] = pv[0] * v;
-  pv[2] = pv[1] * v;
-  pv[3] = pv[2] * v;
-  pv[4] = pv[3] * v;
-  pv[5] = pv[4] * v;
-  pv[6] = pv[5] * v;
-  float rv[7];
-  rv[0] = 1.0;
-  rv[1] = rv[0] * (1.0 - v);
-  rv[2] = rv[1] * (1.0 - v);
-  rv[3] = rv[2] * (1.0 - v);
-  rv[4] = rv[3] * (1.0 - v);
-  rv[5] = rv[4] * (1.0 - v);
-  rv[6] = rv[5] * (1.0 - v);
-  float bv[7];
-  bv[0] = rv[6];
-  bv[1] = 6.0 * pv[1] * rv[5];
-  bv[2] = 15.0 * pv[2] * rv[4];
-  bv[3] = 20.0 * pv[3] * rv[3];
-  bv[4] = 15.0 * pv[4] * rv[2];
-  bv[5] = 6.0 * pv[5] * rv[1];
-  bv[6] = pv[6];
-  return bu[0] * (bv[0] * ctrl(b + 0)
-                  + bv[1] * ctrl(b + 23)
-                  + bv[2] * ctrl(b + 22)
-                  + bv[3] * ctrl(b + 21)
-                  + bv[4] * ctrl(b + 20)
-                  + bv[5] * ctrl(b + 19)
-                  + bv[6] * ctrl(b + 3))
-       + bu[1] * (bv[0] * ctrl(b + 4)
-                  + bv[1] * ctrl(b + 24)
-                  + bv[2] * ctrl(b + 39)
-                  + bv[3] * ctrl(b + 38)
-                  + bv[4] * ctrl(b + 37)
-                  + bv[5] * ctrl(b + 27)
-                  + bv[6] * ctrl(b + 18))
-       + bu[2] * (bv[0] * ctrl(b + 5)
-                  + bv[1] * ctrl(b + 28)
-                  + bv[2] * ctrl(b + 40)
-                  + bv[3] * ctrl(b + 47)
-                  + bv[4] * ctrl(b + 43)
-                  + bv[5] * ctrl(b + 36)
-                  + bv[6] * ctrl(b + 17))
-       + bu[3] * (bv[0] * ctrl(b + 6)
-                  + bv[1] * ctrl(b + 29)
-                  + bv[2] * ctrl(b + 44)
-                  + bv[3] * ctrl(b + 48)
-                  + bv[4] * ctrl(b + 46)
-                  + bv[5] * ctrl(b + 35)
-                  + bv[6] * ctrl(b + 16))
-       + bu[4] * (bv[0] * ctrl(b + 7)
-                  + bv[1] * ctrl(b + 30)
-                  + bv[2] * ctrl(b + 41)
-                  + bv[3] * ctrl(b + 45)
-                  + bv[4] * ctrl(b + 42)
-                  + bv[5] * ctrl(b + 34)
-                  + bv[6] * ctrl(b + 15))
-       + bu[5] * (bv[0] * ctrl(b + 8)
-                  + bv[1] * ctrl(b + 25)
-                  + bv[2] * ctrl(b + 31)
-                  + bv[3] * ctrl(b + 32)
-                  + bv[4] * ctrl(b + 33)
-                  + bv[5] * ctrl(b + 26)
-                  + bv[6] * ctrl(b + 14))
-       + bu[6] * (bv[0] * ctrl(b + 1)
-                  + bv[1] * ctrl(b + 9)
-                  + bv[2] * ctrl(b + 10)
-                  + bv[3] * ctrl(b + 11)
-                  + bv[4] * ctrl(b + 12)
-                  + bv[5] * ctrl(b + 13)
-                  + bv[6] * ctrl(b + 2));
-}
-
-// Degree 7, 64 control values. Node (i, j) weighs
-// C(7, i) u^i (1 - u)^(7 - i) C(7, j) v^j (1 - v)^(7 - j).
-float solq7(int b, float u, float v) {
-  float pu[8];
-  pu[0] = 1.0;
-  pu[1] = pu[0] * u;
-  pu[2] = pu[1] * u;
-  pu[3] = pu[2] * u;
-  pu[4] = pu[3] * u;
-  pu[5] = pu[4] * u;
-  pu[6] = pu[5] * u;
-  pu[7] = pu[6] * u;
-  float ru[8];
-  ru[0] = 1.0;
-  ru[1] = ru[0] * (1.0 - u);
-  ru[2] = ru[1] * (1.0 - u);
-  ru[3] = ru[2] * (1.0 - u);
-  ru[4] = ru[3] * (1.0 - u);
-  ru[5] = ru[4] * (1.0 - u);
-  ru[6] = ru[5] * (1.0 - u);
-  ru[7] = ru[6] * (1.0 - u);
-  float bu[8];
-  bu[0] = ru[7];
-  bu[1] = 7.0 * pu[1] * ru[6];
-  bu[2] = 21.0 * pu[2] * ru[5];
-  bu[3] = 35.0 * pu[3] * ru[4];
-  bu[4] = 35.0 * pu[4] * ru[3];
-  bu[5] = 21.0 * pu[5] * ru[2];
-  bu[6] = 7.0 * pu[6] * ru[1];
-  bu[7] = pu[7];
-  float pv[8];
-  pv[0] = 1.0;
-  pv[1] = pv[0] * v;
-  pv[2] = pv[1] * v;
-  pv[3] = pv[2] * v;
-  pv[4] = pv[3] * v;
-  pv[5] = pv[4] * v;
-  pv[6] = pv[5] * v;
-  pv[7] = pv[6] * v;
-  float rv[8];
-  rv[0] = 1.0;
-  rv[1] = rv[0] * (1.0 - v);
-  rv[2] = rv[1] * (1.0 - v);
-  rv[3] = rv[2] * (1.0 - v);
-  rv[4] = rv[3] * (1.0 - v);
-  rv[5] = rv[4] * (1.0 - v);
-  rv[6] = rv[5] * (1.0 - v);
-  rv[7] = rv[6] * (1.0 - v);
-  float bv[8];
-  bv[0] = rv[7];
-  bv[1] = 7.0 * pv[1] * rv[6];
-  bv[2] = 21.0 * pv[2] * rv[5];
-  bv[3] = 35.0 * pv[3] * rv[4];
-  bv[4] = 35.0 * pv[4] * rv[3];
-  bv[5] = 21.0 * pv[5] * rv[2];
-  bv[6] = 7.0 * pv[6] * rv[1];
-  bv[7] = pv[7];
-  return bu[0] * (bv[0] * ctrl(b + 0)
-                  + bv[1] * ctrl(b + 27)
-                  + bv[2] * ctrl(b + 26)
-                  + bv[3] * ctrl(b + 25)
-                  + bv[4] * ctrl(b + 24)
-                  + bv[5] * ctrl(b + 23)
-                  + bv[6] * ctrl(b + 22)
-                  + bv[7] * ctrl(b + 3))
-       + bu[1] * (bv[0] * ctrl(b + 4)
-                  + bv[1] * ctrl(b + 28)
-                  + bv[2] * ctrl(b + 47)
-                  + bv[3] * ctrl(b + 46)
-                  + bv[4] * ctrl(b + 45)
-                  + bv[5] * ctrl(b + 44)
-                  + bv[6] * ctrl(b + 31)
-                  + bv[7] * ctrl(b + 21))
-       + bu[2] * (bv[0] * ctrl(b + 5)
-                  + bv[1] * ctrl(b + 32)
-                  + bv[2] * ctrl(b + 48)
-                  + bv[3] * ctrl(b + 59)
-                  + bv[4] * ctrl(b + 58)
-                  + bv[5] * ctrl(b + 51)
-                  + bv[6] * ctrl(b + 43)
-                  + bv[7] * ctrl(b + 20))
-       + bu[3] * (bv[0] * ctrl(b + 6)
-                  + bv[1] * ctrl(b + 33)
-                  + bv[2] * ctrl(b + 52)
-                  + bv[3] * ctrl(b + 60)
-                  + bv[4] * ctrl(b + 63)
-                  + bv[5] * ctrl(b + 57)
-                  + bv[6] * ctrl(b + 42)
-                  + bv[7] * ctrl(b + 19))
-       + bu[4] * (bv[0] * ctrl(b + 7)
-                  + bv[1] * ctrl(b + 34)
-                  + bv[2] * ctrl(b + 53)
-                  + bv[3] * ctrl(b + 61)
-                  + bv[4] * ctrl(b + 62)
-                  + bv[5] * ctrl(b + 56)
-                  + bv[6] * ctrl(b + 41)
-                  + bv[7] * ctrl(b + 18))
-       + bu[5] * (bv[0] * ctrl(b + 8)
-                  + bv[1] * ctrl(b + 35)
-                  + bv[2] * ctrl(b + 49)
-                  + bv[3] * ctrl(b + 54)
-                  + bv[4] * ctrl(b + 55)
-                  + bv[5] * ctrl(b + 50)
-                  + bv[6] * ctrl(b + 40)
-                  + bv[7] * ctrl(b + 17))
-       + bu[6] * (bv[0] * ctrl(b + 9)
-                  + bv[1] * ctrl(b + 29)
-                  + bv[2] * ctrl(b + 36)
-                  + bv[3] * ctrl(b + 37)
-                  + bv[4] * ctrl(b + 38)
-                  + bv[5] * ctrl(b + 39)
-                  + bv[6] * ctrl(b + 30)
-                  + bv[7] * ctrl(b + 16))
-       + bu[7] * (bv[0] * ctrl(b + 1)
-                  + bv[1] * ctrl(b + 10)
-                  + bv[2] * ctrl(b + 11)
-                  + bv[3] * ctrl(b + 12)
-                  + bv[4] * ctrl(b + 13)
-                  + bv[5] * ctrl(b + 14)
-                  + bv[6] * ctrl(b + 15)
-                  + bv[7] * ctrl(b + 2));
-}
-
-// Degree 8, 81 control values. Node (i, j) weighs
-// C(8, i) u^i (1 - u)^(8 - i) C(8, j) v^j (1 - v)^(8 - j).
-float solq8(int b, float u, float v) {
-  float pu[9];
-  pu[0] = 1.0;
-  pu[1] = pu[0] * u;
-  pu[2] = pu[1] * u;
-  pu[3] = pu[2] * u;
-  pu[4] = pu[3] * u;
-  pu[5] = pu[4] * u;
-  pu[6] = pu[5] * u;
-  pu[7] = pu[6] * u;
-  pu[8] = pu[7] * u;
-  float ru[9];
-  ru[0] = 1.0;
-  ru[1] = ru[0] * (1.0 - u);
-  ru[2] = ru[1] * (1.0 - u);
-  ru[3] = ru[2] * (1.0 - u);
-  ru[4] = ru[3] * (1.0 - u);
-  ru[5] = ru[4] * (1.0 - u);
-  ru[6] = ru[5] * (1.0 - u);
-  ru[7] = ru[6] * (1.0 - u);
-  ru[8] = ru[7] * (1.0 - u);
-  float bu[9];
-  bu[0] = ru[8];
-  bu[1] = 8.0 * pu[1] * ru[7];
-  bu[2] = 28.0 * pu[2] * ru[6];
-  bu[3] = 56.0 * pu[3] * ru[5];
-  bu[4] = 70.0 * pu[4] * ru[4];
-  bu[5] = 56.0 * pu[5] * ru[3];
-  bu[6] = 28.0 * pu[6] * ru[2];
-  bu[7] = 8.0 * pu[7] * ru[1];
-  bu[8] = pu[8];
-  float pv[9];
-  pv[0] = 1.0;
-  pv[1] = pv[0] * v;
-  pv[2] = pv[1] * v;
-  pv[3] = pv[2] * v;
-  pv[4] = pv[3] * v;
-  pv[5] = pv[4] * v;
-  pv[6] = pv[5] * v;
-  pv[7] = pv[6] * v;
-  pv[8] = pv[7] * v;
-  float rv[9];
-  rv[0] = 1.0;
-  rv[1] = rv[0] * (1.0 - v);
-  rv[2] = rv[1] * (1.0 - v);
-  rv[3] = rv[2] * (1.0 - v);
-  rv[4] = rv[3] * (1.0 - v);
-  rv[5] = rv[4] * (1.0 - v);
-  rv[6] = rv[5] * (1.0 - v);
-  rv[7] = rv[6] * (1.0 - v);
-  rv[8] = rv[7] * (1.0 - v);
-  float bv[9];
-  bv[0] = rv[8];
-  bv[1] = 8.0 * pv[1] * rv[7];
-  bv[2] = 28.0 * pv[2] * rv[6];
-  bv[3] = 56.0 * pv[3] * rv[5];
-  bv[4] = 70.0 * pv[4] * rv[4];
-  bv[5] = 56.0 * pv[5] * rv[3];
-  bv[6] = 28.0 * pv[6] * rv[2];
-  bv[7] = 8.0 * pv[7] * rv[1];
-  bv[8] = pv[8];
-  return bu[0] * (bv[0] * ctrl(b + 0)
-                  + bv[1] * ctrl(b + 31)
-                  + bv[2] * ctrl(b + 30)
-                  + bv[3] * ctrl(b + 29)
-                  + bv[4] * ctrl(b + 28)
-                  + bv[5] * ctrl(b + 27)
-                  + bv[6] * ctrl(b + 26)
-                  + bv[7] * ctrl(b + 25)
-                  + bv[8] * ctrl(b + 3))
-       + bu[1] * (bv[0] * ctrl(b + 4)
-                  + bv[1] * ctrl(b + 32)
-                  + bv[2] * ctrl(b + 55)
-                  + bv[3] * ctrl(b + 54)
-                  + bv[4] * ctrl(b + 53)
-                  + bv[5] * ctrl(b + 52)
-                  + bv[6] * ctrl(b + 51)
-                  + bv[7] * ctrl(b + 35)
-                  + bv[8] * ctrl(b + 24))
-       + bu[2] * (bv[0] * ctrl(b + 5)
-                  + bv[1] * ctrl(b + 36)
-                  + bv[2] * ctrl(b + 56)
-                  + bv[3] * ctrl(b + 71)
-                  + bv[4] * ctrl(b + 70)
-                  + bv[5] * ctrl(b + 69)
-                  + bv[6] * ctrl(b + 59)
-                  + bv[7] * ctrl(b + 50)
-                  + bv[8] * ctrl(b + 23))
-       + bu[3] * (bv[0] * ctrl(b + 6)
-                  + bv[1] * ctrl(b + 37)
-                  + bv[2] * ctrl(b + 60)
-                  + bv[3] * ctrl(b + 72)
-                  + bv[4] * ctrl(b + 79)
-                  + bv[5] * ctrl(b + 75)
-                  + bv[6] * ctrl(b + 68)
-                  + bv[7] * ctrl(b + 49)
-                  + bv[8] * ctrl(b + 22))
-       + bu[4] * (bv[0] * ctrl(b + 7)
-                  + bv[1] * ctrl(b + 38)
-                  + bv[2] * ctrl(b + 61)
-                  + bv[3] * ctrl(b + 76)
-                  + bv[4] * ctrl(b + 80)
-                  + bv[5] * ctrl(b + 78)
-                  + bv[6] * ctrl(b + 67)
-                  + bv[7] * ctrl(b + 48)
-                  + bv[8] * ctrl(b + 21))
-       + bu[5] * (bv[0] * ctrl(b + 8)
-                  + bv[1] * ctrl(b + 39)
-                  + bv[2] * ctrl(b + 62)
-                  + bv[3] * ctrl(b + 73)
-                  + bv[4] * ctrl(b + 77)
-                  + bv[5] * ctrl(b + 74)
-                  + bv[6] * ctrl(b + 66)
-                  + bv[7] * ctrl(b + 47)
-                  + bv[8] * ctrl(b + 20))
-       + bu[6] * (bv[0] * ctrl(b + 9)
-                  + bv[1] * ctrl(b + 40)
-                  + bv[2] * ctrl(b + 57)
-                  + bv[3] * ctrl(b + 63)
-                  + bv[4] * ctrl(b + 64)
-                  + bv[5] * ctrl(b + 65)
-                  + bv[6] * ctrl(b + 58)
-                  + bv[7] * ctrl(b + 46)
-                  + bv[8] * ctrl(b + 19))
-       + bu[7] * (bv[0] * ctrl(b + 10)
-                  + bv[1] * ctrl(b + 33)
-                  + bv[2] * ctrl(b + 41)
-                  + bv[3] * ctrl(b + 42)
-                  + bv[4] * ctrl(b + 43)
-                  + bv[5] * ctrl(b + 44)
-                  + bv[6] * ctrl(b + 45)
-                  + bv[7] * ctrl(b + 34)
-                  + bv[8] * ctrl(b + 18))
-       + bu[8] * (bv[0] * ctrl(b + 1)
-                  + bv[1] * ctrl(b + 11)
-                  + bv[2] * ctrl(b + 12)
-                  + bv[3] * ctrl(b + 13)
-                  + bv[4] * ctrl(b + 14)
-                  + bv[5] * ctrl(b + 15)
-                  + bv[6] * ctrl(b + 16)
-                  + bv[7] * ctrl(b + 17)
-                  + bv[8] * ctrl(b + 2));
-}
-
-// Degree 9, 100 control values. Node (i, j) weighs
-// C(9, i) u^i (1 - u)^(9 - i) C(9, j) v^j (1 - v)^(9 - j).
-float solq9(int b, float u, float v) {
-  float pu[10];
-  pu[0] = 1.0;
-  pu[1] = pu[0] * u;
-  pu[2] = pu[1] * u;
-  pu[3] = pu[2] * u;
-  pu[4] = pu[3] * u;
-  pu[5] = pu[4] * u;
-  pu[6] = pu[5] * u;
-  pu[7] = pu[6] * u;
-  pu[8] = pu[7] * u;
-  pu[9] = pu[8] * u;
-  float ru[10];
-  ru[0] = 1.0;
-  ru[1] = ru[0] * (1.0 - u);
-  ru[2] = ru[1] * (1.0 - u);
-  ru[3] = ru[2] * (1.0 - u);
-  ru[4] = ru[3] * (1.0 - u);
-  ru[5] = ru[4] * (1.0 - u);
-  ru[6] = ru[5] * (1.0 - u);
-  ru[7] = ru[6] * (1.0 - u);
-  ru[8] = ru[7] * (1.0 - u);
-  ru[9] = ru[8] * (1.0 - u);
-  float bu[10];
-  bu[0] = ru[9];
-  bu[1] = 9.0 * pu[1] * ru[8];
-  bu[2] = 36.0 * pu[2] * ru[7];
-  bu[3] = 84.0 * pu[3] * ru[6];
-  bu[4] = 126.0 * pu[4] * ru[5];
-  bu[5] = 126.0 * pu[5] * ru[4];
-  bu[6] = 84.0 * pu[6] * ru[3];
-  bu[7] = 36.0 * pu[7] * ru[2];
-  bu[8] = 9.0 * pu[8] * ru[1];
-  bu[9] = pu[9];
-  float pv[10];
-  pv[0] = 1.0;
-  pv[1] = pv[0] * v;
-  pv[2] = pv[1] * v;
-  pv[3] = pv[2] * v;
-  pv[4] = pv[3] * v;
-  pv[5] = pv[4] * v;
-  pv[6] = pv[5] * v;
-  pv[7] = pv[6] * v;
-  pv[8] = pv[7] * v;
-  pv[9] = pv[8] * v;
-  float rv[10];
-  rv[0] = 1.0;
-  rv[1] = rv[0] * (1.0 - v);
-  rv[2] = rv[1] * (1.0 - v);
-  rv[3] = rv[2] * (1.0 - v);
-  rv[4] = rv[3] * (1.0 - v);
-  rv[5] = rv[4] * (1.0 - v);
-  rv[6] = rv[5] * (1.0 - v);
-  rv[7] = rv[6] * (1.0 - v);
-  rv[8] = rv[7] * (1.0 - v);
-  rv[9] = rv[8] * (1.0 - v);
-  float bv[10];
-  bv[0] = rv[9];
-  bv[1] = 9.0 * pv[1] * rv[8];
-  bv[2] = 36.0 * pv[2] * rv[7];
-  bv[3] = 84.0 * pv[3] * rv[6];
-  bv[4] = 126.0 * pv[4] * rv[5];
-  bv[5] = 126.0 * pv[5] * rv[4];
-  bv[6] = 84.0 * pv[6] * rv[3];
-  bv[7] = 36.0 * pv[7] * rv[2];
-  bv[8] = 9.0 * pv[8] * rv[1];
-  bv[9] = pv[9];
-  return bu[0] * (bv[0] * ctrl(b + 0)
-                  + bv[1] * ctrl(b + 35)
-                  + bv[2] * ctrl(b + 34)
-                  + bv[3] * ctrl(b + 33)
-                  + bv[4] * ctrl(b + 32)
-                  + bv[5] * ctrl(b + 31)
-                  + bv[6] * ctrl(b + 30)
-                  + bv[7] * ctrl(b + 29)
-                  + bv[8] * ctrl(b + 28)
-                  + bv[9] * ctrl(b + 3))
-       + bu[1] * (bv[0] * ctrl(b + 4)
-                  + bv[1] * ctrl(b + 36)
-                  + bv[2] * ctrl(b + 63)
-                  + bv[3] * ctrl(b + 62)
-                  + bv[4] * ctrl(b + 61)
-                  + bv[5] * ctrl(b + 60)
-                  + bv[6] * ctrl(b + 59)
-                  + bv[7] * ctrl(b + 58)
-                  + bv[8] * ctrl(b + 39)
-                  + bv[9] * ctrl(b + 27))
-       + bu[2] * (bv[0] * ctrl(b + 5)
-                  + bv[1] * ctrl(b + 40)
-                  + bv[2] * ctrl(b + 64)
-                  + bv[3] * ctrl(b + 83)
-                  + bv[4] * ctrl(b + 82)
-                  + bv[5] * ctrl(b + 81)
-                  + bv[6] * ctrl(b + 80)
-                  + bv[7] * ctrl(b + 67)
-                  + bv[8] * ctrl(b + 57)
-                  + bv[9] * ctrl(b + 26))
-       + bu[3] * (bv[0] * ctrl(b + 6)
-                  + bv[1] * ctrl(b + 41)
-                  + bv[2] * ctrl(b + 68)
-                  + bv[3] * ctrl(b + 84)
-                  + bv[4] * ctrl(b + 95)
-                  + bv[5] * ctrl(b + 94)
-                  + bv[6] * ctrl(b + 87)
-                  + bv[7] * ctrl(b + 79)
-                  + bv[8] * ctrl(b + 56)
-                  + bv[9] * ctrl(b + 25))
-       + bu[4] * (bv[0] * ctrl(b + 7)
-                  + bv[1] * ctrl(b + 42)
-                  + bv[2] * ctrl(b + 69)
-                  + bv[3] * ctrl(b + 88)
-                  + bv[4] * ctrl(b + 96)
-                  + bv[5] * ctrl(b + 99)
-                  + bv[6] * ctrl(b + 93)
-                  + bv[7] * ctrl(b + 78)
-                  + bv[8] * ctrl(b + 55)
-                  + bv[9] * ctrl(b + 24))
-       + bu[5] * (bv[0] * ctrl(b + 8)
-                  + bv[1] * ctrl(b + 43)
-                  + bv[2] * ctrl(b + 70)
-                  + bv[3] * ctrl(b + 89)
-                  + bv[4] * ctrl(b + 97)
-                  + bv[5] * ctrl(b + 98)
-                  + bv[6] * ctrl(b + 92)
-                  + bv[7] * ctrl(b + 77)
-                  + bv[8] * ctrl(b + 54)
-                  + bv[9] * ctrl(b + 23))
-       + bu[6] * (bv[0] * ctrl(b + 9)
-                  + bv[1] * ctrl(b + 44)
-                  + bv[2] * ctrl(b + 71)
-                  + bv[3] * ctrl(b + 85)
-                  + bv[4] * ctrl(b + 90)
-                  + bv[5] * ctrl(b + 91)
-                  + bv[6] * ctrl(b + 86)
-                  + bv[7] * ctrl(b + 76)
-                  + bv[8] * ctrl(b + 53)
-                  + bv[9] * ctrl(b + 22))
-       + bu[7] * (bv[0] * ctrl(b + 10)
-                  + bv[1] * ctrl(b + 45)
-                  + bv[2] * ctrl(b + 65)
-                  + bv[3] * ctrl(b + 72)
-                  + bv[4] * ctrl(b + 73)
-                  + bv[5] * ctrl(b + 74)
-                  + bv[6] * ctrl(b + 75)
-                  + bv[7] * ctrl(b + 66)
-                  + bv[8] * ctrl(b + 52)
-                  + bv[9] * ctrl(b + 21))
-       + bu[8] * (bv[0] * ctrl(b + 11)
-                  + bv[1] * ctrl(b + 37)
-                  + bv[2] * ctrl(b + 46)
-                  + bv[3] * ctrl(b + 47)
-                  + bv[4] * ctrl(b + 48)
-                  + bv[5] * ctrl(b + 49)
-                  + bv[6] * ctrl(b + 50)
-                  + bv[7] * ctrl(b + 51)
-                  + bv[8] * ctrl(b + 38)
-                  + bv[9] * ctrl(b + 20))
-       + bu[9] * (bv[0] * ctrl(b + 1)
-                  + bv[1] * ctrl(b + 12)
-                  + bv[2] * ctrl(b + 13)
-                  + bv[3] * ctrl(b + 14)
-                  + bv[4] * ctrl(b + 15)
-                  + bv[5] * ctrl(b + 16)
-                  + bv[6] * ctrl(b + 17)
-                  + bv[7] * ctrl(b + 18)
-                  + bv[8] * ctrl(b + 19)
-                  + bv[9] * ctrl(b + 2));
-}
-
-// Degree 10, 121 control values. Node (i, j) weighs
-// C(10, i) u^i (1 - u)^(10 - i) C(10, j) v^j (1 - v)^(10 - j).
-float solq10(int b, float u, float v) {
-  float pu[11];
-  pu[0] = 1.0;
-  pu[1] = pu[0] * u;
-  pu[2] = pu[1] * u;
-  pu[3] = pu[2] * u;
-  pu[4] = pu[3] * u;
-  pu[5] = pu[4] * u;
-  pu[6] = pu[5] * u;
-  pu[7] = pu[6] * u;
-  pu[8] = pu[7] * u;
-  pu[9] = pu[8] * u;
-  pu[10] = pu[9] * u;
-  float ru[11];
-  ru[0] = 1.0;
-  ru[1] = ru[0] * (1.0 - u);
-  ru[2] = ru[1] * (1.0 - u);
-  ru[3] = ru[2] * (1.0 - u);
-  ru[4] = ru[3] * (1.0 - u);
-  ru[5] = ru[4] * (1.0 - u);
-  ru[6] = ru[5] * (1.0 - u);
-  ru[7] = ru[6] * (1.0 - u);
-  ru[8] = ru[7] * (1.0 - u);
-  ru[9] = ru[8] * (1.0 - u);
-  ru[10] = ru[9] * (1.0 - u);
-  float bu[11];
-  bu[0] = ru[10];
-  bu[1] = 10.0 * pu[1] * ru[9];
-  bu[2] = 45.0 * pu[2] * ru[8];
-  bu[3] = 120.0 * pu[3] * ru[7];
-  bu[4] = 210.0 * pu[4] * ru[6];
-  bu[5] = 252.0 * pu[5] * ru[5];
-  bu[6] = 210.0 * pu[6] * ru[4];
-  bu[7] = 120.0 * pu[7] * ru[3];
-  bu[8] = 45.0 * pu[8] * ru[2];
-  bu[9] = 10.0 * pu[9] * ru[1];
-  bu[10] = pu[10];
-  float pv[11];
-  pv[0] = 1.0;
-  pv[1] = pv[0] * v;
-  pv[2] = pv[1] * v;
-  pv[3] = pv[2] * v;
-  pv[4] = pv[3] * v;
-  pv[5] = pv[4] * v;
-  pv[6] = pv[5] * v;
-  pv[7] = pv[6] * v;
-  pv[8] = pv[7] * v;
-  pv[9] = pv[8] * v;
-  pv[10] = pv[9] * v;
-  float rv[11];
-  rv[0] = 1.0;
-  rv[1] = rv[0] * (1.0 - v);
-  rv[2] = rv[1] * (1.0 - v);
-  rv[3] = rv[2] * (1.0 - v);
-  rv[4] = rv[3] * (1.0 - v);
-  rv[5] = rv[4] * (1.0 - v);
-  rv[6] = rv[5] * (1.0 - v);
-  rv[7] = rv[6] * (1.0 - v);
-  rv[8] = rv[7] * (1.0 - v);
-  rv[9] = rv[8] * (1.0 - v);
-  rv[10] = rv[9] * (1.0 - v);
-  float bv[11];
-  bv[0] = rv[10];
-  bv[1] = 10.0 * pv[1] * rv[9];
-  bv[2] = 45.0 * pv[2] * rv[8];
-  bv[3] = 120.0 * pv[3] * rv[7];
-  bv[4] = 210.0 * pv[4] * rv[6];
-  bv[5] = 252.0 * pv[5] * rv[5];
-  bv[6] = 210.0 * pv[6] * rv[4];
-  bv[7] = 120.0 * pv[7] * rv[3];
-  bv[8] = 45.0 * pv[8] * rv[2];
-  bv[9] = 10.0 * pv[9] * rv[1];
-  bv[10] = pv[10];
-  return bu[0] * (bv[0] * ctrl(b + 0)
-                  + bv[1] * ctrl(b + 39)
-                  + bv[2] * ctrl(b + 38)
-                  + bv[3] * ctrl(b + 37)
-                  + bv[4] * ctrl(b + 36)
-                  + bv[5] * ctrl(b + 35)
-                  + bv[6] * ctrl(b + 34)
-                  + bv[7] * ctrl(b + 33)
-                  + bv[8] * ctrl(b + 32)
-                  + bv[9] * ctrl(b + 31)
-                  + bv[10] * ctrl(b + 3))
-       + bu[1] * (bv[0] * ctrl(b + 4)
-                  + bv[1] * ctrl(b + 40)
-                  + bv[2] * ctrl(b + 71)
-                  + bv[3] * ctrl(b + 70)
-                  + bv[4] * ctrl(b + 69)
-                  + bv[5] * ctrl(b + 68)
-                  + bv[6] * ctrl(b + 67)
-                  + bv[7] * ctrl(b + 66)
-                  + bv[8] * ctrl(b + 65)
-                  + bv[9] * ctrl(b + 43)
-                  + bv[10] * ctrl(b + 30))
-       + bu[2] * (bv[0] * ctrl(b + 5)
-                  + bv[1] * ctrl(b + 44)
-                  + bv[2] * ctrl(b + 72)
-                  + bv[3] * ctrl(b + 95)
-                  + bv[4] * ctrl(b + 94)
-                  + bv[5] * ctrl(b + 93)
-                  + bv[6] * ctrl(b + 92)
-                  + bv[7] * ctrl(b + 91)
-                  + bv[8] * ctrl(b + 75)
-                  + bv[9] * ctrl(b + 64)
-                  + bv[10] * ctrl(b + 29))
-       + bu[3] * (bv[0] * ctrl(b + 6)
-                  + bv[1] * ctrl(b + 45)
-                  + bv[2] * ctrl(b + 76)
-                  + bv[3] * ctrl(b + 96)
-                  + bv[4] * ctrl(b + 111)
-                  + bv[5] * ctrl(b + 110)
-                  + bv[6] * ctrl(b + 109)
-                  + bv[7] * ctrl(b + 99)
-                  + bv[8] * ctrl(b + 90)
-                  + bv[9] * ctrl(b + 63)
-                  + bv[10] * ctrl(b + 28))
-       + bu[4] * (bv[0] * ctrl(b + 7)
-                  + bv[1] * ctrl(b + 46)
-                  + bv[2] * ctrl(b + 77)
-                  + bv[3] * ctrl(b + 100)
-                  + bv[4] * ctrl(b + 112)
-                  + bv[5] * ctrl(b + 119)
-                  + bv[6] * ctrl(b + 115)
-                  + bv[7] * ctrl(b + 108)
-                  + bv[8] * ctrl(b + 89)
-                  + bv[9] * ctrl(b + 62)
-                  + bv[10] * ctrl(b + 27))
-       + bu[5] * (bv[0] * ctrl(b + 8)
-                  + bv[1] * ctrl(b + 47)
-                  + bv[2] * ctrl(b + 78)
-                  + bv[3] * ctrl(b + 101)
-                  + bv[4] * ctrl(b + 116)
-                  + bv[5] * ctrl(b + 120)
-                  + bv[6] * ctrl(b + 118)
-                  + bv[7] * ctrl(b + 107)
-                  + bv[8] * ctrl(b + 88)
-                  + bv[9] * ctrl(b + 61)
-                  + bv[10] * ctrl(b + 26))
-       + bu[6] * (bv[0] * ctrl(b + 9)
-                  + bv[1] * ctrl(b + 48)
-                  + bv[2] * ctrl(b + 79)
-                  + bv[3] * ctrl(b + 102)
-                  + bv[4] * ctrl(b + 113)
-                  + bv[5] * ctrl(b + 117)
-                  + bv[6] * ctrl(b + 114)
-                  + bv[7] * ctrl(b + 106)
-                  + bv[8] * ctrl(b + 87)
-                  + bv[9] * ctrl(b + 60)
-                  + bv[10] * ctrl(b + 25))
-       + bu[7] * (bv[0] * ctrl(b + 10)
-                  + bv[1] * ctrl(b + 49)
-                  + bv[2] * ctrl(b + 80)
-                  + bv[3] * ctrl(b + 97)
-                  + bv[4] * ctrl(b + 103)
-                  + bv[5] * ctrl(b + 104)
-                  + bv[6] * ctrl(b + 105)
-                  + bv[7] * ctrl(b + 98)
-                  + bv[8] * ctrl(b + 86)
-                  + bv[9] * ctrl(b + 59)
-                  + bv[10] * ctrl(b + 24))
-       + bu[8] * (bv[0] * ctrl(b + 11)
-                  + bv[1] * ctrl(b + 50)
-                  + bv[2] * ctrl(b + 73)
-                  + bv[3] * ctrl(b + 81)
-                  + bv[4] * ctrl(b + 82)
-                  + bv[5] * ctrl(b + 83)
-                  + bv[6] * ctrl(b + 84)
-                  + bv[7] * ctrl(b + 85)
-                  + bv[8] * ctrl(b + 74)
-                  + bv[9] * ctrl(b + 58)
-                  + bv[10] * ctrl(b + 23))
-       + bu[9] * (bv[0] * ctrl(b + 12)
-                  + bv[1] * ctrl(b + 41)
-                  + bv[2] * ctrl(b + 51)
-                  + bv[3] * ctrl(b + 52)
-                  + bv[4] * ctrl(b + 53)
-                  + bv[5] * ctrl(b + 54)
-                  + bv[6] * ctrl(b + 55)
-                  + bv[7] * ctrl(b + 56)
-                  + bv[8] * ctrl(b + 57)
-                  + bv[9] * ctrl(b + 42)
-                  + bv[10] * ctrl(b + 22))
-       + bu[10] * (bv[0] * ctrl(b + 1)
-                  + bv[1] * ctrl(b + 13)
-                  + bv[2] * ctrl(b + 14)
-                  + bv[3] * ctrl(b + 15)
-                  + bv[4] * ctrl(b + 16)
-                  + bv[5] * ctrl(b + 17)
-                  + bv[6] * ctrl(b + 18)
-                  + bv[7] * ctrl(b + 19)
-                  + bv[8] * ctrl(b + 20)
-                  + bv[9] * ctrl(b + 21)
-                  + bv[10] * ctrl(b + 2));
-}
-
-// Field of element e of degree d at (u, v); 0 for a degree outside
-// 0..10. Control value k is texel e * nodes + k.
-float quadField(int d, int e, float u, float v) {
-  switch (d) {
-  case 0: return solp0(e);
-  case 1: return solq1(e * 4, u, v);
-  case 2: return solq2(e * 9, u, v);
-  case 3: return solq3(e * 16, u, v);
-  case 4: return solq4(e * 25, u, v);
-  case 5: return solq5(e * 36, u, v);
-  case 6: return solq6(e * 49, u, v);
-  case 7: return solq7(e * 64, u, v);
-  case 8: return solq8(e * 81, u, v);
-  case 9: return solq9(e * 100, u, v);
-  case 10: return solq10(e * 121, u, v);
-  }
-  return 0.0;
-}
+const int QUA_FIRST[11] = int[11](
+    0, 0, 4, 13, 29, 54, 90, 139, 203, 284, 384);
+const int QUA_LATTICE[505] = int[505](
+    128, 131, 129, 130, 128, 263, 131, 260, 520, 262, 129, 261, 130, 128, 395, 394,
+    131, 388, 1164, 1167, 393, 389, 1165, 1166, 392, 129, 390, 391, 130, 128, 527, 782,
+    525, 131, 516, 2064, 3095, 2067, 524, 773, 3092, 4632, 3094, 779, 518, 2065, 3093, 2066,
+    522, 129, 519, 776, 521, 130, 128, 659, 1298, 1297, 656, 131, 644, 3220, 6431, 6430,
+    3223, 655, 1285, 6424, 12832, 12835, 6429, 1294, 1286, 6425, 12833, 12834, 6428, 1293, 647, 3221,
+    6426, 6427, 3222, 652, 129, 648, 1289, 1290, 651, 130, 128, 791, 1942, 2581, 1940, 787,
+    131, 772, 4632, 11559, 15398, 11557, 4635, 786, 1925, 11548, 28840, 38447, 28843, 11556, 1937, 2566,
+    15389, 38444, 51248, 38446, 15395, 2576, 1927, 11550, 28841, 38445, 28842, 11554, 1935, 776, 4633, 11551,
+    15392, 11553, 4634, 782, 129, 777, 1930, 2571, 1932, 781, 130, 128, 923, 2714, 4505, 4504,
+    2711, 918, 131, 900, 6300, 18863, 31406, 31405, 18860, 6303, 917, 2693, 18848, 56496, 94139, 94138,
+    56499, 18859, 2708, 4486, 31393, 94132, 156860, 156863, 94137, 31402, 4499, 4487, 31394, 94133, 156861, 156862,
+    94136, 31401, 4498, 2696, 18851, 56497, 94134, 94135, 56498, 18856, 2705, 905, 6301, 18852, 31397, 31398,
+    18855, 6302, 912, 129, 906, 2699, 4492, 4493, 2702, 911, 130, 128, 1055, 3614, 7197, 8988,
+    7195, 3610, 1049, 131, 1028, 8224, 28727, 57398, 71733, 57396, 28723, 8227, 1048, 3589, 28708, 100408,
+    200775, 250950, 200773, 100411, 28722, 3607, 7174, 57381, 200764, 401480, 501839, 401483, 200772, 57393, 7190, 8967,
+    71718, 250941, 501836, 627280, 501838, 250947, 71728, 8981, 7176, 57383, 200766, 401481, 501837, 401482, 200770, 57391,
+    7188, 3593, 28712, 100409, 200767, 250944, 200769, 100410, 28718, 3603, 1034, 8225, 28713, 57386, 71723, 57388,
+    28717, 8226, 1042, 129, 1035, 3596, 7181, 8974, 7183, 3600, 1041, 130, 128, 1187, 4642, 10785,
+    16160, 16159, 10782, 4637, 1180, 131, 1156, 10404, 41535, 96830, 145213, 145212, 96827, 41530, 10407, 1179,
+    4613, 41512, 165952, 387155, 580690, 580689, 387152, 165955, 41529, 4634, 10758, 96809, 387140, 903252, 1354847, 1354846,
+    903255, 387151, 96824, 10777, 16135, 145194, 580677, 1354840, 2032224, 2032227, 1354845, 580686, 145207, 16152, 16136, 145195,
+    580678, 1354841, 2032225, 2032226, 1354844, 580685, 145206, 16151, 10761, 96812, 387143, 903253, 1354842, 1354843, 903254, 387148,
+    96821, 10774, 4618, 41517, 165953, 387144, 580681, 580682, 387147, 165954, 41524, 4629, 1163, 10405, 41518, 96815,
+    145200, 145201, 96818, 41523, 10406, 1172, 129, 1164, 4621, 10766, 16143, 16144, 10769, 4626, 1171, 130,
+    128, 1319, 5798, 15397, 26916, 32291, 26914, 15393, 5792, 1311, 131, 1284, 12840, 57671, 153670, 268869,
+    322628, 268867, 153666, 57665, 12843, 1310, 5765, 57644, 259272, 691295, 1209694, 1451613, 1209692, 691291, 259275, 57664,
+    5789, 15366, 153645, 691276, 1843296, 3225711, 3870830, 3225709, 1843299, 691290, 153663, 15388, 26887, 268846, 1209677, 3225700,
+    5644912, 6773879, 5644915, 3225708, 1209689, 268862, 26907, 32264, 322607, 1451598, 3870821, 6773876, 8128632, 6773878, 3870827, 1451608,
+    322621, 32282, 26889, 268848, 1209679, 3225702, 5644913, 6773877, 5644914, 3225706, 1209687, 268860, 26905, 15370, 153649, 691280,
+    1843297, 3225703, 3870824, 3225705, 1843298, 691286, 153659, 15384, 5771, 57650, 259273, 691281, 1209682, 1451603, 1209684, 691285,
+    259274, 57658, 5783, 1292, 12841, 57651, 153652, 268853, 322614, 268855, 153656, 57657, 12842, 1302, 129, 1293,
+    5774, 15375, 26896, 32273, 26898, 15379, 5780, 1301, 130);
 // END GENERATED
 
+// Field of element e, of degree d (0..10; another degree gives 0), at the
+// parameters (u, v): the sum over the lattice points (i, j) of
+// C(d, i) u^i (1 - u)^(d - i) C(d, j) v^j (1 - v)^(d - j) times the control
+// value of the point's node, read at texel e * nodes + node. Rows and
+// columns are summed by Horner's rule in (u, 1 - u) and (v, 1 - v), so a
+// pixel costs one texel fetch and a few products per control value of its
+// own degree, with no power tables.
+float quadField(int d, int e, float u, float v) {
+  if (d == 0) return ctrl(e);
+  if (d < 0 || d > 10) return 0.0;
+  float ru = 1.0 - u, rv = 1.0 - v;
+  int b = e * (d + 1) * (d + 1);
+  int pos = QUA_FIRST[d];
+  float s = 0.0;
+  float ui = 1.0;  // u^i
+  for (int i = 0; i <= d; i++) {
+    // row = sum over j of a_j v^j (1 - v)^(d - j), built as row * (1 - v) + a_j v^j.
+    float row = 0.0;
+    float vj = 1.0;
+    for (int j = 0; j <= d; j++) {
+      int t = QUA_LATTICE[pos];  // node + 128 x weight
+      row = row * rv + float(t >> 7) * vj * ctrl(b + (t & 127));
+      vj *= v;
+      pos++;
+    }
+    // s = sum over i of u^i (1 - u)^(d - i) row_i, the same way.
+    s = s * ru + ui * row;
+    ui *= u;
+  }
+  return s;
+}
+
+// What sets the quadrilateral apart from the triangle: the field at this
+// fragment and its distance in pixels to the nearest wire line (taken with
+// derivatives: call in uniform control flow). The tessellation lines of a
+// quadrilateral are the sides of its small triangles (TypePrim 0).
+float fieldValue() {
+  return quadField(solDeg, gl_PrimitiveID, GBarycentric.x, GBarycentric.y);
+}
+float wirePixels() {
+  vec4 wire = TessOn ? GTessDistance : GEdgeDistance;
+  vec4 pixels = wire / fwidth(wire);
+  float d = min(min(pixels.x, pixels.y), pixels.z);
+  return TessOn && TypePrim == 0 ? d : min(d, pixels.w);
+}
+
+// BEGIN GENERATED copy colormap
+// Copied by belune-glslgen (tools/glslgen) from the region colormap of
+// glsl/tri.fs; edit it there.
 // Colour of x on [lo, hi]: the map's colours spread evenly over the range,
 // neighbours mixed linearly, x clamped to the range.
 vec3 colormap_rgb(float x, float lo, float hi) {
@@ -1119,7 +185,11 @@ vec3 colormap_rgb(float x, float lo, float hi) {
                  texelFetch(colmap, 3 * p2 + 2).r);
   return mix(c1, c2, t);
 }
+// END GENERATED
 
+// BEGIN GENERATED copy face-colouring
+// Copied by belune-glslgen (tools/glslgen) from the region face-colouring of
+// glsl/tri.fs; edit it there.
 // ---- shading: kd is the material's diffuse colour or the field colour ----
 
 float toonDiffuse;   // banded diffuse factor of the toon model
@@ -1226,7 +296,7 @@ void main() {
   int idx = 1;
   float kc = 0.0;
   if (field) {
-    s = quadField(solDeg, gl_PrimitiveID, GBarycentric.x, GBarycentric.y);
+    s = fieldValue();
     if (isnan(s) || s <= Palette[0]) {
       s = Palette[0];
       idx = 1;
@@ -1243,8 +313,7 @@ void main() {
     kc = width > 0.0 ? (s - Palette[idx - 1]) / width : 0.0;
   }
   float dsol = fwidth(s);
-  vec4 wire = TessOn ? GTessDistance : GEdgeDistance;
-  vec4 pixels = wire / fwidth(wire);  // distance to each edge in pixels
+  float d = wirePixels();
   vec3 normal = gl_FrontFacing ? GNormal : -GNormal;
   if (UsePhong == 2) toonTerms(normal);
 
@@ -1285,8 +354,6 @@ void main() {
     return;
   }
 
-  float d = min(min(pixels.x, pixels.y), pixels.z);
-  if (!TessOn || TypePrim != 0) d = min(d, pixels.w);
   float mixVal;
   if (d < Line.Width - 1.0) {
     mixVal = 1.0;
@@ -1299,3 +366,4 @@ void main() {
   }
   FragColor = mix(colour, Line.Color, mixVal);
 }
+// END GENERATED

@@ -13,6 +13,7 @@ in vec2 GBarycentric;   // (u, v) of the element, w = 1 - u - v
 
 layout(location = 0) out vec4 FragColor;
 
+// BEGIN SHARED face-uniforms
 struct LightInfo {
   vec4 Position;  // eye space
   vec3 Intensity;
@@ -54,7 +55,9 @@ uniform bool HighLightAll;
 uniform bool LineOn;
 uniform bool TessOn;
 uniform bool FaceOff;
+// END SHARED
 
+// BEGIN SHARED picking
 // Picking number as a colour: bits 16..23 red, 8..15 green, 0..7 blue,
 // 24..31 alpha, each byte divided by 255.
 vec4 encode_id(int id) {
@@ -64,662 +67,82 @@ vec4 encode_id(int id) {
   int b = id - a * 16777216 - r * 65536 - g * 256;
   return vec4(float(r), float(g), float(b), float(a)) / 255.0;
 }
+// END SHARED
 
 float ctrl(int k) { return texelFetch(tex, k).r; }
 
 // BEGIN GENERATED triangle-field
-// Written by belune-latticegen (tools/latticegen) from the node orderings of
+// Written by belune-glslgen (tools/glslgen) from the node orderings of
 // the library; edit the generator, not this region.
 
-// Degree 0: one value per element.
-float solp0(int e) { return ctrl(e); }
-
-// Degree 1, 3 control values. Node (i, j, k) weighs
-// 1! / (i! j! k!) u^i v^j w^k; grouped by the power of u.
-float solp1(int b, float u, float v, float w) {
-  float pu[2];
-  pu[0] = 1.0;
-  pu[1] = pu[0] * u;
-  float pv[2];
-  pv[0] = 1.0;
-  pv[1] = pv[0] * v;
-  float pw[2];
-  pw[0] = 1.0;
-  pw[1] = pw[0] * w;
-  float s0 = pw[1] * ctrl(b + 2)
-           + pv[1] * ctrl(b + 1);
-  float s1 = ctrl(b + 0);
-  return s0
-       + pu[1] * s1;
-}
-
-// Degree 2, 6 control values. Node (i, j, k) weighs
-// 2! / (i! j! k!) u^i v^j w^k; grouped by the power of u.
-float solp2(int b, float u, float v, float w) {
-  float pu[3];
-  pu[0] = 1.0;
-  pu[1] = pu[0] * u;
-  pu[2] = pu[1] * u;
-  float pv[3];
-  pv[0] = 1.0;
-  pv[1] = pv[0] * v;
-  pv[2] = pv[1] * v;
-  float pw[3];
-  pw[0] = 1.0;
-  pw[1] = pw[0] * w;
-  pw[2] = pw[1] * w;
-  float s0 = pw[2] * ctrl(b + 2)
-           + 2.0 * pv[1] * pw[1] * ctrl(b + 4)
-           + pv[2] * ctrl(b + 1);
-  float s1 = 2.0 * pw[1] * ctrl(b + 5)
-           + 2.0 * pv[1] * ctrl(b + 3);
-  float s2 = ctrl(b + 0);
-  return s0
-       + pu[1] * s1
-       + pu[2] * s2;
-}
-
-// Degree 3, 10 control values. Node (i, j, k) weighs
-// 3! / (i! j! k!) u^i v^j w^k; grouped by the power of u.
-float solp3(int b, float u, float v, float w) {
-  float pu[4];
-  pu[0] = 1.0;
-  pu[1] = pu[0] * u;
-  pu[2] = pu[1] * u;
-  pu[3] = pu[2] * u;
-  float pv[4];
-  pv[0] = 1.0;
-  pv[1] = pv[0] * v;
-  pv[2] = pv[1] * v;
-  pv[3] = pv[2] * v;
-  float pw[4];
-  pw[0] = 1.0;
-  pw[1] = pw[0] * w;
-  pw[2] = pw[1] * w;
-  pw[3] = pw[2] * w;
-  float s0 = pw[3] * ctrl(b + 2)
-           + 3.0 * pv[1] * pw[2] * ctrl(b + 6)
-           + 3.0 * pv[2] * pw[1] * ctrl(b + 5)
-           + pv[3] * ctrl(b + 1);
-  float s1 = 3.0 * pw[2] * ctrl(b + 7)
-           + 6.0 * pv[1] * pw[1] * ctrl(b + 9)
-           + 3.0 * pv[2] * ctrl(b + 4);
-  float s2 = 3.0 * pw[1] * ctrl(b + 8)
-           + 3.0 * pv[1] * ctrl(b + 3);
-  float s3 = ctrl(b + 0);
-  return s0
-       + pu[1] * s1
-       + pu[2] * s2
-       + pu[3] * s3;
-}
-
-// Degree 4, 15 control values. Node (i, j, k) weighs
-// 4! / (i! j! k!) u^i v^j w^k; grouped by the power of u.
-float solp4(int b, float u, float v, float w) {
-  float pu[5];
-  pu[0] = 1.0;
-  pu[1] = pu[0] * u;
-  pu[2] = pu[1] * u;
-  pu[3] = pu[2] * u;
-  pu[4] = pu[3] * u;
-  float pv[5];
-  pv[0] = 1.0;
-  pv[1] = pv[0] * v;
-  pv[2] = pv[1] * v;
-  pv[3] = pv[2] * v;
-  pv[4] = pv[3] * v;
-  float pw[5];
-  pw[0] = 1.0;
-  pw[1] = pw[0] * w;
-  pw[2] = pw[1] * w;
-  pw[3] = pw[2] * w;
-  pw[4] = pw[3] * w;
-  float s0 = pw[4] * ctrl(b + 2)
-           + 4.0 * pv[1] * pw[3] * ctrl(b + 8)
-           + 6.0 * pv[2] * pw[2] * ctrl(b + 7)
-           + 4.0 * pv[3] * pw[1] * ctrl(b + 6)
-           + pv[4] * ctrl(b + 1);
-  float s1 = 4.0 * pw[3] * ctrl(b + 9)
-           + 12.0 * pv[1] * pw[2] * ctrl(b + 14)
-           + 12.0 * pv[2] * pw[1] * ctrl(b + 13)
-           + 4.0 * pv[3] * ctrl(b + 5);
-  float s2 = 6.0 * pw[2] * ctrl(b + 10)
-           + 12.0 * pv[1] * pw[1] * ctrl(b + 12)
-           + 6.0 * pv[2] * ctrl(b + 4);
-  float s3 = 4.0 * pw[1] * ctrl(b + 11)
-           + 4.0 * pv[1] * ctrl(b + 3);
-  float s4 = ctrl(b + 0);
-  return s0
-       + pu[1] * s1
-       + pu[2] * s2
-       + pu[3] * s3
-       + pu[4] * s4;
-}
-
-// Degree 5, 21 control values. Node (i, j, k) weighs
-// 5! / (i! j! k!) u^i v^j w^k; grouped by the power of u.
-float solp5(int b, float u, float v, float w) {
-  float pu[6];
-  pu[0] = 1.0;
-  pu[1] = pu[0] * u;
-  pu[2] = pu[1] * u;
-  pu[3] = pu[2] * u;
-  pu[4] = pu[3] * u;
-  pu[5] = pu[4] * u;
-  float pv[6];
-  pv[0] = 1.0;
-  pv[1] = pv[0] * v;
-  pv[2] = pv[1] * v;
-  pv[3] = pv[2] * v;
-  pv[4] = pv[3] * v;
-  pv[5] = pv[4] * v;
-  float pw[6];
-  pw[0] = 1.0;
-  pw[1] = pw[0] * w;
-  pw[2] = pw[1] * w;
-  pw[3] = pw[2] * w;
-  pw[4] = pw[3] * w;
-  pw[5] = pw[4] * w;
-  float s0 = pw[5] * ctrl(b + 2)
-           + 5.0 * pv[1] * pw[4] * ctrl(b + 10)
-           + 10.0 * pv[2] * pw[3] * ctrl(b + 9)
-           + 10.0 * pv[3] * pw[2] * ctrl(b + 8)
-           + 5.0 * pv[4] * pw[1] * ctrl(b + 7)
-           + pv[5] * ctrl(b + 1);
-  float s1 = 5.0 * pw[4] * ctrl(b + 11)
-           + 20.0 * pv[1] * pw[3] * ctrl(b + 17)
-           + 30.0 * pv[2] * pw[2] * ctrl(b + 19)
-           + 20.0 * pv[3] * pw[1] * ctrl(b + 16)
-           + 5.0 * pv[4] * ctrl(b + 6);
-  float s2 = 10.0 * pw[3] * ctrl(b + 12)
-           + 30.0 * pv[1] * pw[2] * ctrl(b + 20)
-           + 30.0 * pv[2] * pw[1] * ctrl(b + 18)
-           + 10.0 * pv[3] * ctrl(b + 5);
-  float s3 = 10.0 * pw[2] * ctrl(b + 13)
-           + 20.0 * pv[1] * pw[1] * ctrl(b + 15)
-           + 10.0 * pv[2] * ctrl(b + 4);
-  float s4 = 5.0 * pw[1] * ctrl(b + 14)
-           + 5.0 * pv[1] * ctrl(b + 3);
-  float s5 = ctrl(b + 0);
-  return s0
-       + pu[1] * s1
-       + pu[2] * s2
-       + pu[3] * s3
-       + pu[4] * s4
-       + pu[5] * s5;
-}
-
-// Degree 6, 28 control values. Node (i, j, k) weighs
-// 6! / (i! j! k!) u^i v^j w^k; grouped by the power of u.
-float solp6(int b, float u, float v, float w) {
-  float pu[7];
-  pu[0] = 1.0;
-  pu[1] = pu[0] * u;
-  pu[2] = pu[1] * u;
-  pu[3] = pu[2] * u;
-  pu[4] = pu[3] * u;
-  pu[5] = pu[4] * u;
-  pu[6] = pu[5] * u;
-  float pv[7];
-  pv[0] = 1.0;
-  pv[1] = pv[0] * v;
-  pv[2] = pv[1] * v;
-  pv[3] = pv[2] * v;
-  pv[4] = pv[3] * v;
-  pv[5] = pv[4] * v;
-  pv[6] = pv[5] * v;
-  float pw[7];
-  pw[0] = 1.0;
-  pw[1] = pw[0] * w;
-  pw[2] = pw[1] * w;
-  pw[3] = pw[2] * w;
-  pw[4] = pw[3] * w;
-  pw[5] = pw[4] * w;
-  pw[6] = pw[5] * w;
-  float s0 = pw[6] * ctrl(b + 2)
-           + 6.0 * pv[1] * pw[5] * ctrl(b + 12)
-           + 15.0 * pv[2] * pw[4] * ctrl(b + 11)
-           + 20.0 * pv[3] * pw[3] * ctrl(b + 10)
-           + 15.0 * pv[4] * pw[2] * ctrl(b + 9)
-           + 6.0 * pv[5] * pw[1] * ctrl(b + 8)
-           + pv[6] * ctrl(b + 1);
-  float s1 = 6.0 * pw[5] * ctrl(b + 13)
-           + 30.0 * pv[1] * pw[4] * ctrl(b + 20)
-           + 60.0 * pv[2] * pw[3] * ctrl(b + 24)
-           + 60.0 * pv[3] * pw[2] * ctrl(b + 23)
-           + 30.0 * pv[4] * pw[1] * ctrl(b + 19)
-           + 6.0 * pv[5] * ctrl(b + 7);
-  float s2 = 15.0 * pw[4] * ctrl(b + 14)
-           + 60.0 * pv[1] * pw[3] * ctrl(b + 25)
-           + 90.0 * pv[2] * pw[2] * ctrl(b + 27)
-           + 60.0 * pv[3] * pw[1] * ctrl(b + 22)
-           + 15.0 * pv[4] * ctrl(b + 6);
-  float s3 = 20.0 * pw[3] * ctrl(b + 15)
-           + 60.0 * pv[1] * pw[2] * ctrl(b + 26)
-           + 60.0 * pv[2] * pw[1] * ctrl(b + 21)
-           + 20.0 * pv[3] * ctrl(b + 5);
-  float s4 = 15.0 * pw[2] * ctrl(b + 16)
-           + 30.0 * pv[1] * pw[1] * ctrl(b + 18)
-           + 15.0 * pv[2] * ctrl(b + 4);
-  float s5 = 6.0 * pw[1] * ctrl(b + 17)
-           + 6.0 * pv[1] * ctrl(b + 3);
-  float s6 = ctrl(b + 0);
-  return s0
-       + pu[1] * s1
-       + pu[2] * s2
-       + pu[3] * s3
-       + pu[4] * s4
-       + pu[5] * s5
-       + pu[6] * s6;
-}
-
-// Degree 7, 36 control values. Node (i, j, k) weighs
-// 7! / (i! j! k!) u^i v^j w^k; grouped by the power of u.
-float solp7(int b, float u, float v, float w) {
-  float pu[8];
-  pu[0] = 1.0;
-  pu[1] = pu[0] * u;
-  pu[2] = pu[1] * u;
-  pu[3] = pu[2] * u;
-  pu[4] = pu[3] * u;
-  pu[5] = pu[4] * u;
-  pu[6] = pu[5] * u;
-  pu[7] = pu[6] * u;
-  float pv[8];
-  pv[0] = 1.0;
-  pv[1] = pv[0] * v;
-  pv[2] = pv[1] * v;
-  pv[3] = pv[2] * v;
-  pv[4] = pv[3] * v;
-  pv[5] = pv[4] * v;
-  pv[6] = pv[5] * v;
-  pv[7] = pv[6] * v;
-  float pw[8];
-  pw[0] = 1.0;
-  pw[1] = pw[0] * w;
-  pw[2] = pw[1] * w;
-  pw[3] = pw[2] * w;
-  pw[4] = pw[3] * w;
-  pw[5] = pw[4] * w;
-  pw[6] = pw[5] * w;
-  pw[7] = pw[6] * w;
-  float s0 = pw[7] * ctrl(b + 2)
-           + 7.0 * pv[1] * pw[6] * ctrl(b + 14)
-           + 21.0 * pv[2] * pw[5] * ctrl(b + 13)
-           + 35.0 * pv[3] * pw[4] * ctrl(b + 12)
-           + 35.0 * pv[4] * pw[3] * ctrl(b + 11)
-           + 21.0 * pv[5] * pw[2] * ctrl(b + 10)
-           + 7.0 * pv[6] * pw[1] * ctrl(b + 9)
-           + pv[7] * ctrl(b + 1);
-  float s1 = 7.0 * pw[6] * ctrl(b + 15)
-           + 42.0 * pv[1] * pw[5] * ctrl(b + 23)
-           + 105.0 * pv[2] * pw[4] * ctrl(b + 29)
-           + 140.0 * pv[3] * pw[3] * ctrl(b + 28)
-           + 105.0 * pv[4] * pw[2] * ctrl(b + 27)
-           + 42.0 * pv[5] * pw[1] * ctrl(b + 22)
-           + 7.0 * pv[6] * ctrl(b + 8);
-  float s2 = 21.0 * pw[5] * ctrl(b + 16)
-           + 105.0 * pv[1] * pw[4] * ctrl(b + 30)
-           + 210.0 * pv[2] * pw[3] * ctrl(b + 35)
-           + 210.0 * pv[3] * pw[2] * ctrl(b + 34)
-           + 105.0 * pv[4] * pw[1] * ctrl(b + 26)
-           + 21.0 * pv[5] * ctrl(b + 7);
-  float s3 = 35.0 * pw[4] * ctrl(b + 17)
-           + 140.0 * pv[1] * pw[3] * ctrl(b + 31)
-           + 210.0 * pv[2] * pw[2] * ctrl(b + 33)
-           + 140.0 * pv[3] * pw[1] * ctrl(b + 25)
-           + 35.0 * pv[4] * ctrl(b + 6);
-  float s4 = 35.0 * pw[3] * ctrl(b + 18)
-           + 105.0 * pv[1] * pw[2] * ctrl(b + 32)
-           + 105.0 * pv[2] * pw[1] * ctrl(b + 24)
-           + 35.0 * pv[3] * ctrl(b + 5);
-  float s5 = 21.0 * pw[2] * ctrl(b + 19)
-           + 42.0 * pv[1] * pw[1] * ctrl(b + 21)
-           + 21.0 * pv[2] * ctrl(b + 4);
-  float s6 = 7.0 * pw[1] * ctrl(b + 20)
-           + 7.0 * pv[1] * ctrl(b + 3);
-  float s7 = ctrl(b + 0);
-  return s0
-       + pu[1] * s1
-       + pu[2] * s2
-       + pu[3] * s3
-       + pu[4] * s4
-       + pu[5] * s5
-       + pu[6] * s6
-       + pu[7] * s7;
-}
-
-// Degree 8, 45 control values. Node (i, j, k) weighs
-// 8! / (i! j! k!) u^i v^j w^k; grouped by the power of u.
-float solp8(int b, float u, float v, float w) {
-  float pu[9];
-  pu[0] = 1.0;
-  pu[1] = pu[0] * u;
-  pu[2] = pu[1] * u;
-  pu[3] = pu[2] * u;
-  pu[4] = pu[3] * u;
-  pu[5] = pu[4] * u;
-  pu[6] = pu[5] * u;
-  pu[7] = pu[6] * u;
-  pu[8] = pu[7] * u;
-  float pv[9];
-  pv[0] = 1.0;
-  pv[1] = pv[0] * v;
-  pv[2] = pv[1] * v;
-  pv[3] = pv[2] * v;
-  pv[4] = pv[3] * v;
-  pv[5] = pv[4] * v;
-  pv[6] = pv[5] * v;
-  pv[7] = pv[6] * v;
-  pv[8] = pv[7] * v;
-  float pw[9];
-  pw[0] = 1.0;
-  pw[1] = pw[0] * w;
-  pw[2] = pw[1] * w;
-  pw[3] = pw[2] * w;
-  pw[4] = pw[3] * w;
-  pw[5] = pw[4] * w;
-  pw[6] = pw[5] * w;
-  pw[7] = pw[6] * w;
-  pw[8] = pw[7] * w;
-  float s0 = pw[8] * ctrl(b + 2)
-           + 8.0 * pv[1] * pw[7] * ctrl(b + 16)
-           + 28.0 * pv[2] * pw[6] * ctrl(b + 15)
-           + 56.0 * pv[3] * pw[5] * ctrl(b + 14)
-           + 70.0 * pv[4] * pw[4] * ctrl(b + 13)
-           + 56.0 * pv[5] * pw[3] * ctrl(b + 12)
-           + 28.0 * pv[6] * pw[2] * ctrl(b + 11)
-           + 8.0 * pv[7] * pw[1] * ctrl(b + 10)
-           + pv[8] * ctrl(b + 1);
-  float s1 = 8.0 * pw[7] * ctrl(b + 17)
-           + 56.0 * pv[1] * pw[6] * ctrl(b + 26)
-           + 168.0 * pv[2] * pw[5] * ctrl(b + 34)
-           + 280.0 * pv[3] * pw[4] * ctrl(b + 33)
-           + 280.0 * pv[4] * pw[3] * ctrl(b + 32)
-           + 168.0 * pv[5] * pw[2] * ctrl(b + 31)
-           + 56.0 * pv[6] * pw[1] * ctrl(b + 25)
-           + 8.0 * pv[7] * ctrl(b + 9);
-  float s2 = 28.0 * pw[6] * ctrl(b + 18)
-           + 168.0 * pv[1] * pw[5] * ctrl(b + 35)
-           + 420.0 * pv[2] * pw[4] * ctrl(b + 41)
-           + 560.0 * pv[3] * pw[3] * ctrl(b + 43)
-           + 420.0 * pv[4] * pw[2] * ctrl(b + 40)
-           + 168.0 * pv[5] * pw[1] * ctrl(b + 30)
-           + 28.0 * pv[6] * ctrl(b + 8);
-  float s3 = 56.0 * pw[5] * ctrl(b + 19)
-           + 280.0 * pv[1] * pw[4] * ctrl(b + 36)
-           + 560.0 * pv[2] * pw[3] * ctrl(b + 44)
-           + 560.0 * pv[3] * pw[2] * ctrl(b + 42)
-           + 280.0 * pv[4] * pw[1] * ctrl(b + 29)
-           + 56.0 * pv[5] * ctrl(b + 7);
-  float s4 = 70.0 * pw[4] * ctrl(b + 20)
-           + 280.0 * pv[1] * pw[3] * ctrl(b + 37)
-           + 420.0 * pv[2] * pw[2] * ctrl(b + 39)
-           + 280.0 * pv[3] * pw[1] * ctrl(b + 28)
-           + 70.0 * pv[4] * ctrl(b + 6);
-  float s5 = 56.0 * pw[3] * ctrl(b + 21)
-           + 168.0 * pv[1] * pw[2] * ctrl(b + 38)
-           + 168.0 * pv[2] * pw[1] * ctrl(b + 27)
-           + 56.0 * pv[3] * ctrl(b + 5);
-  float s6 = 28.0 * pw[2] * ctrl(b + 22)
-           + 56.0 * pv[1] * pw[1] * ctrl(b + 24)
-           + 28.0 * pv[2] * ctrl(b + 4);
-  float s7 = 8.0 * pw[1] * ctrl(b + 23)
-           + 8.0 * pv[1] * ctrl(b + 3);
-  float s8 = ctrl(b + 0);
-  return s0
-       + pu[1] * s1
-       + pu[2] * s2
-       + pu[3] * s3
-       + pu[4] * s4
-       + pu[5] * s5
-       + pu[6] * s6
-       + pu[7] * s7
-       + pu[8] * s8;
-}
-
-// Degree 9, 55 control values. Node (i, j, k) weighs
-// 9! / (i! j! k!) u^i v^j w^k; grouped by the power of u.
-float solp9(int b, float u, float v, float w) {
-  float pu[10];
-  pu[0] = 1.0;
-  pu[1] = pu[0] * u;
-  pu[2] = pu[1] * u;
-  pu[3] = pu[2] * u;
-  pu[4] = pu[3] * u;
-  pu[5] = pu[4] * u;
-  pu[6] = pu[5] * u;
-  pu[7] = pu[6] * u;
-  pu[8] = pu[7] * u;
-  pu[9] = pu[8] * u;
-  float pv[10];
-  pv[0] = 1.0;
-  pv[1] = pv[0] * v;
-  pv[2] = pv[1] * v;
-  pv[3] = pv[2] * v;
-  pv[4] = pv[3] * v;
-  pv[5] = pv[4] * v;
-  pv[6] = pv[5] * v;
-  pv[7] = pv[6] * v;
-  pv[8] = pv[7] * v;
-  pv[9] = pv[8] * v;
-  float pw[10];
-  pw[0] = 1.0;
-  pw[1] = pw[0] * w;
-  pw[2] = pw[1] * w;
-  pw[3] = pw[2] * w;
-  pw[4] = pw[3] * w;
-  pw[5] = pw[4] * w;
-  pw[6] = pw[5] * w;
-  pw[7] = pw[6] * w;
-  pw[8] = pw[7] * w;
-  pw[9] = pw[8] * w;
-  float s0 = pw[9] * ctrl(b + 2)
-           + 9.0 * pv[1] * pw[8] * ctrl(b + 18)
-           + 36.0 * pv[2] * pw[7] * ctrl(b + 17)
-           + 84.0 * pv[3] * pw[6] * ctrl(b + 16)
-           + 126.0 * pv[4] * pw[5] * ctrl(b + 15)
-           + 126.0 * pv[5] * pw[4] * ctrl(b + 14)
-           + 84.0 * pv[6] * pw[3] * ctrl(b + 13)
-           + 36.0 * pv[7] * pw[2] * ctrl(b + 12)
-           + 9.0 * pv[8] * pw[1] * ctrl(b + 11)
-           + pv[9] * ctrl(b + 1);
-  float s1 = 9.0 * pw[8] * ctrl(b + 19)
-           + 72.0 * pv[1] * pw[7] * ctrl(b + 29)
-           + 252.0 * pv[2] * pw[6] * ctrl(b + 39)
-           + 504.0 * pv[3] * pw[5] * ctrl(b + 38)
-           + 630.0 * pv[4] * pw[4] * ctrl(b + 37)
-           + 504.0 * pv[5] * pw[3] * ctrl(b + 36)
-           + 252.0 * pv[6] * pw[2] * ctrl(b + 35)
-           + 72.0 * pv[7] * pw[1] * ctrl(b + 28)
-           + 9.0 * pv[8] * ctrl(b + 10);
-  float s2 = 36.0 * pw[7] * ctrl(b + 20)
-           + 252.0 * pv[1] * pw[6] * ctrl(b + 40)
-           + 756.0 * pv[2] * pw[5] * ctrl(b + 47)
-           + 1260.0 * pv[3] * pw[4] * ctrl(b + 51)
-           + 1260.0 * pv[4] * pw[3] * ctrl(b + 50)
-           + 756.0 * pv[5] * pw[2] * ctrl(b + 46)
-           + 252.0 * pv[6] * pw[1] * ctrl(b + 34)
-           + 36.0 * pv[7] * ctrl(b + 9);
-  float s3 = 84.0 * pw[6] * ctrl(b + 21)
-           + 504.0 * pv[1] * pw[5] * ctrl(b + 41)
-           + 1260.0 * pv[2] * pw[4] * ctrl(b + 52)
-           + 1680.0 * pv[3] * pw[3] * ctrl(b + 54)
-           + 1260.0 * pv[4] * pw[2] * ctrl(b + 49)
-           + 504.0 * pv[5] * pw[1] * ctrl(b + 33)
-           + 84.0 * pv[6] * ctrl(b + 8);
-  float s4 = 126.0 * pw[5] * ctrl(b + 22)
-           + 630.0 * pv[1] * pw[4] * ctrl(b + 42)
-           + 1260.0 * pv[2] * pw[3] * ctrl(b + 53)
-           + 1260.0 * pv[3] * pw[2] * ctrl(b + 48)
-           + 630.0 * pv[4] * pw[1] * ctrl(b + 32)
-           + 126.0 * pv[5] * ctrl(b + 7);
-  float s5 = 126.0 * pw[4] * ctrl(b + 23)
-           + 504.0 * pv[1] * pw[3] * ctrl(b + 43)
-           + 756.0 * pv[2] * pw[2] * ctrl(b + 45)
-           + 504.0 * pv[3] * pw[1] * ctrl(b + 31)
-           + 126.0 * pv[4] * ctrl(b + 6);
-  float s6 = 84.0 * pw[3] * ctrl(b + 24)
-           + 252.0 * pv[1] * pw[2] * ctrl(b + 44)
-           + 252.0 * pv[2] * pw[1] * ctrl(b + 30)
-           + 84.0 * pv[3] * ctrl(b + 5);
-  float s7 = 36.0 * pw[2] * ctrl(b + 25)
-           + 72.0 * pv[1] * pw[1] * ctrl(b + 27)
-           + 36.0 * pv[2] * ctrl(b + 4);
-  float s8 = 9.0 * pw[1] * ctrl(b + 26)
-           + 9.0 * pv[1] * ctrl(b + 3);
-  float s9 = ctrl(b + 0);
-  return s0
-       + pu[1] * s1
-       + pu[2] * s2
-       + pu[3] * s3
-       + pu[4] * s4
-       + pu[5] * s5
-       + pu[6] * s6
-       + pu[7] * s7
-       + pu[8] * s8
-       + pu[9] * s9;
-}
-
-// Degree 10, 66 control values. Node (i, j, k) weighs
-// 10! / (i! j! k!) u^i v^j w^k; grouped by the power of u.
-float solp10(int b, float u, float v, float w) {
-  float pu[11];
-  pu[0] = 1.0;
-  pu[1] = pu[0] * u;
-  pu[2] = pu[1] * u;
-  pu[3] = pu[2] * u;
-  pu[4] = pu[3] * u;
-  pu[5] = pu[4] * u;
-  pu[6] = pu[5] * u;
-  pu[7] = pu[6] * u;
-  pu[8] = pu[7] * u;
-  pu[9] = pu[8] * u;
-  pu[10] = pu[9] * u;
-  float pv[11];
-  pv[0] = 1.0;
-  pv[1] = pv[0] * v;
-  pv[2] = pv[1] * v;
-  pv[3] = pv[2] * v;
-  pv[4] = pv[3] * v;
-  pv[5] = pv[4] * v;
-  pv[6] = pv[5] * v;
-  pv[7] = pv[6] * v;
-  pv[8] = pv[7] * v;
-  pv[9] = pv[8] * v;
-  pv[10] = pv[9] * v;
-  float pw[11];
-  pw[0] = 1.0;
-  pw[1] = pw[0] * w;
-  pw[2] = pw[1] * w;
-  pw[3] = pw[2] * w;
-  pw[4] = pw[3] * w;
-  pw[5] = pw[4] * w;
-  pw[6] = pw[5] * w;
-  pw[7] = pw[6] * w;
-  pw[8] = pw[7] * w;
-  pw[9] = pw[8] * w;
-  pw[10] = pw[9] * w;
-  float s0 = pw[10] * ctrl(b + 2)
-           + 10.0 * pv[1] * pw[9] * ctrl(b + 20)
-           + 45.0 * pv[2] * pw[8] * ctrl(b + 19)
-           + 120.0 * pv[3] * pw[7] * ctrl(b + 18)
-           + 210.0 * pv[4] * pw[6] * ctrl(b + 17)
-           + 252.0 * pv[5] * pw[5] * ctrl(b + 16)
-           + 210.0 * pv[6] * pw[4] * ctrl(b + 15)
-           + 120.0 * pv[7] * pw[3] * ctrl(b + 14)
-           + 45.0 * pv[8] * pw[2] * ctrl(b + 13)
-           + 10.0 * pv[9] * pw[1] * ctrl(b + 12)
-           + pv[10] * ctrl(b + 1);
-  float s1 = 10.0 * pw[9] * ctrl(b + 21)
-           + 90.0 * pv[1] * pw[8] * ctrl(b + 32)
-           + 360.0 * pv[2] * pw[7] * ctrl(b + 44)
-           + 840.0 * pv[3] * pw[6] * ctrl(b + 43)
-           + 1260.0 * pv[4] * pw[5] * ctrl(b + 42)
-           + 1260.0 * pv[5] * pw[4] * ctrl(b + 41)
-           + 840.0 * pv[6] * pw[3] * ctrl(b + 40)
-           + 360.0 * pv[7] * pw[2] * ctrl(b + 39)
-           + 90.0 * pv[8] * pw[1] * ctrl(b + 31)
-           + 10.0 * pv[9] * ctrl(b + 11);
-  float s2 = 45.0 * pw[8] * ctrl(b + 22)
-           + 360.0 * pv[1] * pw[7] * ctrl(b + 45)
-           + 1260.0 * pv[2] * pw[6] * ctrl(b + 53)
-           + 2520.0 * pv[3] * pw[5] * ctrl(b + 59)
-           + 3150.0 * pv[4] * pw[4] * ctrl(b + 58)
-           + 2520.0 * pv[5] * pw[3] * ctrl(b + 57)
-           + 1260.0 * pv[6] * pw[2] * ctrl(b + 52)
-           + 360.0 * pv[7] * pw[1] * ctrl(b + 38)
-           + 45.0 * pv[8] * ctrl(b + 10);
-  float s3 = 120.0 * pw[7] * ctrl(b + 23)
-           + 840.0 * pv[1] * pw[6] * ctrl(b + 46)
-           + 2520.0 * pv[2] * pw[5] * ctrl(b + 60)
-           + 4200.0 * pv[3] * pw[4] * ctrl(b + 65)
-           + 4200.0 * pv[4] * pw[3] * ctrl(b + 64)
-           + 2520.0 * pv[5] * pw[2] * ctrl(b + 56)
-           + 840.0 * pv[6] * pw[1] * ctrl(b + 37)
-           + 120.0 * pv[7] * ctrl(b + 9);
-  float s4 = 210.0 * pw[6] * ctrl(b + 24)
-           + 1260.0 * pv[1] * pw[5] * ctrl(b + 47)
-           + 3150.0 * pv[2] * pw[4] * ctrl(b + 61)
-           + 4200.0 * pv[3] * pw[3] * ctrl(b + 63)
-           + 3150.0 * pv[4] * pw[2] * ctrl(b + 55)
-           + 1260.0 * pv[5] * pw[1] * ctrl(b + 36)
-           + 210.0 * pv[6] * ctrl(b + 8);
-  float s5 = 252.0 * pw[5] * ctrl(b + 25)
-           + 1260.0 * pv[1] * pw[4] * ctrl(b + 48)
-           + 2520.0 * pv[2] * pw[3] * ctrl(b + 62)
-           + 2520.0 * pv[3] * pw[2] * ctrl(b + 54)
-           + 1260.0 * pv[4] * pw[1] * ctrl(b + 35)
-           + 252.0 * pv[5] * ctrl(b + 7);
-  float s6 = 210.0 * pw[4] * ctrl(b + 26)
-           + 840.0 * pv[1] * pw[3] * ctrl(b + 49)
-           + 1260.0 * pv[2] * pw[2] * ctrl(b + 51)
-           + 840.0 * pv[3] * pw[1] * ctrl(b + 34)
-           + 210.0 * pv[4] * ctrl(b + 6);
-  float s7 = 120.0 * pw[3] * ctrl(b + 27)
-           + 360.0 * pv[1] * pw[2] * ctrl(b + 50)
-           + 360.0 * pv[2] * pw[1] * ctrl(b + 33)
-           + 120.0 * pv[3] * ctrl(b + 5);
-  float s8 = 45.0 * pw[2] * ctrl(b + 28)
-           + 90.0 * pv[1] * pw[1] * ctrl(b + 30)
-           + 45.0 * pv[2] * ctrl(b + 4);
-  float s9 = 10.0 * pw[1] * ctrl(b + 29)
-           + 10.0 * pv[1] * ctrl(b + 3);
-  float s10 = ctrl(b + 0);
-  return s0
-       + pu[1] * s1
-       + pu[2] * s2
-       + pu[3] * s3
-       + pu[4] * s4
-       + pu[5] * s5
-       + pu[6] * s6
-       + pu[7] * s7
-       + pu[8] * s8
-       + pu[9] * s9
-       + pu[10] * s10;
-}
-
-// Field of element e of degree d at (u, v, 1 - u - v); 0 for a degree
-// outside 0..10. Control value k is texel e * nodes + k.
-float triangleField(int d, int e, float u, float v) {
-  float w = 1.0 - u - v;
-  switch (d) {
-  case 0: return solp0(e);
-  case 1: return solp1(e * 3, u, v, w);
-  case 2: return solp2(e * 6, u, v, w);
-  case 3: return solp3(e * 10, u, v, w);
-  case 4: return solp4(e * 15, u, v, w);
-  case 5: return solp5(e * 21, u, v, w);
-  case 6: return solp6(e * 28, u, v, w);
-  case 7: return solp7(e * 36, u, v, w);
-  case 8: return solp8(e * 45, u, v, w);
-  case 9: return solp9(e * 55, u, v, w);
-  case 10: return solp10(e * 66, u, v, w);
-  }
-  return 0.0;
-}
+const int TRI_FIRST[11] = int[11](
+    0, 0, 3, 9, 19, 34, 55, 83, 119, 164, 219);
+const int TRI_LATTICE[285] = int[285](
+    129, 130, 128, 129, 260, 130, 259, 261, 128, 129, 389, 390, 130, 388, 777, 391,
+    387, 392, 128, 129, 518, 775, 520, 130, 517, 1549, 1550, 521, 772, 1548, 778, 515,
+    523, 128, 129, 647, 1288, 1289, 650, 130, 646, 2576, 3859, 2577, 651, 1285, 3858, 3860,
+    1292, 1284, 2575, 1293, 643, 654, 128, 129, 776, 1929, 2570, 1931, 780, 130, 775, 3859,
+    7703, 7704, 3860, 781, 1926, 7702, 11547, 7705, 1934, 2565, 7701, 7706, 2575, 1924, 3858, 1936,
+    771, 785, 128, 129, 905, 2698, 4491, 4492, 2701, 910, 130, 904, 5398, 13467, 17948, 13469,
+    5399, 911, 2695, 13466, 26914, 26915, 13470, 2704, 4486, 17945, 26913, 17951, 4497, 4485, 13464, 13472,
+    4498, 2692, 5397, 2707, 899, 916, 128, 129, 1034, 3595, 7180, 8973, 7182, 3599, 1040, 130,
+    1033, 7193, 21535, 35872, 35873, 21538, 7194, 1041, 3592, 21534, 53800, 71723, 53801, 21539, 3602, 7175,
+    35869, 71722, 71724, 35876, 7187, 8966, 35868, 53799, 35877, 8980, 7173, 21531, 21542, 7189, 3588, 7192,
+    3606, 1027, 1047, 128, 129, 1163, 4620, 10765, 16142, 16143, 10768, 4625, 1170, 130, 1162, 9244,
+    32291, 64548, 80677, 64550, 32295, 9245, 1171, 4617, 32290, 96814, 161330, 161331, 96815, 32296, 4628, 10760,
+    64545, 161329, 215094, 161332, 64553, 10773, 16135, 80672, 161328, 161333, 80682, 16150, 16134, 64543, 96813, 64555,
+    16151, 10757, 32286, 32300, 10776, 4612, 9243, 4633, 1155, 1178, 128, 129, 1292, 5773, 15374, 26895,
+    32272, 26897, 15378, 5779, 1300, 130, 1291, 11551, 46119, 107560, 161321, 161322, 107563, 46124, 11552, 1301,
+    5770, 46118, 161332, 322617, 403258, 322619, 161333, 46125, 5782, 15369, 107557, 322616, 537664, 537665, 322620, 107566,
+    15383, 26888, 161316, 403255, 537663, 403261, 161327, 26904, 32263, 161315, 322614, 322622, 161328, 32281, 26886, 107554,
+    161331, 107569, 26906, 15365, 46113, 46130, 15387, 5764, 11550, 5788, 1283, 1309, 128);
 // END GENERATED
 
+// Field of element e, of degree d (0..10; another degree gives 0), at the
+// parameters (u, v, w = 1 - u - v): the sum over the lattice points
+// (i, j, k) of d!/(i! j! k!) u^i v^j w^k times the control value of the
+// point's node, read at texel e * nodes + node. Each row of equal i is
+// summed by Horner's rule in v and w, the rows by running powers of u, so
+// a pixel costs one texel fetch and a few products per control value of
+// its own degree, with no power tables.
+float triangleField(int d, int e, float u, float v) {
+  if (d == 0) return ctrl(e);
+  if (d < 0 || d > 10) return 0.0;
+  float w = 1.0 - u - v;
+  int b = e * ((d + 1) * (d + 2) / 2);
+  int pos = TRI_FIRST[d];
+  float s = 0.0;
+  float ui = 1.0;  // u^i
+  for (int i = 0; i <= d; i++) {
+    // Points (i, j, d - i - j) for j = d - i down to 0:
+    // row = sum of a_j v^j w^(d - i - j), built as row * v + a_j w^(d - i - j).
+    float row = 0.0;
+    float wk = 1.0;
+    for (int j = d - i; j >= 0; j--) {
+      int t = TRI_LATTICE[pos];  // node + 128 x weight
+      row = row * v + float(t >> 7) * wk * ctrl(b + (t & 127));
+      wk *= w;
+      pos++;
+    }
+    s += ui * row;
+    ui *= u;
+  }
+  return s;
+}
+
+// What sets the triangle apart from the quadrilateral: the field at this
+// fragment and its distance in pixels to the nearest wire line (taken with
+// derivatives: call in uniform control flow).
+float fieldValue() {
+  return triangleField(solDeg, gl_PrimitiveID, GBarycentric.x, GBarycentric.y);
+}
+float wirePixels() {
+  vec3 wire = TessOn ? GTessDistance : GEdgeDistance;
+  vec3 pixels = wire / fwidth(wire);
+  return min(min(pixels.x, pixels.y), pixels.z);
+}
+
+// BEGIN SHARED colormap
 // Colour of x on [lo, hi]: the map's colours spread evenly over the range,
 // neighbours mixed linearly, x clamped to the range.
 vec3 colormap_rgb(float x, float lo, float hi) {
@@ -739,7 +162,9 @@ vec3 colormap_rgb(float x, float lo, float hi) {
                  texelFetch(colmap, 3 * p2 + 2).r);
   return mix(c1, c2, t);
 }
+// END SHARED
 
+// BEGIN SHARED face-colouring
 // ---- shading: kd is the material's diffuse colour or the field colour ----
 
 float toonDiffuse;   // banded diffuse factor of the toon model
@@ -846,7 +271,7 @@ void main() {
   int idx = 1;
   float kc = 0.0;
   if (field) {
-    s = triangleField(solDeg, gl_PrimitiveID, GBarycentric.x, GBarycentric.y);
+    s = fieldValue();
     if (isnan(s) || s <= Palette[0]) {
       s = Palette[0];
       idx = 1;
@@ -863,8 +288,7 @@ void main() {
     kc = width > 0.0 ? (s - Palette[idx - 1]) / width : 0.0;
   }
   float dsol = fwidth(s);
-  vec3 wire = TessOn ? GTessDistance : GEdgeDistance;
-  vec3 pixels = wire / fwidth(wire);  // distance to each edge in pixels
+  float d = wirePixels();
   vec3 normal = gl_FrontFacing ? GNormal : -GNormal;
   if (UsePhong == 2) toonTerms(normal);
 
@@ -905,7 +329,6 @@ void main() {
     return;
   }
 
-  float d = min(min(pixels.x, pixels.y), pixels.z);
   float mixVal;
   if (d < Line.Width - 1.0) {
     mixVal = 1.0;
@@ -918,3 +341,4 @@ void main() {
   }
   FragColor = mix(colour, Line.Color, mixVal);
 }
+// END SHARED

@@ -1,28 +1,39 @@
-// belune-latticegen [REPO_ROOT]
-// Writes the Bernstein evaluation code of the face stages from the
-// library's own node orderings (NodeToLattice, LatticeToNode), so that the
-// shaders read control values in exactly the order the conversion writes
-// them. Every stage file under glsl/ may hold regions
+// belune-glslgen [REPO_ROOT]
+// Writes the generated regions of the stage files under glsl/: the tables
+// of the Bernstein evaluation, from the library's own node orderings
+// (NodeToLattice, LatticeToNode), so that the shaders read control values
+// in exactly the order the conversion writes them; and the copies of code
+// that several stage files share (every stage file compiles on its own,
+// so shared code stands in each of them, from one source).
 //
-//   // BEGIN GENERATED <kind> [degree]
+//   // BEGIN SHARED <name>          code written by hand, copied elsewhere
+//   ...
+//   // END SHARED
+//
+//   // BEGIN GENERATED <kind> [degree]   replaced by this tool
 //   ...
 //   // END GENERATED
 //
-// whose content this tool replaces; everything outside stays as written.
-// Kinds:
-//   triangle-field        solp0 .. solp10 and triangleField (fragment stage)
-//   quadrilateral-field   solp0, solq1 .. solq10 and quadField (fragment stage)
+// Everything outside the generated regions stays as written. Kinds:
+//   copy NAME             the SHARED region NAME of another stage file
+//   triangle-field        TRI_FIRST, TRI_LATTICE: node and multinomial of
+//                         every lattice point of degrees 1 to 10, in
+//                         lattice order (fragment stage)
+//   quadrilateral-field   QUA_FIRST, QUA_LATTICE: the same with products of
+//                         binomials (fragment stage)
 //   triangle-patch D      bezierPatch: point and partial derivatives of a
 //                         Bezier triangle of degree D (evaluation stage)
 //   quadrilateral-patch D the same for a tensor-product quadrilateral
 //   quadrilateral-lattice D  NODE: the node of each lattice point of a
 //                         quadrilateral of degree D (control stage)
 //
-// Powers of the parameters are formed once per call, multinomial and
-// binomial weights are literal constants, and every sum is written out, so
-// a degree costs only its own terms. The output depends on nothing but the
-// ordering tables and this file: running it again must leave the tree
-// unchanged (tools/ci.d/40-lattice.sh checks that).
+// The fragment stages read a field of any degree through one loop over the
+// lattice points of that degree, so a pixel costs what its degree needs
+// (processors that run every branch of a shader, such as llvmpipe, would
+// otherwise pay for all degrees); the evaluation stages, of one degree
+// each, get the sums written out. The output depends on nothing but the
+// ordering tables and the stage files' own SHARED regions: running it again
+// must leave the tree unchanged (tools/ci.d/40-glsl.sh checks that).
 // Exit status: 0 on success, 1 when a file cannot be read or written or a
 // region is malformed (one line on standard error).
 #include "bezier/bezier.h"
@@ -33,7 +44,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +55,13 @@ namespace {
 
 const char* const kBegin = "// BEGIN GENERATED ";
 const char* const kEnd = "// END GENERATED";
+const char* const kSharedBegin = "// BEGIN SHARED ";
+const char* const kSharedEnd = "// END SHARED";
+
+struct Shared {
+    std::string file;  // where the region is written by hand
+    std::string text;  // its lines, each with its line end
+};
 
 double factorial(int n)
 {
@@ -126,47 +146,54 @@ int quadNode(int x, int y, int d) { return LatticeToNode(OrvShapeQuadrilateral, 
 
 // ---- fragment stages: field values ----
 
-void triangleFieldDegree(std::ostringstream& o, int d)
+// Writes `const <type> name[n] = <type>[n](...);`, sixteen values a line.
+void table(std::ostringstream& o, const char* type, const char* name,
+           const std::vector<std::string>& values)
 {
-    const int n = orv_NodesPerElement(OrvShapeTriangle, d);
-    o << "\n// Degree " << d << ", " << n << " control values. Node (i, j, k) weighs\n"
-      << "// " << d << "! / (i! j! k!) u^i v^j w^k; grouped by the power of u.\n";
-    o << "float solp" << d << "(int b, float u, float v, float w) {\n";
-    powers(o, "pu", "u", d);
-    powers(o, "pv", "v", d);
-    powers(o, "pw", "w", d);
-    std::vector<std::string> outer;
-    for (int i = 0; i <= d; ++i) {
-        std::vector<std::string> terms;
-        for (int j = 0; j <= d - i; ++j) {
-            const int k = d - i - j;
-            const int node = LatticeToNode(OrvShapeTriangle, d)[posTri(i, j, k, d)];
-            const double m = factorial(d) / (factorial(i) * factorial(j) * factorial(k));
-            terms.push_back(product({literal(m), power("pv", j), power("pw", k),
-                                     "ctrl(b + " + std::to_string(node) + ")"}));
-        }
-        o << "  float s" << i << " = " << sum(terms, "           ") << ";\n";
-        outer.push_back(product({power("pu", i), "s" + std::to_string(i)}));
+    const size_t n = values.size();
+    o << "const " << type << " " << name << "[" << n << "] = " << type << "[" << n << "](";
+    for (size_t k = 0; k < n; ++k) {
+        if (k % 16 == 0)
+            o << "\n    ";
+        o << values[k] << (k + 1 < n ? (k % 16 == 15 ? "," : ", ") : "");
     }
-    o << "  return " << sum(outer, "       ") << ";\n}\n";
+    o << ");\n";
 }
 
-void triangleField(std::ostringstream& o)
+// Tables of the field stages for degrees 1 to 10, the lattice points of
+// each degree in lattice order one after the other: <P>_FIRST[d] is where
+// degree d starts; each entry of <P>_LATTICE packs the point's node (its
+// texel within the element, bits 0 to 6) and its integer weight (bits 7
+// and up): the multinomial d! / (i! j! k!) of a triangle, the product of
+// binomials C(d, i) C(d, j) of a quadrilateral. The lattice order is the
+// library's: triangles by i ascending, then j descending; quadrilaterals by
+// i, then j. One packed entry is one table read per control value.
+void fieldTables(std::ostringstream& o, int shape, const char* prefix)
 {
-    o << "\n// Degree 0: one value per element.\n"
-      << "float solp0(int e) { return ctrl(e); }\n";
-    for (int d = 1; d <= ORV_MAX_DEGREE; ++d)
-        triangleFieldDegree(o, d);
-    o << "\n// Field of element e of degree d at (u, v, 1 - u - v); 0 for a degree\n"
-      << "// outside 0.." << ORV_MAX_DEGREE << ". Control value k is texel e * nodes + k.\n"
-      << "float triangleField(int d, int e, float u, float v) {\n"
-      << "  float w = 1.0 - u - v;\n"
-      << "  switch (d) {\n"
-      << "  case 0: return solp0(e);\n";
-    for (int d = 1; d <= ORV_MAX_DEGREE; ++d)
-        o << "  case " << d << ": return solp" << d << "(e * "
-          << orv_NodesPerElement(OrvShapeTriangle, d) << ", u, v, w);\n";
-    o << "  }\n  return 0.0;\n}\n";
+    std::vector<std::string> first(1, "0"), entry;
+    for (int d = ORV_MIN_DEGREE; d <= ORV_MAX_DEGREE; ++d) {
+        first.push_back(std::to_string(entry.size()));
+        const int* inverse = LatticeToNode(shape, d);
+        auto add = [&](int node, double weight) {
+            entry.push_back(std::to_string(node + 128 * static_cast<long>(weight)));
+        };
+        for (int i = 0; i <= d; ++i) {
+            if (shape == OrvShapeTriangle) {
+                for (int j = d - i; j >= 0; --j) {
+                    const int k = d - i - j;
+                    add(inverse[posTri(i, j, k, d)],
+                        factorial(d) / (factorial(i) * factorial(j) * factorial(k)));
+                }
+            } else {
+                for (int j = 0; j <= d; ++j)
+                    add(inverse[posQua(i, j, d)], binomial(d, i) * binomial(d, j));
+            }
+        }
+    }
+    const std::string p = prefix;
+    o << "\n";
+    table(o, "int", (p + "_FIRST").c_str(), first);
+    table(o, "int", (p + "_LATTICE").c_str(), entry);
 }
 
 // Declares b<x>[0..d] = C(d, i) x^i (1 - x)^(d - i) from the powers p<x>
@@ -181,43 +208,6 @@ void bernstein(std::ostringstream& o, const std::string& x, int d)
           << product({literal(binomial(d, i)), power(("p" + x).c_str(), i),
                       power(("r" + x).c_str(), d - i)})
           << ";\n";
-}
-
-void quadFieldDegree(std::ostringstream& o, int d)
-{
-    const int n = orv_NodesPerElement(OrvShapeQuadrilateral, d);
-    o << "\n// Degree " << d << ", " << n << " control values. Node (i, j) weighs\n"
-      << "// C(" << d << ", i) u^i (1 - u)^(" << d << " - i) C(" << d << ", j) v^j (1 - v)^(" << d
-      << " - j).\n";
-    o << "float solq" << d << "(int b, float u, float v) {\n";
-    bernstein(o, "u", d);
-    bernstein(o, "v", d);
-    std::vector<std::string> outer;
-    for (int i = 0; i <= d; ++i) {
-        std::vector<std::string> terms;
-        for (int j = 0; j <= d; ++j)
-            terms.push_back("bv[" + std::to_string(j) + "] * ctrl(b + " +
-                            std::to_string(quadNode(i, j, d)) + ")");
-        outer.push_back("bu[" + std::to_string(i) + "] * (" + sum(terms, "                  ") + ")");
-    }
-    o << "  return " << sum(outer, "       ") << ";\n}\n";
-}
-
-void quadField(std::ostringstream& o)
-{
-    o << "\n// Degree 0: one value per element.\n"
-      << "float solp0(int e) { return ctrl(e); }\n";
-    for (int d = 1; d <= ORV_MAX_DEGREE; ++d)
-        quadFieldDegree(o, d);
-    o << "\n// Field of element e of degree d at (u, v); 0 for a degree outside\n"
-      << "// 0.." << ORV_MAX_DEGREE << ". Control value k is texel e * nodes + k.\n"
-      << "float quadField(int d, int e, float u, float v) {\n"
-      << "  switch (d) {\n"
-      << "  case 0: return solp0(e);\n";
-    for (int d = 1; d <= ORV_MAX_DEGREE; ++d)
-        o << "  case " << d << ": return solq" << d << "(e * "
-          << orv_NodesPerElement(OrvShapeQuadrilateral, d) << ", u, v);\n";
-    o << "  }\n  return 0.0;\n}\n";
 }
 
 // ---- evaluation stages: geometry ----
@@ -346,20 +336,33 @@ void quadLattice(std::ostringstream& o, int d)
 
 // ---- regions ----
 
-bool generate(const std::string& spec, std::string& out, std::string& err)
+bool generate(const std::string& spec, const std::map<std::string, Shared>& shared,
+              std::string& out, std::string& err)
 {
     std::istringstream in(spec);
-    std::string kind;
+    std::string kind, name;
     int degree = 0;
     in >> kind;
-    const bool hasDegree = static_cast<bool>(in >> degree);
     std::ostringstream o;
-    o << "// Written by belune-latticegen (tools/latticegen) from the node orderings of\n"
+    if (kind == "copy" && (in >> name)) {
+        const auto it = shared.find(name);
+        if (it == shared.end()) {
+            err = "no shared region '" + name + "'";
+            return false;
+        }
+        o << "// Copied by belune-glslgen (tools/glslgen) from the region " << name << " of\n"
+          << "// " << it->second.file << "; edit it there.\n"
+          << it->second.text;
+        out = o.str();
+        return true;
+    }
+    const bool hasDegree = static_cast<bool>(in >> degree);
+    o << "// Written by belune-glslgen (tools/glslgen) from the node orderings of\n"
       << "// the library; edit the generator, not this region.\n";
     if (kind == "triangle-field" && !hasDegree)
-        triangleField(o);
+        fieldTables(o, OrvShapeTriangle, "TRI");
     else if (kind == "quadrilateral-field" && !hasDegree)
-        quadField(o);
+        fieldTables(o, OrvShapeQuadrilateral, "QUA");
     else if (kind == "triangle-patch" && hasDegree && degree >= 2 && degree <= 4)
         trianglePatch(o, degree);
     else if (kind == "quadrilateral-patch" && hasDegree && degree >= 1 && degree <= 4)
@@ -374,33 +377,76 @@ bool generate(const std::string& spec, std::string& out, std::string& err)
     return true;
 }
 
-// Rewrites the generated regions of one file; false with err on failure.
-bool processFile(const std::string& path, int& regions, std::string& err)
+bool readLines(const std::string& path, std::vector<std::string>& lines, std::string& err)
 {
     std::ifstream f(path);
     if (!f) {
         err = "cannot read " + path;
         return false;
     }
-    std::vector<std::string> lines;
     for (std::string line; std::getline(f, line);)
         lines.push_back(line);
-    f.close();
+    return true;
+}
+
+bool startsWith(const std::string& line, const char* prefix)
+{
+    return line.compare(0, strlen(prefix), prefix) == 0;
+}
+
+// Index of the first line from `from` on that equals `end`, or lines.size().
+size_t findEnd(const std::vector<std::string>& lines, size_t from, const char* end)
+{
+    while (from < lines.size() && lines[from] != end)
+        ++from;
+    return from;
+}
+
+// Collects the SHARED regions of one file (name is the file's own name).
+bool collectShared(const std::string& path, const std::string& name,
+                   std::map<std::string, Shared>& shared, std::string& err)
+{
+    std::vector<std::string> lines;
+    if (!readLines(path, lines, err))
+        return false;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (!startsWith(lines[k], kSharedBegin))
+            continue;
+        const std::string region = lines[k].substr(strlen(kSharedBegin));
+        const size_t end = findEnd(lines, k + 1, kSharedEnd);
+        if (end == lines.size() || shared.count(region)) {
+            err = path + ":" + std::to_string(k + 1) + ": shared region '" + region +
+                  (end == lines.size() ? "' without its end line" : "' written twice");
+            return false;
+        }
+        Shared& s = shared[region];
+        s.file = "glsl/" + name;
+        for (size_t i = k + 1; i < end; ++i)
+            s.text += lines[i] + "\n";
+        k = end;
+    }
+    return true;
+}
+
+// Rewrites the generated regions of one file; false with err on failure.
+bool processFile(const std::string& path, const std::map<std::string, Shared>& shared,
+                 int& regions, std::string& err)
+{
+    std::vector<std::string> lines;
+    if (!readLines(path, lines, err))
+        return false;
     std::string text;
-    const size_t beginLen = std::string(kBegin).size();
     for (size_t k = 0; k < lines.size(); ++k) {
         text += lines[k] + "\n";
-        if (lines[k].compare(0, beginLen, kBegin) != 0)
+        if (!startsWith(lines[k], kBegin))
             continue;
-        size_t end = k + 1;
-        while (end < lines.size() && lines[end] != kEnd)
-            ++end;
+        const size_t end = findEnd(lines, k + 1, kEnd);
         if (end == lines.size()) {
             err = path + ":" + std::to_string(k + 1) + ": generated region without its end line";
             return false;
         }
         std::string body;
-        if (!generate(lines[k].substr(beginLen), body, err)) {
+        if (!generate(lines[k].substr(strlen(kBegin)), shared, body, err)) {
             err = path + ":" + std::to_string(k + 1) + ": " + err;
             return false;
         }
@@ -421,33 +467,38 @@ bool processFile(const std::string& path, int& regions, std::string& err)
 int main(int argc, char** argv)
 {
     if (argc > 2) {
-        fprintf(stderr, "usage: belune-latticegen [REPO_ROOT]\n");
+        fprintf(stderr, "usage: belune-glslgen [REPO_ROOT]\n");
         return 1;
     }
     const std::string dir = std::string(argc == 2 ? argv[1] : ".") + "/glsl";
     DIR* d = opendir(dir.c_str());
     if (!d) {
-        fprintf(stderr, "belune-latticegen: cannot open %s\n", dir.c_str());
+        fprintf(stderr, "belune-glslgen: cannot open %s\n", dir.c_str());
         return 1;
     }
-    std::vector<std::string> files;
+    std::vector<std::string> names;
     while (dirent* e = readdir(d)) {
         const std::string name = e->d_name;
         const size_t dot = name.rfind('.');
         const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
-        if (ext == ".fs" || ext == ".tcs" || ext == ".tes")
-            files.push_back(dir + "/" + name);
+        if (ext == ".vs" || ext == ".tcs" || ext == ".tes" || ext == ".gs" || ext == ".fs")
+            names.push_back(name);
     }
     closedir(d);
-    std::sort(files.begin(), files.end());
+    std::sort(names.begin(), names.end());
+    std::map<std::string, Shared> shared;
     int regions = 0;
-    for (const std::string& path : files) {
-        std::string err;
-        if (!processFile(path, regions, err)) {
-            fprintf(stderr, "belune-latticegen: %s\n", err.c_str());
+    std::string err;
+    for (const std::string& name : names)
+        if (!collectShared(dir + "/" + name, name, shared, err)) {
+            fprintf(stderr, "belune-glslgen: %s\n", err.c_str());
             return 1;
         }
-    }
-    printf("belune-latticegen: %d generated regions in %s\n", regions, dir.c_str());
+    for (const std::string& name : names)
+        if (!processFile(dir + "/" + name, shared, regions, err)) {
+            fprintf(stderr, "belune-glslgen: %s\n", err.c_str());
+            return 1;
+        }
+    printf("belune-glslgen: %d generated regions in %s\n", regions, dir.c_str());
     return 0;
 }

@@ -4,7 +4,7 @@
 # files differ from what the generator writes.
 set -euo pipefail
 build="${BUILD_DIR:-build}"
-cmake --build "$build" --target belune-latticegen >/dev/null
-"$build/belune-latticegen" .
+cmake --build "$build" --target belune-glslgen >/dev/null
+"$build/belune-glslgen" .
 git diff --exit-code -- glsl
 echo "lattice: generated stage code up to date"
