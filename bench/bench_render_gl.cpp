@@ -128,8 +128,8 @@ std::unique_ptr<FieldScene> makeScene(GLContext* ctx, int type, int fieldDegree)
   auto* gl = ctx->gl;
   auto s = std::make_unique<FieldScene>();
   s->programName = type == ORV_DRAW_QUAD ? "QuaSha" : (type == ORV_DRAW_TRIANGLEP4 ? "P4TriSha" : "TriSha");
-  s->object.reset(createDrawObject(type, 1));
-  s->buffer.reset(createBufferObject(s->object.get()));
+  s->object = createDrawObject(type, 1);
+  s->buffer = createBufferObject(s->object.get());
   std::vector<float> xyz;
   int elements = 0;
   const float h = 2.0f / kCells;
@@ -204,10 +204,7 @@ void BM_FieldFrame(benchmark::State& state, int type, int degree, int tessLevel)
       1e9 * own / (double(state.iterations()) * kWidth * kHeight);
   const char* threads = getenv("LP_NUM_THREADS");
   state.SetLabel(std::string("llvmpipe threads: ") + (threads ? threads : "default"));
-  for (FieldScene* s : {base.get(), scene.get()}) {
-    s->buffer->releaseVao(ctx->gl);
-    s->buffer->releaseTextures(ctx->gl);
-  }
+  for (FieldScene* s : {base.get(), scene.get()}) s->buffer->releaseGL(ctx->gl);
 }
 
 BENCHMARK_CAPTURE(BM_FieldFrame, triangles_degree1, ORV_DRAW_TRIANGLE, 1, 4)

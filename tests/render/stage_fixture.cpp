@@ -7,10 +7,7 @@
 #include "stage_programs.h"
 
 void TestElement::release() {
-  if (buffer && gl) {
-    buffer->releaseVao(gl);
-    buffer->releaseTextures(gl);
-  }
+  if (buffer && gl) buffer->releaseGL(gl);
 }
 
 TestElement& TestElement::operator=(TestElement&& other) {
@@ -31,7 +28,7 @@ GLSLProgram& StageFixture::program(const char* name, int width, int height) {
   if (!p) {
     p.reset(new GLSLProgram);
     p->setFunctions(gl);
-    const StageProgram* s = findStageProgram(name);
+    const SceneProgram* s = findStageProgram(name);
     EXPECT_NE(s, nullptr) << name;
     if (s) buildStageProgram(*p, *s);
   }
@@ -52,11 +49,11 @@ TestElement StageFixture::element(int drawType, const std::vector<float>& xyz, i
   TestElement e;
   e.gl = gl;
   testing::internal::CaptureStdout();
-  e.object.reset(createDrawObject(drawType, 1));
+  e.object = createDrawObject(drawType, 1);
   testing::internal::GetCapturedStdout();
   EXPECT_NE(e.object, nullptr) << drawType;
   if (!e.object) return e;
-  e.buffer.reset(createBufferObject(e.object.get()));
+  e.buffer = createBufferObject(e.object.get());
   EXPECT_NE(e.buffer, nullptr) << drawType;
   if (e.buffer)
     e.buffer->updateVao(gl, static_cast<int>(xyz.size() / 3), xyz.data(), nElt, idx.data());

@@ -1,7 +1,8 @@
-// The shader programs of the bundle as the scene window links them, and a
-// plain set of uniform values that draws in normalised device coordinates:
-// identity matrices, object coordinates equal to scene coordinates. Shared
-// by the GL tests of the stages and the GL benchmarks (no test framework).
+// The shader programs of the bundle as the scene window links them (its
+// program table), and a plain set of uniform values that draws in
+// normalised device coordinates: identity matrices, object coordinates
+// equal to scene coordinates. Shared by the GL tests of the stages and the
+// GL benchmarks (no test framework).
 #ifndef BELUNE_TESTS_RENDER_STAGE_PROGRAMS_H
 #define BELUNE_TESTS_RENDER_STAGE_PROGRAMS_H
 
@@ -10,58 +11,22 @@
 #include <cstring>
 
 #include "render/glslprogram.h"
+#include "scene/programs.h"
 
-struct StageProgram {
-  const char* name;
-  const char* vs;
-  const char* tcs;  // null: no tessellation
-  const char* tes;
-  const char* gs;   // null: no geometry stage
-  const char* fs;
-};
-
-// The seventeen programs, by name.
-inline const StageProgram* stagePrograms(int* count) {
-  static const StageProgram table[] = {
-      {"CrnSha", "pnt.vs", nullptr, nullptr, nullptr, "pnt.fs"},
-      {"EdgSha", "tri.vs", nullptr, nullptr, "edg.gs", "edg.fs"},
-      {"P2EdgSha", "edgpk.vs", "edgp2.tcs", "edgp2.tes", "edgpk.gs", "edg.fs"},
-      {"P3EdgSha", "edgpk.vs", "edgp3.tcs", "edgp3.tes", "edgpk.gs", "edg.fs"},
-      {"P4EdgSha", "edgpk.vs", "edgp4.tcs", "edgp4.tes", "edgpk.gs", "edg.fs"},
-      {"TriSha", "tri.vs", nullptr, nullptr, "tri.gs", "tri.fs"},
-      {"QuaSha", "quaqk.vs", "qua.tcs", "qua.tes", "quaqk.gs", "qua.fs"},
-      {"Q2QuaSha", "quaqk.vs", "quaq2.tcs", "quaq2.tes", "quaqk.gs", "qua.fs"},
-      {"Q3QuaSha", "quaqk.vs", "quaq3.tcs", "quaq3.tes", "quaqk.gs", "qua.fs"},
-      {"Q4QuaSha", "quaqk.vs", "quaq4.tcs", "quaq4.tes", "quaqk.gs", "qua.fs"},
-      {"PntSha", "pnt.vs", nullptr, nullptr, nullptr, "pnt.fs"},
-      {"P2TriSha", "tripk.vs", "trip2.tcs", "trip2.tes", "tripk.gs", "tri.fs"},
-      {"P3TriSha", "tripk.vs", "trip3.tcs", "trip3.tes", "tripk.gs", "tri.fs"},
-      {"P4TriSha", "tripk.vs", "trip4.tcs", "trip4.tes", "tripk.gs", "tri.fs"},
-      {"PatSha", "patch.vs", nullptr, nullptr, nullptr, "patch.fs"},
-      {"CliPSha", "tri.vs", nullptr, nullptr, "edg.gs", "clip.fs"},
-      {"PalSha", "pal.vs", nullptr, nullptr, "pal.gs", "pal.fs"},
-  };
-  *count = static_cast<int>(sizeof table / sizeof table[0]);
-  return table;
-}
-
-inline const StageProgram* findStageProgram(const char* name) {
-  int n = 0;
-  const StageProgram* t = stagePrograms(&n);
-  for (int i = 0; i < n; i++)
-    if (!strcmp(t[i].name, name)) return &t[i];
+// The program of the scene window's table (scene/programs.h) with this
+// name, or null.
+inline const SceneProgram* findStageProgram(const char* name) {
+  for (const SceneProgram& p : kScenePrograms)
+    if (p.name && !strcmp(p.name, name)) return &p;
   return nullptr;
 }
 
-inline QString stagePath(const char* file) {
-  return file ? QString(":/glsl/") + file : QString();
-}
-
-// Builds the program from the bundle (a failure ends the process with the
-// stage's message, as in the viewer).
-inline bool buildStageProgram(GLSLProgram& p, const StageProgram& s) {
-  return p.buildFromResources(s.name, stagePath(s.vs), stagePath(s.fs), stagePath(s.gs),
-                              stagePath(s.tcs), stagePath(s.tes));
+// Builds the program from the bundle as the frame does (a failure ends the
+// process with the stage's message).
+inline bool buildStageProgram(GLSLProgram& p, const SceneProgram& s) {
+  auto path = [](const char* f) { return f ? QString::fromLatin1(f) : QString(); };
+  return p.buildFromResources(s.name, path(s.vs), path(s.fs), path(s.gs), path(s.tcs),
+                              path(s.tes));
 }
 
 // Uniform values for a width x height framebuffer: identity view, scene

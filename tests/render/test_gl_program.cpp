@@ -94,7 +94,7 @@ TEST_F(ProgramTest, DestroyingTheProgramFreesItAndItsShaders) {
   {
     GLSLProgram p;
     p.setFunctions(gl);
-    ASSERT_TRUE(p.buildFromResources("FlatSha", ":/glsl/passthrough.vs", ":/glsl/flat.fs"));
+    ASSERT_TRUE(p.buildFromResources("ClipSha", ":/glsl/pnt.vs", ":/glsl/clip.fs"));
     handle = static_cast<GLuint>(p.handle());
     GLsizei count = 0;
     gl->glGetAttachedShaders(handle, 2, &count, shaders);

@@ -150,12 +150,11 @@ TEST_F(StageTest, EveryProgramLinksWithTheUniformsOfItsStages) {
       {"Q2QuaSha", &quads},    {"Q3QuaSha", &quads},  {"Q4QuaSha", &quads},
       {"PatSha", &patches},    {"PalSha", &bar}};
 
-  int n = 0;
-  const StageProgram* table = stagePrograms(&n);
-  ASSERT_EQ(n, 17);
   std::set<std::string> files;
-  for (int i = 0; i < n; i++) {
-    const StageProgram& s = table[i];
+  int programs = 0;
+  for (const SceneProgram& s : kScenePrograms) {
+    if (!s.name) continue;
+    programs++;
     SCOPED_TRACE(s.name);
     for (const char* f : {s.vs, s.tcs, s.tes, s.gs, s.fs})
       if (f) files.insert(f);
@@ -179,6 +178,7 @@ TEST_F(StageTest, EveryProgramLinksWithTheUniformsOfItsStages) {
     for (const auto& g : got)
       EXPECT_TRUE(want.count(g.first)) << "unexpected uniform " << g.first;
   }
+  EXPECT_EQ(programs, 17);
   EXPECT_EQ(files.size(), 40u);  // every stage file of the bundle is linked somewhere
 }
 
@@ -318,7 +318,7 @@ TEST_F(StageTest, PickingWritesTheNumberOfThePrimitive) {
       harness->pixel(8 * id.element + 4, 4, px);
       EXPECT_EQ(std::vector<uint8_t>(px, px + 4), std::vector<uint8_t>(id.rgba, id.rgba + 4));
     }
-    patchBuffer.releaseVao(gl);
+    patchBuffer.releaseGL(gl);
   }
 }
 
@@ -350,7 +350,7 @@ TEST_F(StageTest, PointsAreDiscsExceptWhilePicking) {
 // frame of Line.Width pixels.
 TEST_F(StageTest, PaletteBarShowsTheColourMapWithTicksAndFrame) {
   OrvDrawPalette palette(ORV_CM_RAINBOW, 9);  // 5 colours
-  std::unique_ptr<OrvBufferObject> buf(createBufferObject(&palette));
+  std::unique_ptr<OrvBufferObject> buf = createBufferObject(&palette);
   ASSERT_NE(buf, nullptr);
   buf->palette = &palette;
   // 160 x 40 pixels; the bar spans pixels 8..152 across and 4..36 up, p1 p2
@@ -389,8 +389,7 @@ TEST_F(StageTest, PaletteBarShowsTheColourMapWithTicksAndFrame) {
   EXPECT_EQ(colourAt(0.5, 1), std::vector<int>({255, 255, 255}));
   // The right end is the last colour (1, 0, 0).
   EXPECT_TRUE(near(colourAt(0.97, 28), {255, 0, 0}, 48));
-  buf->releaseVao(gl);
-  buf->releaseTextures(gl);
+  buf->releaseGL(gl);
 }
 
 }  // namespace
