@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -390,6 +391,27 @@ TEST_F(StageTest, PaletteBarShowsTheColourMapWithTicksAndFrame) {
   // The right end is the last colour (1, 0, 0).
   EXPECT_TRUE(near(colourAt(0.97, 28), {255, 0, 0}, 48));
   buf->releaseGL(gl);
+}
+
+// A failed pixel check leaves its frame as a PNG under the build folder
+// (the fixture saves it); here the saving itself, on a frame drawn by the
+// stages.
+TEST_F(StageTest, FramesAreSavedAsPng) {
+  framed = true;
+  const float clear[4] = {0, 0, 1, 1};
+  harness->beginFrame(24, 16, clear);
+  TestElement e = element(ORV_DRAW_TRIANGLE, {-1, -1, 0, 1, -1, 0, -1, 1, 0});
+  draw(e, program("TriSha", 24, 16));
+  const std::string path = harness->saveFrame("StageTest.FramesAreSavedAsPng");
+  ASSERT_FALSE(path.empty());
+  FILE* f = fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  unsigned char head[8] = {0};
+  EXPECT_EQ(fread(head, 1, 8, f), 8u);
+  fclose(f);
+  remove(path.c_str());
+  const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  EXPECT_EQ(std::vector<unsigned char>(head, head + 8), std::vector<unsigned char>(png, png + 8));
 }
 
 }  // namespace
