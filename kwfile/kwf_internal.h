@@ -5,7 +5,8 @@
 
 #include "kwfile/kwfile.h"
 
-/* Failure codes raised inside the library. Codes -1 to -33 follow the
+/* Failure codes raised inside the library (kwf_LastOpenError, ErrCod of
+ * the handle). Codes -1 to -33 follow the
  * documented error table; the codes from -34 on refuse header values that
  * lie outside the handle's fixed bounds or the file. */
 enum {
@@ -35,17 +36,5 @@ enum {
     KWF_ERR_CHAIN_BACKWARD = -37, /* next-record position not after the record */
     KWF_ERR_COUNT_BEYOND_END = -38 /* the lines cannot fit in the rest of the file */
 };
-
-#ifdef __cplusplus
-extern "C" {
-#endif
-
-/* Code of the last failure of kwf_OpenMesh on this thread (0 after a
- * successful open). For diagnostics and tests. */
-int kwf_LastOpenError(void);
-
-#ifdef __cplusplus
-}
-#endif
 
 #endif

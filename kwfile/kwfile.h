@@ -139,6 +139,10 @@ typedef struct KwfMesh {
  *       yet and returns null. */
 KwfMesh* kwf_OpenMesh(const char* name, int mode, ...);
 
+/* Code of the last failure of kwf_OpenMesh on this thread (a negative
+ * number), 0 after a successful open. For diagnostics and tests. */
+int kwf_LastOpenError(void);
+
 /* Closes the file and frees the handle and its node renumbering tables.
  * Returns 1 when the file closed properly, else 0 (also for a null handle).
  *

@@ -2,7 +2,7 @@
 // full (every keyword the index finds). The bytes go through a temporary
 // file because the reader works on files; a binary code word at the start
 // selects a binary name, anything else an ASCII name.
-#include "kwf_read_all.h"
+#include "tests/support/kwf_read_all.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,8 +3,8 @@
 //
 //   belune-probe kwf FILE
 //   belune-probe kwf --values CODE FILE
-#include "kwfile/kwf_internal.h"
-#include "tools/fuzz/kwf_read_all.h"
+#include "kwfile/kwfile.h"
+#include "tests/support/kwf_read_all.h"
 
 #include <cinttypes>
 #include <cstdio>
