@@ -106,7 +106,7 @@ TEST(DemoSolutionDeathTest, WrongKindOrDegreeEndsWithOneLine) {
 void ensureApplication() {
   if (QGuiApplication::instance()) return;
   static int argc = 1;
-  static char name[] = "belune_app_offscreen_tests";
+  static char name[] = "app_offscreen_tests";
   static char* argv[] = {name, nullptr};
   new QGuiApplication(argc, argv);  // lives as long as the process
 }
