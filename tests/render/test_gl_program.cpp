@@ -250,6 +250,38 @@ TEST_F(ProgramTest, ScalarAndMatrixUniforms) {
   EXPECT_EQ(p.uniformLocation("absent"), -1);
 }
 
+// Locations are kept per name after the first setting: a name buffer that
+// is reused for another name must still reach the other uniform, and an
+// absent name stays skipped.
+TEST_F(ProgramTest, KeptLocationsFollowTheNameNotItsAddress) {
+  const char* fs =
+      "#version 400 core\n"
+      "uniform float first; uniform float second;\n"
+      "out vec4 c;\n"
+      "void main() { c = vec4(first, second, 0.0, 1.0); }\n";
+  GLSLProgram p;
+  p.setFunctions(gl);
+  ASSERT_TRUE(p.compileShaderFromString(kVertex, Vertex));
+  ASSERT_TRUE(p.compileShaderFromString(fs, Fragment)) << p.log();
+  ASSERT_TRUE(p.link()) << p.log();
+  p.use();
+  char name[16];
+  for (int round = 0; round < 2; round++) {  // the second round reads kept locations
+    snprintf(name, sizeof name, "first");
+    p.setUniform(name, 1.0f + round);
+    snprintf(name, sizeof name, "second");
+    p.setUniform(name, 10.0f + round);
+    snprintf(name, sizeof name, "absent");
+    p.setUniform(name, 99.0f);
+  }
+  const GLuint h = static_cast<GLuint>(p.handle());
+  float first = 0, second = 0;
+  gl->glGetUniformfv(h, p.uniformLocation("first"), &first);
+  gl->glGetUniformfv(h, p.uniformLocation("second"), &second);
+  EXPECT_EQ(first, 2.0f);
+  EXPECT_EQ(second, 11.0f);
+}
+
 // Build failures end the process with the stage's message on standard
 // output; the death statement sends standard output to standard error so
 // that the message can be matched.
