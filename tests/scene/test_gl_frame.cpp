@@ -138,6 +138,43 @@ TEST_F(GLFrame, ScreenshotOfOneColouredTriangle) {
     for (int px : {0, 799}) EXPECT_TRUE(near(img.at(px, py), white));
 }
 
+// The cut plane x = 1/2 through the triangle: it clips nothing while hidden;
+// shown, it keeps the side x >= 1/2 and its outline is drawn.
+TEST_F(GLFrame, TheCutPlaneClipsOnlyWhileShown) {
+  ReadBackWindow w(64, 64);
+  flatColours(w);
+  show(w);
+  OrvDrawTriangle tri(4);
+  OrvDrawCutPlane outline(0);
+  w.addObject(&tri);
+  w.addObject(&outline);
+  attachTriangle(w, &tri);
+  w.trackball.setCutPlane(QVector4D(1, 0, 0, 0.5f));
+  // Scene coordinates of world points (the scene box is the triangle's).
+  auto pixel = [&w](double x, double y) {
+    const QPointF p = w.project(QVector3D(static_cast<float>(x - 0.5), static_cast<float>(y - 0.5), 0));
+    return w.at(static_cast<int>(p.x()), static_cast<int>(p.y()));
+  };
+  const float* face = ReferenceColors[4];
+  const float* section = ReferenceColors[6];
+  auto countSection = [&w, section] {
+    int n = 0;
+    for (int y = 0; y < w.ph; y++)
+      for (int x = 0; x < w.pw; x++) n += near(w.at(x, y), section);
+    return n;
+  };
+  w.renderNow();
+  EXPECT_TRUE(near(pixel(0.2, 0.2), face));
+  EXPECT_TRUE(near(pixel(0.7, 0.1), face));
+  EXPECT_EQ(countSection(), 0);
+  w.cutPlaneShown = true;
+  w.renderNow();
+  EXPECT_TRUE(w.isClear(static_cast<int>(w.project(QVector3D(-0.3f, -0.3f, 0)).x()),
+                        static_cast<int>(w.project(QVector3D(-0.3f, -0.3f, 0)).y())));
+  EXPECT_TRUE(near(pixel(0.7, 0.1), face));
+  EXPECT_GT(countSection(), 10);  // the section of the plane with the scene box
+}
+
 // Objects of n triangles each: a strip of right triangles.
 void attachStrip(OrvSceneWindow& w, OrvDrawObject* o, int n, double y) {
   std::vector<double> xyz;
