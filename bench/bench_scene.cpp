@@ -80,17 +80,27 @@ void BM_SceneFrame(benchmark::State& state) {
     w->attachData(o, 4, xyz, 2, tri, nullptr);
   }
   w->renderNow();  // builds the program
-  double total = 0;
+  double total = 0, hidden = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     w->renderNow();
     total += seconds(t0, std::chrono::steady_clock::now());
+    // The same frame with the objects hidden: every uniform is still set,
+    // but no buffer draws, which leaves the scene's own share.
+    state.PauseTiming();
+    for (auto& o : objects) o->visible = false;
+    const auto t1 = std::chrono::steady_clock::now();
+    w->renderNow();
+    hidden += seconds(t1, std::chrono::steady_clock::now());
+    for (auto& o : objects) o->visible = true;
+    state.ResumeTiming();
   }
   for (auto& o : objects) w->removeObject(o.get());
   const double frame = total / static_cast<double>(state.iterations());
   state.counters["objects"] = n;
   state.counters["frame_ms"] = frame * 1e3;
   state.counters["per_object_us"] = frame / n * 1e6;
+  state.counters["per_object_undrawn_us"] = hidden / static_cast<double>(state.iterations()) / n * 1e6;
 }
 BENCHMARK(BM_SceneFrame)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
