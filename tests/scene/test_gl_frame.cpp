@@ -223,6 +223,65 @@ TEST_F(GLFrame, PickingBasesFollowTheDrawnPrimitives) {
   for (const PickingEntry& e : w.pickList) EXPECT_NE(e.object, hidden);
 }
 
+TEST_F(GLFrame, ThePaletteBarNeedsAShownFieldAndASolution) {
+  struct Case {
+    bool sol, iso, pal, solution, drawn;
+  } cases[] = {
+      {false, false, true, true, false}, {true, false, true, false, false},
+      {true, false, false, true, false}, {true, false, true, true, true},
+      {false, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sol << c.iso << c.pal << c.solution);
+    OrvSceneWindow w(sceneFormat());
+    w.resize(16, 16);
+    show(w);
+    OrvDrawPalette pal;
+    w.setPalette(&pal);
+    w.renderState.SolOn = c.sol;
+    w.renderState.IsoOn = c.iso;
+    w.renderState.PalOn = c.pal;
+    w.hasSolution = c.solution;
+    w.renderNow();
+    EXPECT_EQ(w.programBuilt[ORV_PROGRAM_PALETTE], c.drawn);
+    EXPECT_TRUE(w.pickList.isEmpty());
+  }
+}
+
+TEST_F(GLFrame, MovingTheCutPlaneShowsTheBoxAndHidesTheCutFaces) {
+  OrvSceneWindow w(sceneFormat());
+  w.resize(16, 16);
+  show(w);
+  OrvDrawCutPlane a(0), b(0);
+  OrvDrawCutTriangle cut(1);
+  OrvDrawTriangle tri(1);
+  for (OrvDrawObject* o : std::vector<OrvDrawObject*>{&a, &b, &cut, &tri}) w.addObject(o);
+  attachTriangle(w, &tri);
+  attachTriangle(w, &cut);
+  w.cutPlaneShown = true;
+  w.trackball.setCutPlane(QVector4D(1, 0, 0, 0.5f));
+  auto segments = [&w](OrvDrawObject* o) { return w.bufferOf(o)->nbrElements; };
+  auto entered = [&w](OrvDrawObject* o) {
+    for (const PickingEntry& e : w.pickList)
+      if (e.object == o) return true;
+    return false;
+  };
+  // Moving the scene: the section alone, and the cut faces, unclipped.
+  w.renderNow();
+  OrvDrawObject* first = w.findObject(ORV_DRAW_CUTPLANE, 0);
+  OrvDrawObject* second = first == &a ? &b : &a;
+  EXPECT_EQ(segments(first), 4);  // the plane crosses four faces of the box
+  EXPECT_EQ(segments(second), 0);
+  EXPECT_TRUE(entered(&cut));
+  EXPECT_EQ(w.pickList[0].object, &cut);  // the cut faces come first
+  // Moving the plane: the box edges too, and no cut faces.
+  w.trackball.m_mode = 2;
+  w.renderNow();
+  EXPECT_EQ(segments(second), 12);
+  EXPECT_FALSE(entered(&cut));
+  EXPECT_TRUE(entered(&tri));
+}
+
 TEST_F(GLFrame, AllSeventeenProgramsBuild) {
   OrvSceneWindow w(sceneFormat());
   w.resize(32, 32);

@@ -175,6 +175,21 @@ TEST(GLSceneDeathTest, TooOldContextWarnsAndDrawsNothing) {
         exit(ok ? 0 : 3);
       },
       testing::ExitedWithCode(0), "checks passed");
+  // Asked to, the window ends the process instead.
+  EXPECT_EXIT(
+      {
+        setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 1);
+        ensureGuiApplication();
+        QSurfaceFormat f;
+        f.setVersion(3, 3);
+        f.setProfile(QSurfaceFormat::CoreProfile);
+        OrvSceneWindow w(f);
+        w.exitIfNoGL4 = true;
+        w.resize(32, 24);
+        showAndWait(w);
+        exit(0);
+      },
+      testing::ExitedWithCode(1), "");
 }
 
 // At a device pixel ratio of 2 an 800 x 600 window gives a 1600 x 1200

@@ -294,12 +294,17 @@ TEST_F(Window, ScreenshotRequestsWaitForAFrameThatDraws) {
   EXPECT_TRUE(s->screenshotRequested);  // never shown: no frame was drawn
   s->requestScreenshot(nullptr);
   EXPECT_EQ(s->screenshotName, "first.png");  // a request without a name keeps the last
-  // A frame without GL draws nothing and leaves the request pending.
+  // A frame without GL draws nothing and leaves the request pending; the
+  // objects still receive the render state.
+  OrvDrawEdge edge(1);
+  s->addObject(&edge);
+  s->renderState.WireSiz = 3;
   testing::internal::CaptureStdout();
   s->render();
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(s->screenshotRequested);
   EXPECT_FALSE(s->bannerPending);
+  EXPECT_EQ(edge.renderState.WireSiz, 3.0f);
 }
 
 TEST_F(Window, RemovingObjectsWithoutAContextFreesTheirBuffers) {
