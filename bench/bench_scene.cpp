@@ -30,7 +30,7 @@ double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
 }
 
 // The application and one shown scene window; null without a display.
-OrvSceneWindow* sceneWindow() {
+OrvSceneWindow* shownWindow() {
   static OrvSceneWindow* window = nullptr;
   static bool tried = false;
   if (tried) return window;
@@ -61,13 +61,17 @@ OrvSceneWindow* sceneWindow() {
   return window;
 }
 
+// The shown window, or null with the benchmark marked as skipped.
+OrvSceneWindow* sceneWindow(benchmark::State& state) {
+  OrvSceneWindow* w = shownWindow();
+  if (!w) state.SkipWithError("no display for a GL window");
+  return w;
+}
+
 // Frame time with n objects of two triangles each, in a row of cells.
 void BM_SceneFrame(benchmark::State& state) {
-  OrvSceneWindow* w = sceneWindow();
-  if (!w) {
-    state.SkipWithError("no display for a GL window");
-    return;
-  }
+  OrvSceneWindow* w = sceneWindow(state);
+  if (!w) return;
   const int n = static_cast<int>(state.range(0));
   std::vector<std::unique_ptr<OrvDrawTriangle>> objects;
   for (int i = 0; i < n; i++) {
@@ -107,11 +111,8 @@ BENCHMARK(BM_SceneFrame)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisec
 // Loading the mesh of degree d against attaching its triangles the way the
 // viewer does: the strided form over the record's arrays, all selected.
 void BM_SceneAttach(benchmark::State& state) {
-  OrvSceneWindow* w = sceneWindow();
-  if (!w) {
-    state.SkipWithError("no display for a GL window");
-    return;
-  }
+  OrvSceneWindow* w = sceneWindow(state);
+  if (!w) return;
   const int degree = static_cast<int>(state.range(0));
   const std::string path = belune_bench::triMeshFile(degree);
   if (path.empty()) {

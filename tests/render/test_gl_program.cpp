@@ -45,13 +45,15 @@ class ProgramTest : public GLTest {
     }
     return out;
   }
-  void buildArrays(GLSLProgram& p) {
+  // Builds kVertex with the fragment stage fs and makes the program current.
+  void build(GLSLProgram& p, const char* fs) {
     p.setFunctions(gl);
     ASSERT_TRUE(p.compileShaderFromString(kVertex, Vertex)) << p.log();
-    ASSERT_TRUE(p.compileShaderFromString(kFragmentArrays, Fragment)) << p.log();
+    ASSERT_TRUE(p.compileShaderFromString(fs, Fragment)) << p.log();
     ASSERT_TRUE(p.link()) << p.log();
     p.use();
   }
+  void buildArrays(GLSLProgram& p) { build(p, kFragmentArrays); }
 };
 
 TEST(ProgramNoGL, EveryOperationFailsQuietly) {
@@ -210,11 +212,7 @@ TEST_F(ProgramTest, ScalarAndMatrixUniforms) {
       "out vec4 c;\n"
       "void main() { c = vec4(f + float(i) + float(b) + v2.x + v3.y + v4.z + m4[1][0] + m3[2][1]); }\n";
   GLSLProgram p;
-  p.setFunctions(gl);
-  ASSERT_TRUE(p.compileShaderFromString(kVertex, Vertex));
-  ASSERT_TRUE(p.compileShaderFromString(fs, Fragment)) << p.log();
-  ASSERT_TRUE(p.link()) << p.log();
-  p.use();
+  ASSERT_NO_FATAL_FAILURE(build(p, fs));
   p.setUniform("f", 1.5f);
   p.setUniform("i", 7);
   p.setUniform("b", true);
@@ -260,11 +258,7 @@ TEST_F(ProgramTest, KeptLocationsFollowTheNameNotItsAddress) {
       "out vec4 c;\n"
       "void main() { c = vec4(first, second, 0.0, 1.0); }\n";
   GLSLProgram p;
-  p.setFunctions(gl);
-  ASSERT_TRUE(p.compileShaderFromString(kVertex, Vertex));
-  ASSERT_TRUE(p.compileShaderFromString(fs, Fragment)) << p.log();
-  ASSERT_TRUE(p.link()) << p.log();
-  p.use();
+  ASSERT_NO_FATAL_FAILURE(build(p, fs));
   char name[16];
   for (int round = 0; round < 2; round++) {  // the second round reads kept locations
     snprintf(name, sizeof name, "first");
