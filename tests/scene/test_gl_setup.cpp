@@ -209,11 +209,13 @@ TEST(GLSceneDeathTest, ScreenshotsAreInDevicePixels) {
         w.requestScreenshot(shot.c_str());
         const StbImage img(shot);
         const bool black = img.ok() && img.at(0, 0)[0] == 0 && img.at(1599, 1199)[0] == 0;
-        fprintf(stderr, "ratio %.1f size %dx%d black %d\n", w.devicePixelRatio(), img.width(),
-                img.height(), black);
+        // Line stages get half the logical size whatever the ratio.
+        const QVector2D scale = w.windowScale();
+        fprintf(stderr, "ratio %.1f size %dx%d black %d lines %gx%g\n", w.devicePixelRatio(),
+                img.width(), img.height(), black, scale.x(), scale.y());
         exit(0);
       },
-      testing::ExitedWithCode(0), "ratio 2.0 size 1600x1200 black 1");
+      testing::ExitedWithCode(0), "ratio 2.0 size 1600x1200 black 1 lines 400x300");
 }
 
 }  // namespace

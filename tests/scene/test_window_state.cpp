@@ -61,6 +61,8 @@ TEST_F(Window, StartsAsTheViewerExpects) {
   EXPECT_EQ(s->sceneBox[1], -HUGE_VAL);
   for (bool built : s->programBuilt) EXPECT_FALSE(built);
   EXPECT_EQ(s->renderState.RenMod, 23);
+  s->resize(801, 601);
+  EXPECT_EQ(s->windowScale(), QVector2D(400, 300));  // the viewport matrix's halves
 }
 
 TEST_F(Window, DimensionKeepsTheLargestUntilReset) {
