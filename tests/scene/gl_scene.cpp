@@ -2,11 +2,14 @@
 #include "gl_scene.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTimer>
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include "render/resources.h"
+#include "scene/programs.h"
 #include "scene/scenewindow.h"
 
 void ensureGuiApplication() {
@@ -50,4 +53,12 @@ std::string scratchFolder(const std::string& name) {
   mkdir(BELUNE_TEST_WORK_DIR, 0755);
   mkdir(dir.c_str(), 0755);
   return dir;
+}
+
+bool shaderStagesPresent() {
+  orv_InitShaderResources();
+  for (const SceneProgram& p : kScenePrograms)
+    for (const char* f : {p.vs, p.tcs, p.tes, p.gs, p.fs})
+      if (f && !QFile::exists(QString::fromLatin1(f))) return false;
+  return true;
 }

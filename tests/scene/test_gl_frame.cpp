@@ -73,7 +73,10 @@ bool near(const unsigned char* p, const float rgb[3]) {
 
 class GLFrame : public testing::Test {
  protected:
-  void SetUp() override { ensureGuiApplication(); }
+  void SetUp() override {
+    if (!shaderStagesPresent()) GTEST_SKIP() << "the shader stages are not in the bundle yet";
+    ensureGuiApplication();
+  }
   // Shows w with the banner kept off the test output.
   static void show(OrvSceneWindow& w) {
     testing::internal::CaptureStdout();
