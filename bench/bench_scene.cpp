@@ -7,7 +7,6 @@
 //    from its file, measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QOpenGLFunctions_4_0_Core>
 #include <chrono>
@@ -22,7 +21,6 @@
 #include "bench_files.h"
 #include "meshlib/meshlib.h"
 #include "render/drawobject.h"
-#include "render/resources.h"
 #include "scene/scenewindow.h"
 
 namespace {
@@ -74,11 +72,6 @@ OrvSceneWindow* sceneWindow(benchmark::State& state) {
 void BM_SceneFrame(benchmark::State& state) {
   OrvSceneWindow* w = sceneWindow(state);
   if (!w) return;
-  orv_InitShaderResources();
-  if (!QFile::exists(":/glsl/tri.vs")) {
-    state.SkipWithError("the triangle stages are not in the bundle");
-    return;
-  }
   const int n = static_cast<int>(state.range(0));
   std::vector<std::unique_ptr<OrvDrawTriangle>> objects;
   for (int i = 0; i < n; i++) {

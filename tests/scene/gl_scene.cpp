@@ -2,14 +2,11 @@
 #include "gl_scene.h"
 
 #include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QTimer>
 #include <cstdlib>
 #include <sys/stat.h>
 
-#include "render/resources.h"
-#include "scene/programs.h"
 #include "scene/scenewindow.h"
 
 void ensureGuiApplication() {
@@ -18,7 +15,7 @@ void ensureGuiApplication() {
   // are left running when the leak checker stops the process at exit.
   setenv("LP_NUM_THREADS", "0", 0);
   static int argc = 1;
-  static char name[] = "belune_scene_gl_tests";
+  static char name[] = "scene_gl_tests";
   static char* argv[] = {name, nullptr};
   new QGuiApplication(argc, argv);
 }
@@ -55,10 +52,3 @@ std::string scratchFolder(const std::string& name) {
   return dir;
 }
 
-bool shaderStagesPresent() {
-  orv_InitShaderResources();
-  for (const SceneProgram& p : kScenePrograms)
-    for (const char* f : {p.vs, p.tcs, p.tes, p.gs, p.fs})
-      if (f && !QFile::exists(QString::fromLatin1(f))) return false;
-  return true;
-}

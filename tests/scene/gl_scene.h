@@ -22,10 +22,6 @@ bool showAndWait(OrvSceneWindow& w);
 // Runs the event loop for ms milliseconds.
 void spinEvents(int ms);
 
-// True when every stage file of the program table is in the bundle; the
-// tests that build programs need them.
-bool shaderStagesPresent();
-
 // A fresh folder for the files of one test, ending with '/'.
 std::string scratchFolder(const std::string& name);
 

@@ -73,10 +73,7 @@ bool near(const unsigned char* p, const float rgb[3]) {
 
 class GLFrame : public testing::Test {
  protected:
-  void SetUp() override {
-    if (!shaderStagesPresent()) GTEST_SKIP() << "the shader stages are not in the bundle yet";
-    ensureGuiApplication();
-  }
+  void SetUp() override { ensureGuiApplication(); }
   // Shows w with the banner kept off the test output.
   static void show(OrvSceneWindow& w) {
     testing::internal::CaptureStdout();
