@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,10 @@ struct CatalogueCase {
   int maxDegree;
   int objects;  // registered objects, palette bar included
 };
+
+void PrintTo(const CatalogueCase& c, std::ostream* os) {
+  *os << "degrees 1 to " << c.maxDegree << ", " << c.objects << " objects";
+}
 
 class Catalogue : public testing::TestWithParam<CatalogueCase> {
  protected:
