@@ -2,7 +2,6 @@
 // shown (offscreen platform): the objects, their solutions and the palette.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "app/demo.h"
+#include "gl_scene.h"
 #include "bezier/bezier.h"
 #include "render/bufferobject.h"
 #include "render/drawobject.h"
@@ -104,14 +104,6 @@ TEST(DemoSolutionDeathTest, WrongKindOrDegreeEndsWithOneLine) {
 
 // ---- the catalogue ----
 
-void ensureApplication() {
-  if (QGuiApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "app_offscreen_tests";
-  static char* argv[] = {name, nullptr};
-  new QGuiApplication(argc, argv);  // lives as long as the process
-}
-
 int count(const std::string& text, const std::string& what) {
   int n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
@@ -133,7 +125,7 @@ void PrintTo(const CatalogueCase& c, std::ostream* os) {
 
 class Catalogue : public testing::TestWithParam<CatalogueCase> {
  protected:
-  void SetUp() override { ensureApplication(); }
+  void SetUp() override { ensureGuiApplication(); }
 };
 
 TEST_P(Catalogue, HoldsTheSamplesAndOneFieldElementPerKindAndDegree) {
