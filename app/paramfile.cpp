@@ -1,0 +1,200 @@
+// Reader of the parameter file. Values are read one word at a time; the
+// lists of cut planes and iso values grow as their items are read, so a
+// count in the file sizes nothing.
+#include "app/paramfile.h"
+
+#include <cstdio>
+
+#include "app/textwords.h"
+
+std::string parameterFileName(const std::string& meshName) {
+  std::string name = meshName.substr(0, meshName.find(".mesh"));
+  return name + ".orvex";
+}
+
+namespace {
+
+struct ColorMapWord {
+  const char* word;
+  const char* line;
+};
+
+// Indexed by colour-map number.
+const ColorMapWord kColorMaps[] = {
+    {"rainbow", "  Rainbow colormap used"},
+    {"grayscale", "  Grayscale colormap used"},
+    {"coolwarm", "  Coolwarm colormap used"},
+    {"magma", "  Magma colormap used"},
+    {"inferno", "  Inferno colormap used"},
+    {"plasma", "  Plasma colormap used"},
+    {"viridis", "  Viridis colormap used"},
+    {"jet", "  Jet colormap used"},
+    {"cubehelixblue", "  Cubehelix blue colormap used"},
+    {"cubehelixbluerev", "  Reverse cubehelix blue colormap used"},
+    {"rainbowdesaturated", "  Rainbow desaturated used"},
+};
+
+// Whether reading goes on after a keyword has been handled.
+enum Next { kGoOn, kStop };
+
+class ParameterReader {
+ public:
+  ParameterReader(FILE* f, LoadSettings& s, int& displayField)
+      : m_words(f), m_s(s), m_displayField(displayField) {}
+
+  void run() {
+    std::string word;
+    while (m_words.next(word)) {
+      if (handle(lowerCase(word)) == kStop) return;
+    }
+  }
+
+ private:
+  Next handle(const std::string& key) {
+    if (key == "cutplane") return cutPlanes(key);
+    if (key == "numberofsubisolines") return subIsoLines(key);
+    if (key == "isolines") return isoValues(key);
+    if (key == "isolineswidth") return isoWidth(key);
+    if (key == "palette") return palette(key);
+    if (key == "displayfield") return displayField(key);
+    if (key == "boundingbox") return boundingBox(key);
+    if (key == "colormap") return colorMap();
+    return kGoOn;  // not a keyword: skipped
+  }
+
+  // N, then N planes of a point and a normal. Only planes read whole count.
+  Next cutPlanes(const std::string& key) {
+    m_s.ctr.clear();
+    m_s.nor.clear();
+    int n = 0;
+    if (m_words.readInt(key, n) != WordReader::kOk) return kStop;
+    for (int i = 0; i < n; i++) {
+      double v[6];
+      for (double& x : v) {
+        if (m_words.readReal(key, x) != WordReader::kOk) return kGoOn;
+        x = static_cast<float>(x);
+      }
+      m_s.ctr.push_back({v[0], v[1], v[2]});
+      m_s.nor.push_back({v[3], v[4], v[5]});
+    }
+    return kGoOn;
+  }
+
+  Next subIsoLines(const std::string& key) {
+    int n = 0;
+    if (m_words.readInt(key, n) != WordReader::kOk) {
+      m_s.nbrIso = 9;
+      return kStop;
+    }
+    m_s.nbrIso = n > 9 ? 9 : n;
+    return kGoOn;
+  }
+
+  // N, then N values; the first kMaxUserIsoValues are kept.
+  Next isoValues(const std::string& key) {
+    m_s.UsrIsoVal.clear();
+    int n = 0;
+    if (m_words.readInt(key, n) != WordReader::kOk) return kStop;
+    bool warned = false;
+    for (int i = 0; i < n; i++) {
+      double v = 0;
+      if (m_words.readReal(key, v) != WordReader::kOk) return kGoOn;
+      if (m_s.NbrUsrIso() < kMaxUserIsoValues) {
+        m_s.UsrIsoVal.push_back(static_cast<float>(v));
+      } else if (!warned) {
+        printf("  ## WARNING: ORVEX: %s: only the first %d values are kept \n", key.c_str(),
+               kMaxUserIsoValues);
+        warned = true;
+      }
+    }
+    return kGoOn;
+  }
+
+  Next isoWidth(const std::string& key) {
+    double v = 0;
+    if (m_words.readReal(key, v) != WordReader::kOk) {
+      m_s.IsoWid = 1.0;
+      return kStop;
+    }
+    m_s.IsoWid = static_cast<float>(v);
+    return kGoOn;
+  }
+
+  Next palette(const std::string& key) {
+    double v[5];
+    for (double& x : v) {
+      if (m_words.readReal(key, x) != WordReader::kOk) {
+        m_s.Pal = 0;
+        return kGoOn;
+      }
+    }
+    m_s.Pal = 1;
+    for (int i = 0; i < 5; i++) m_s.usrPal[i] = static_cast<float>(v[i]);
+    return kGoOn;
+  }
+
+  Next displayField(const std::string& key) {
+    int n = 0;
+    if (m_words.readInt(key, n) != WordReader::kOk) {
+      m_displayField = 1;
+      return kStop;
+    }
+    m_displayField = n < 1 ? 1 : n;
+    printf("  Display Solution Field %d \n", m_displayField);
+    return kGoOn;
+  }
+
+  // Six values; those read before a failure replace the box's.
+  Next boundingBox(const std::string& key) {
+    for (double& b : m_s.bbox) {
+      double v = 0;
+      if (m_words.readReal(key, v) != WordReader::kOk) return kGoOn;
+      b = static_cast<float>(v);
+    }
+    return kGoOn;
+  }
+
+  Next colorMap() {
+    std::string word;
+    if (!m_words.next(word)) return kStop;
+    const std::string name = lowerCase(word);
+    for (int i = 0; i < static_cast<int>(sizeof kColorMaps / sizeof kColorMaps[0]); i++) {
+      if (name == kColorMaps[i].word) {
+        m_s.cm = i;
+        printf("%s\n", kColorMaps[i].line);
+        return kGoOn;
+      }
+    }
+    printf("  unknow colormap ! %s\n", name.c_str());
+    return kGoOn;
+  }
+
+  WordReader m_words;
+  LoadSettings& m_s;
+  int& m_displayField;
+};
+
+}  // namespace
+
+void readParameterFile(const std::string& meshName, LoadSettings& settings, int& displayField) {
+  const std::string own = parameterFileName(meshName);
+  const char* candidates[] = {own.c_str(), "DEFAULT.orvex", "Default.orvex"};
+  FILE* f = nullptr;
+  const char* opened = nullptr;
+  for (const char* name : candidates) {
+    if ((f = fopen(name, "r"))) {
+      opened = name;
+      break;
+    }
+  }
+  if (!f) {
+    printf("  %%%% WARNING: NO PARAMETER FILE FOUND.");
+    printf(" USE DEFAULT VALUES\n");
+    fflush(stdout);
+    return;
+  }
+  printf("  %% %s OPENED\n", opened);
+  ParameterReader(f, settings, displayField).run();
+  fclose(f);
+  fflush(stdout);
+}
