@@ -14,24 +14,19 @@ std::string parameterFileName(const std::string& meshName) {
 
 namespace {
 
-struct ColorMapWord {
-  const char* word;
-  const char* line;
-};
-
-// Indexed by colour-map number.
-const ColorMapWord kColorMaps[] = {
-    {"rainbow", "  Rainbow colormap used"},
-    {"grayscale", "  Grayscale colormap used"},
-    {"coolwarm", "  Coolwarm colormap used"},
-    {"magma", "  Magma colormap used"},
-    {"inferno", "  Inferno colormap used"},
-    {"plasma", "  Plasma colormap used"},
-    {"viridis", "  Viridis colormap used"},
-    {"jet", "  Jet colormap used"},
-    {"cubehelixblue", "  Cubehelix blue colormap used"},
-    {"cubehelixbluerev", "  Reverse cubehelix blue colormap used"},
-    {"rainbowdesaturated", "  Rainbow desaturated used"},
+// The line printed when a colour map is chosen, by colour-map number.
+const char* const kColorMapLines[ORV_NBR_COLORMAPS] = {
+    "  Rainbow colormap used",
+    "  Grayscale colormap used",
+    "  Coolwarm colormap used",
+    "  Magma colormap used",
+    "  Inferno colormap used",
+    "  Plasma colormap used",
+    "  Viridis colormap used",
+    "  Jet colormap used",
+    "  Cubehelix blue colormap used",
+    "  Reverse cubehelix blue colormap used",
+    "  Rainbow desaturated used",
 };
 
 // Whether reading goes on after a keyword has been handled.
@@ -158,10 +153,10 @@ class ParameterReader {
     std::string word;
     if (!m_words.next(word)) return kStop;
     const std::string name = lowerCase(word);
-    for (int i = 0; i < static_cast<int>(sizeof kColorMaps / sizeof kColorMaps[0]); i++) {
-      if (name == kColorMaps[i].word) {
-        m_s.cm = i;
-        printf("%s\n", kColorMaps[i].line);
+    for (int i = 0; i < ORV_NBR_COLORMAPS; i++) {
+      if (name == ColorMapNames[i]) {
+        m_s.cm = static_cast<colormap>(i);
+        printf("%s\n", kColorMapLines[i]);
         return kGoOn;
       }
     }

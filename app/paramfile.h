@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "render/colormaps.h"
+
 using double3 = std::array<double, 3>;  // a point or a vector
 using double6 = std::array<double, 6>;  // xmin, xmax, ymin, ymax, zmin, zmax
-using colormap = int;                   // colour-map number 0..10
 
 // Settings of one load: the defaults first, then what the parameter file
 // gives. Names follow the file's keywords.
@@ -20,7 +21,7 @@ struct LoadSettings {
   std::vector<double3> nor;                         // the normal of each user cut plane
   int nbrIso = 9;                                   // sub-iso-lines per palette interval
   double IsoWid = 1.0;                              // iso-line width
-  colormap cm = 0;                                  // colour map
+  colormap cm = ORV_CM_RAINBOW;                     // colour map
   double6 bbox = {0, 0, 0, 0, 0, 0};                // scene box (the mesh's unless given)
   std::vector<float> UsrIsoVal;                     // user iso values, at most 9
 

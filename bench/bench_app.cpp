@@ -1,0 +1,209 @@
+// One frame of the batch mode ("-movie") on a generated mesh of about one
+// million P1 tetrahedra with a scalar field at the vertices, stage by
+// stage: reading the files, grouping by reference, boundary surfaces, the
+// cut, the field on the faces, arrays with upload, the frames of the load,
+// the frame itself and the PNG. Peak memory is the rise of the resident
+// set's high-water mark over the frame, beside the mesh record's arrays.
+//
+// The mesh is what users' files look like: vertices and elements in random
+// order, four references, a binary file of format version 4 (64-bit
+// integers and positions) and its solution file. Needs a display (run under
+// xvfb-run); without one the benchmark is skipped.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "app/framelist.h"
+#include "app/meshviewer.h"
+#include "app/program.h"
+#include "bench_memory.h"
+
+namespace {
+
+const int kCells = 55;  // 6 * 55^3 = 998,250 tetrahedra, 56^3 = 175,616 vertices
+
+struct Writer {
+  FILE* f;
+  bool ok = true;
+  void i32(int32_t v) { ok = ok && fwrite(&v, 4, 1, f) == 1; }
+  void i64(int64_t v) { ok = ok && fwrite(&v, 8, 1, f) == 1; }
+  void f64(double v) { ok = ok && fwrite(&v, 8, 1, f) == 1; }
+  // A keyword record: code, then the position of the next record.
+  void record(int32_t code, int64_t next) {
+    i32(code);
+    i64(next);
+  }
+};
+
+std::string tempPath(const char* name) {
+  const char* dir = getenv("TMPDIR");
+  return std::string(dir && *dir ? dir : "/tmp") + "/" + name;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// Writes the mesh and its field once (kept while the files exist).
+bool writeFiles(const std::string& mesh, const std::string& sol) {
+  if (exists(mesh) && exists(sol)) return true;
+  const int n = kCells, nv1 = n + 1;
+  const int64_t nbrVer = static_cast<int64_t>(nv1) * nv1 * nv1;
+  const int64_t nbrTet = 6LL * n * n * n;
+  std::mt19937_64 rng(12);
+  // Vertex v of the grid (from 0) is written as vertex newId[v] (from 1).
+  std::vector<int64_t> newId(static_cast<size_t>(nbrVer));
+  std::iota(newId.begin(), newId.end(), 1);
+  std::shuffle(newId.begin(), newId.end(), rng);
+  std::vector<int64_t> order(static_cast<size_t>(nbrVer));  // written vertex -> grid vertex
+  for (int64_t v = 0; v < nbrVer; v++) order[static_cast<size_t>(newId[v] - 1)] = v;
+  static const int corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                   {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  static const int split[6][4] = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6},
+                                  {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
+  std::vector<int64_t> tets;
+  tets.reserve(static_cast<size_t>(nbrTet) * 5);
+  for (int k = 0; k < n; k++)
+    for (int j = 0; j < n; j++)
+      for (int i = 0; i < n; i++) {
+        int64_t v[8];
+        for (int c = 0; c < 8; c++)
+          v[c] = newId[static_cast<size_t>((i + corner[c][0]) + nv1 * ((j + corner[c][1]) + nv1 * (k + corner[c][2])))];
+        const int64_t ref = 1 + (i >= n / 2) + 2 * (j >= n / 2);
+        for (const auto& t : split) tets.insert(tets.end(), {v[t[0]], v[t[1]], v[t[2]], v[t[3]], ref});
+      }
+  std::vector<int64_t> tetOrder(static_cast<size_t>(nbrTet));
+  std::iota(tetOrder.begin(), tetOrder.end(), 0);
+  std::shuffle(tetOrder.begin(), tetOrder.end(), rng);
+  auto coord = [&](int64_t v, int d) {
+    const int64_t c[3] = {v % nv1, (v / nv1) % nv1, v / (static_cast<int64_t>(nv1) * nv1)};
+    return static_cast<double>(c[d]) / n;
+  };
+
+  FILE* f = fopen(mesh.c_str(), "wb");
+  if (!f) return false;
+  Writer w{f};
+  const int64_t verPos = 8 + 12 + 4, tetPos = verPos + 20 + nbrVer * 32,
+                endPos = tetPos + 20 + nbrTet * 40;
+  w.i32(1);
+  w.i32(4);
+  w.record(3, verPos);
+  w.i32(3);
+  w.record(4, tetPos);
+  w.i64(nbrVer);
+  for (int64_t v : order) {
+    for (int d = 0; d < 3; d++) w.f64(coord(v, d));
+    w.i64(0);
+  }
+  w.record(8, endPos);
+  w.i64(nbrTet);
+  for (int64_t t : tetOrder)
+    for (int q = 0; q < 5; q++) w.i64(tets[static_cast<size_t>(t) * 5 + q]);
+  w.record(54, 0);
+  bool ok = w.ok && fclose(f) == 0;
+
+  f = fopen(sol.c_str(), "wb");
+  if (!f) return false;
+  Writer s{f};
+  const int64_t solPos = 8 + 12 + 4, solEnd = solPos + 12 + 8 + 8 + nbrVer * 8;
+  s.i32(1);
+  s.i32(4);
+  s.record(3, solPos);
+  s.i32(3);
+  s.record(62, solEnd);
+  s.i64(nbrVer);
+  s.i32(1);  // one field, scalar
+  s.i32(1);
+  for (int64_t v : order) s.f64(std::sin(3 * coord(v, 0)) * std::cos(2 * coord(v, 1)) + coord(v, 2));
+  s.record(54, 0);
+  return ok && s.ok && fclose(f) == 0;
+}
+
+bool haveDisplay() {
+  const char* d = getenv("DISPLAY");
+  return d && *d;
+}
+
+void BM_MovieFrameTet1M(benchmark::State& state) {
+  const std::string mesh = tempPath("belune-bench-movie-tet1m.meshb");
+  const std::string sol = tempPath("belune-bench-movie-tet1m.solb");
+  if (!haveDisplay()) {
+    state.SkipWithError("needs a display: run under xvfb-run");
+    return;
+  }
+  if (!writeFiles(mesh, sol)) {
+    state.SkipWithError("cannot write the benchmark files");
+    return;
+  }
+  if (!QGuiApplication::instance()) {
+    static int argc = 1;
+    static char name[] = "belune-bench";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+  }
+  static OrvMeshViewer* viewer = new OrvMeshViewer(beluneSurfaceFormat());
+  LoadTimings times;
+  viewer->timings = &times;
+  const MovieFrame frame{mesh, sol};
+  double total = 0, peak = 0, arrays = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    // The frame's lines would drown the benchmark's table.
+    fflush(stdout);
+    const int saved = dup(1);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, 1);
+    const bool peakKnown = belune_bench::resetPeak();
+    const double rss = belune_bench::procStatus("VmRSS");
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool written = renderMovieFrame(*viewer, frame, false);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (peakKnown) peak += belune_bench::procStatus("VmHWM") - rss;
+    OrvObject* m = viewer->mesh;
+    arrays = (m->nbrVer + 1.0) * (24 + 4 + 8) + (m->nbrTet + 1.0) * (16 + 4);
+    fflush(stdout);
+    if (saved >= 0) dup2(saved, 1);
+    if (saved >= 0) close(saved);
+    if (null >= 0) close(null);
+    if (!written) {
+      state.SkipWithError("the frame's PNG was not written");
+      break;
+    }
+    runs++;
+  }
+  viewer->timings = nullptr;
+  if (runs == 0) return;
+  auto ms = [&](double s) { return s * 1e3 / runs; };
+  state.counters["open_ms"] = ms(times.open);
+  state.counters["grouping_ms"] = ms(times.grouping);
+  state.counters["surfaces_ms"] = ms(times.surfaces);
+  state.counters["cut_ms"] = ms(times.cut);
+  state.counters["values_ms"] = ms(times.values);
+  state.counters["attach_ms"] = ms(times.attach);
+  state.counters["load_frames_ms"] = ms(times.frames);
+  state.counters["frame_ms"] = ms(times.frame);
+  state.counters["png_ms"] = ms(times.image);
+  state.counters["total_ms"] = ms(total);
+  state.counters["arrays_MB"] = arrays / 1e6;
+  state.counters["peak_MB"] = peak / runs / 1e6;
+  state.counters["peak_vs_arrays"] = peak / runs / arrays;
+}
+
+}  // namespace
+
+BENCHMARK(BM_MovieFrameTet1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -1,0 +1,255 @@
+// The mesh viewer in process, in a real window under an X display: what a
+// load registers for volume, surface and failing inputs, and that clearing
+// the scene between loads leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+
+#include "app/meshviewer.h"
+#include "app/program.h"
+#include "render/palette.h"
+#include "scratchdir.h"
+#include "testmeshes.h"
+
+namespace {
+
+void ensureApplication() {
+  if (QGuiApplication::instance()) return;
+  // The software rasteriser draws in the calling thread, so no driver
+  // thread is running when the leak checker stops the process.
+  setenv("LP_NUM_THREADS", "0", 0);
+  static int argc = 1;
+  static char name[] = "belune_app_gl_tests";
+  static char* argv[] = {name, nullptr};
+  new QGuiApplication(argc, argv);
+}
+
+// Registered objects of one draw type, by reference.
+std::multiset<int> refsOf(OrvMeshViewer& v, int type) {
+  std::multiset<int> refs;
+  const auto it = v.objects.constFind(type);
+  if (it == v.objects.constEnd()) return refs;
+  for (auto o = it->constBegin(); o != it->constEnd(); ++o) refs.insert(o.key());
+  return refs;
+}
+
+// Key -> entity count of a register.
+std::map<int, int> counts(const QMap<int, OrvDrawObject*>& reg) {
+  std::map<int, int> out;
+  for (auto it = reg.constBegin(); it != reg.constEnd(); ++it) out[it.key()] = it.value()->nbrEntities;
+  return out;
+}
+
+class Viewer : public ScratchDir {
+ protected:
+  void SetUp() override {
+    ScratchDir::SetUp();
+    ensureApplication();
+    viewer = std::make_unique<OrvMeshViewer>(beluneSurfaceFormat());
+  }
+  void TearDown() override {
+    viewer.reset();
+    ScratchDir::TearDown();
+  }
+  // Loads name (and solution) into the viewer; returns standard output.
+  std::string load(const std::string& name, const std::string& solution) {
+    testing::internal::CaptureStdout();
+    viewer->loadMesh(name.c_str(), solution.c_str());
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+  }
+  std::unique_ptr<OrvMeshViewer> viewer;
+};
+
+// Two references split the cube at y = 1/3; the default cut plane x = 1/2
+// crosses the middle column of cells, which holds elements of both.
+TetGrid twoReferenceCube() {
+  return tetGrid(3, [](int, int j, int) { return j < 1 ? 1 : 2; });
+}
+
+TEST_F(Viewer, VolumeMeshGivesBoundaryAndCutObjectsPerReference) {
+  const TetGrid g = twoReferenceCube();
+  writeFile("cube.mesh", meshText(g, false));
+  writeFile("cube.sol", vertexFieldText(g, [](double x, double y, double z) { return x + 2 * y + 3 * z; }));
+  load("cube.mesh", "cube.mesh");
+
+  // Boundary of each region: 3x1x3 and 3x2x3 cells, two triangles per cell face.
+  EXPECT_EQ(refsOf(*viewer, ORV_DRAW_SRFTRIANGLE), (std::multiset<int>{1, 2}));
+  EXPECT_EQ(counts(viewer->srfTriangleObjects), (std::map<int, int>{{4, 60}, {20, 84}}));
+  // The skin of the cut layer of each region: 1x1x3 and 1x2x3 cells.
+  EXPECT_EQ(refsOf(*viewer, ORV_DRAW_CUTTRIANGLE), (std::multiset<int>{1, 2}));
+  EXPECT_EQ(counts(viewer->cutTriangleObjects), (std::map<int, int>{{4, 28}, {20, 44}}));
+  EXPECT_TRUE(viewer->srfQuadObjects.isEmpty());
+  EXPECT_TRUE(viewer->cutQuadObjects.isEmpty());
+
+  // Every face object shows the vertex field; the palette spans its range.
+  for (const auto* reg : {&viewer->srfTriangleObjects, &viewer->cutTriangleObjects})
+    for (OrvDrawObject* obj : *reg) EXPECT_TRUE(viewer->solutionOf.contains(obj));
+  EXPECT_EQ(viewer->solutionOf.size(), 4);
+  ASSERT_NE(viewer->palette, nullptr);
+  EXPECT_FLOAT_EQ(viewer->palette->values[0], 0.0f);
+  EXPECT_FLOAT_EQ(viewer->palette->values[4], 6.0f);
+  EXPECT_TRUE(viewer->hasSolution);
+
+  // Cut-plane objects, all vertices, the hidden marker at the box centre.
+  EXPECT_EQ(refsOf(*viewer, ORV_DRAW_CUTPLANE), (std::multiset<int>{0, 0}));
+  EXPECT_EQ(refsOf(*viewer, ORV_DRAW_VERTEX), (std::multiset<int>{0}));
+  ASSERT_NE(viewer->sceneCenterMarker, nullptr);
+  EXPECT_FALSE(viewer->sceneCenterMarker->visible);
+  EXPECT_EQ(viewer->sceneCenterMarker->ref, 1);
+  for (int i = 0; i < 3; i++) EXPECT_DOUBLE_EQ(viewer->rotationCenter[i], 0.5);
+  EXPECT_EQ(viewer->dimension, 3);
+}
+
+TEST_F(Viewer, UserCutPlanesAreBuiltButNotRegistered) {
+  const TetGrid g = twoReferenceCube();
+  writeFile("cube.mesh", meshText(g, false));
+  // Two planes through the cube's centre: y = 1/2 and z = 1/2.
+  writeFile("cube.orvex", "cutplane 2  0.5 0.5 0.5 0 1 0  0.5 0.5 0.5 0 0 1\n");
+  load("cube.mesh", "cube.mesh");
+  EXPECT_EQ(refsOf(*viewer, ORV_DRAW_USRCUTTRIANGLE), (std::multiset<int>{2, 2}));
+  EXPECT_EQ(counts(viewer->cutTriangleObjects).size(), 2u);  // the default plane's only
+  // Without a field nothing carries a solution.
+  EXPECT_TRUE(viewer->solutionOf.isEmpty());
+  EXPECT_FALSE(viewer->hasSolution);
+}
+
+TEST_F(Viewer, SurfaceTrianglesTakeTheTetrahedraField) {
+  const TetGrid g = tetGrid(2, [](int i, int, int) { return i + 1; });
+  writeFile("box.mesh", meshText(g, true));
+  // One value per tetrahedron: 10 in reference 1, 20 in reference 2.
+  writeFile("box.sol", tetFieldText(g, [](int, int ref) { return 10.0 * ref; }));
+  load("box.mesh", "box.sol");
+  // Every boundary face is a surface triangle of the mesh: no boundary-surface object.
+  EXPECT_TRUE(viewer->srfTriangleObjects.isEmpty());
+  // The triangles carry the reference of their tetrahedron: two objects.
+  EXPECT_EQ(refsOf(*viewer, ORV_DRAW_TRIANGLE), (std::multiset<int>{1, 2}));
+  int shown = 0;
+  for (OrvDrawObject* surface : viewer->surfaceObjects) {
+    EXPECT_TRUE(viewer->solutionOf.contains(surface));
+    shown += surface->nbrEntities;
+  }
+  EXPECT_EQ(shown, static_cast<int>(g.triangles.size()));
+  // The cut faces show the tetrahedra's values too; the range is theirs.
+  ASSERT_NE(viewer->palette, nullptr);
+  EXPECT_FLOAT_EQ(viewer->palette->values[0], 10.0f);
+  EXPECT_FLOAT_EQ(viewer->palette->values[4], 20.0f);
+}
+
+TEST_F(Viewer, FailuresPrintTheLibraryLineAndShowWhatLoaded) {
+  const TetGrid g = twoReferenceCube();
+  const std::string mesh = meshText(g, false);
+  writeFile("cube.mesh", mesh);
+  // Cut inside the tetrahedra: the vertices are read, the elements are not.
+  writeFile("cut.mesh", mesh.substr(0, mesh.find("Tetrahedra") + 40));
+  // A vertex field with one value too few.
+  TetGrid fewer = g;
+  fewer.vertices.pop_back();
+  writeFile("short.sol", vertexFieldText(fewer, [](double, double, double) { return 1.0; }));
+
+  struct Case {
+    const char* name;
+    std::string mesh, solution;
+    bool meshFails;
+    int expectedSrf;  // boundary-surface objects built
+  } cases[] = {
+      {"malformed mesh", "cut.mesh", "none.sol", true, 0},
+      {"missing solution", "cube.mesh", "none.sol", false, 2},
+      {"solution of the wrong size", "cube.mesh", "short.sol", false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The library's own verdict on the same files.
+    OrvObject* ref = nullptr;
+    OrvStatus st;
+    orv_NewInterface(&ref);
+    const int meshResult = orv_OpenMesh(ref, c.mesh.c_str(), st);
+    const std::string meshText = st;
+    const int solResult = orv_OpenSolution(ref, c.solution.c_str(), st);
+    const std::string solText = st;
+    orv_FreeInterface(&ref);
+
+    viewer->clearScene();
+    const std::string out = load(c.mesh, c.solution);
+    char line[1200];
+    if (c.meshFails) {
+      ASSERT_NE(meshResult, 0);
+      snprintf(line, sizeof line, " orv_OpenMesh failed error %3d : %s\n", meshResult, meshText.c_str());
+      EXPECT_NE(out.find(line), std::string::npos) << out;
+    }
+    ASSERT_NE(solResult, 0);
+    snprintf(line, sizeof line, " orv_OpenSolution failed error %3d : %s\n", solResult, solText.c_str());
+    EXPECT_NE(out.find(line), std::string::npos) << out;
+    // What could be loaded is shown: all vertices, the boundary surfaces.
+    EXPECT_EQ(refsOf(*viewer, ORV_DRAW_VERTEX), (std::multiset<int>{0}));
+    EXPECT_EQ(viewer->srfTriangleObjects.size(), c.expectedSrf);
+    EXPECT_TRUE(viewer->solutionOf.isEmpty());
+  }
+}
+
+TEST_F(Viewer, InvalidEntitiesAreFilteredAndCounted) {
+  // Three vertices; triangle 2 and corner 2 name a vertex that does not
+  // exist, and reference 7 holds nothing else.
+  writeFile("bad.mesh",
+            "MeshVersionFormatted 2\nDimension 3\nVertices\n3\n0 0 0 0\n1 0 0 0\n0 1 0 0\n"
+            "Triangles\n2\n1 2 3 5\n1 2 9 7\nCorners\n2\n1\n99\nEnd\n");
+  writeFile("bad.sol",
+            "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n3\n1 1\n1\n2\n3\nEnd\n");
+  const std::string out = load("bad.mesh", "bad.sol");
+  EXPECT_NE(out.find(" Triangle : 1 topologically invalid entities are filtered !\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" Corner : 1 topologically invalid entities are filtered !\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Invalid number of entities"), std::string::npos) << out;
+  // Both references have an object; only the one with a valid triangle a field.
+  EXPECT_EQ(refsOf(*viewer, ORV_DRAW_TRIANGLE), (std::multiset<int>{5, 7}));
+  ASSERT_EQ(viewer->surfaceObjects.size(), 2);
+  EXPECT_TRUE(viewer->solutionOf.contains(viewer->surfaceObjects.first()));
+  EXPECT_FALSE(viewer->solutionOf.contains(viewer->surfaceObjects.last()));
+}
+
+TEST_F(Viewer, ClearingTheSceneLeavesNothingOfTheFirstLoad) {
+  const TetGrid g = twoReferenceCube();
+  writeFile("cube.mesh", meshText(g, false));
+  writeFile("cube.sol", vertexFieldText(g, [](double x, double, double) { return x; }));
+  writeFile("ring.mesh", "MeshVersionFormatted 2\nDimension 2\nVertices\n3\n0 0 0\n1 0 0\n0 1 0\n"
+                         "Triangles\n1\n1 2 3 4\nEnd\n");
+  load("cube.mesh", "cube.sol");
+  const int firstBuffers = viewer->buffers.size();
+  EXPECT_GT(firstBuffers, 0);
+  viewer->clearScene();
+  EXPECT_TRUE(viewer->buffers.isEmpty());
+  for (const auto& byRef : viewer->objects) EXPECT_TRUE(byRef.isEmpty());
+  EXPECT_TRUE(viewer->solutionOf.isEmpty());
+  EXPECT_TRUE(viewer->srfTriangleObjects.isEmpty() && viewer->cutTriangleObjects.isEmpty() &&
+              viewer->surfaceObjects.isEmpty());
+  EXPECT_EQ(viewer->palette, nullptr);
+  EXPECT_FALSE(viewer->hasSolution);
+
+  // The second load's objects are its own only: palette, two cut planes,
+  // vertices, one triangle object, the marker.
+  viewer->resetDimension();
+  load("ring.mesh", "ring.mesh");
+  EXPECT_EQ(viewer->buffers.size(), 6);
+  EXPECT_EQ(refsOf(*viewer, ORV_DRAW_TRIANGLE), (std::multiset<int>{4}));
+  EXPECT_EQ(viewer->dimension, 2);
+
+  // Loading the first mesh again gives the same scene as the first time.
+  viewer->clearScene();
+  viewer->resetDimension();
+  load("cube.mesh", "cube.sol");
+  EXPECT_EQ(viewer->buffers.size(), firstBuffers);
+}
+
+TEST_F(Viewer, MeshWithoutVerticesBuildsNothing) {
+  writeFile("empty.mesh", "MeshVersionFormatted 2\nDimension 3\nEnd\n");
+  const std::string out = load("empty.mesh", "empty.mesh");
+  EXPECT_NE(out.find(" orv_OpenMesh : Mesh with no vertices\n"), std::string::npos) << out;
+  EXPECT_TRUE(viewer->buffers.isEmpty());
+  EXPECT_EQ(viewer->palette, nullptr);
+  EXPECT_EQ(viewer->sceneCenterMarker, nullptr);
+}
+
+}  // namespace
