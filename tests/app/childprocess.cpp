@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
                      const std::string& dir, const std::string& stopAfter, int timeoutMs) {
@@ -22,6 +23,17 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     if (chdir(dir.c_str()) != 0) _exit(126);
     // No driver threads: the leak checker stops a single-threaded process.
     setenv("LP_NUM_THREADS", "0", 1);
+    // The program destroys its application object at the end, which closes
+    // the display and unloads the GL driver; blocks the driver keeps would
+    // then look leaked and could not be told apart from the program's own.
+    // Loaded first, the driver stays loaded to the end.
+    const std::string driver = BELUNE_GL_DRIVER;
+    if (!driver.empty()) {
+      setenv("LD_PRELOAD", driver.c_str(), 1);
+      const char* asan = getenv("ASAN_OPTIONS");
+      const std::string options = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
+      setenv("ASAN_OPTIONS", options.c_str(), 1);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -68,7 +68,7 @@ TEST_F(Program, MeshWindows) {
        {"  %% band.mesh OPENED\n", "  %% band.sol OPENED\n", "  %% square.mesh OPENED\n",
         " orv_OpenSolution failed error "}},
       {"a named solution; further words ignored", {"-in", "square.mesh", "-sol", "band.sol", "x.mesh"},
-       {"  %% square.mesh OPENED\n", " orv_OpenSolution failed error "}},
+       {"  %% square.mesh OPENED\n", "  %% band.sol OPENED\n"}},
       {"\"-sol\" without a name is a second mesh", {"-in", "band.mesh", "-sol"},
        {"  %% band.mesh OPENED\n", "  %% band.sol OPENED\n", " orv_OpenMesh failed error "}},
   };

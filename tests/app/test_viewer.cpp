@@ -9,10 +9,12 @@
 #include <set>
 #include <string>
 
+#include "app/framelist.h"
 #include "app/meshviewer.h"
 #include "app/program.h"
 #include "render/palette.h"
 #include "scratchdir.h"
+#include "stb_reader.h"
 #include "testmeshes.h"
 
 namespace {
@@ -111,7 +113,8 @@ TEST_F(Viewer, UserCutPlanesAreBuiltButNotRegistered) {
   // Two planes through the cube's centre: y = 1/2 and z = 1/2.
   writeFile("cube.orvex", "cutplane 2  0.5 0.5 0.5 0 1 0  0.5 0.5 0.5 0 0 1\n");
   load("cube.mesh", "cube.mesh");
-  EXPECT_EQ(refsOf(*viewer, ORV_DRAW_USRCUTTRIANGLE), (std::multiset<int>{2, 2}));
+  // y = 1/2 crosses only reference 2, z = 1/2 both references.
+  EXPECT_EQ(refsOf(*viewer, ORV_DRAW_USRCUTTRIANGLE), (std::multiset<int>{1, 2, 2}));
   EXPECT_EQ(counts(viewer->cutTriangleObjects).size(), 2u);  // the default plane's only
   // Without a field nothing carries a solution.
   EXPECT_TRUE(viewer->solutionOf.isEmpty());
@@ -124,8 +127,9 @@ TEST_F(Viewer, SurfaceTrianglesTakeTheTetrahedraField) {
   // One value per tetrahedron: 10 in reference 1, 20 in reference 2.
   writeFile("box.sol", tetFieldText(g, [](int, int ref) { return 10.0 * ref; }));
   load("box.mesh", "box.sol");
-  // Every boundary face is a surface triangle of the mesh: no boundary-surface object.
-  EXPECT_TRUE(viewer->srfTriangleObjects.isEmpty());
+  // The outer faces are surface triangles of the mesh: the boundary-surface
+  // objects hold only the 2 x 2 cell faces between the two regions.
+  EXPECT_EQ(counts(viewer->srfTriangleObjects), (std::map<int, int>{{4, 8}, {20, 8}}));
   // The triangles carry the reference of their tetrahedron: two objects.
   EXPECT_EQ(refsOf(*viewer, ORV_DRAW_TRIANGLE), (std::multiset<int>{1, 2}));
   int shown = 0;
@@ -134,18 +138,24 @@ TEST_F(Viewer, SurfaceTrianglesTakeTheTetrahedraField) {
     shown += surface->nbrEntities;
   }
   EXPECT_EQ(shown, static_cast<int>(g.triangles.size()));
-  // The cut faces show the tetrahedra's values too; the range is theirs.
+  // The palette is the union of the ranges of the constant fields of each
+  // object, each widened by a tenth: [9, 11] and [18, 22].
   ASSERT_NE(viewer->palette, nullptr);
-  EXPECT_FLOAT_EQ(viewer->palette->values[0], 10.0f);
-  EXPECT_FLOAT_EQ(viewer->palette->values[4], 20.0f);
+  EXPECT_FLOAT_EQ(viewer->palette->values[0], 9.0f);
+  EXPECT_FLOAT_EQ(viewer->palette->values[4], 22.0f);
 }
 
 TEST_F(Viewer, FailuresPrintTheLibraryLineAndShowWhatLoaded) {
   const TetGrid g = twoReferenceCube();
   const std::string mesh = meshText(g, false);
   writeFile("cube.mesh", mesh);
-  // Cut inside the tetrahedra: the vertices are read, the elements are not.
-  writeFile("cut.mesh", mesh.substr(0, mesh.find("Tetrahedra") + 40));
+  // A word in place of a node of the third tetrahedron: the vertices are
+  // read, the tetrahedra are not.
+  std::string broken = mesh;
+  size_t at = broken.find("Tetrahedra\n");
+  for (int line = 0; line < 4; line++) at = broken.find('\n', at) + 1;
+  broken.replace(at, broken.find(' ', at) - at, "x");
+  writeFile("cut.mesh", broken);
   // A vertex field with one value too few.
   TetGrid fewer = g;
   fewer.vertices.pop_back();
@@ -250,6 +260,44 @@ TEST_F(Viewer, MeshWithoutVerticesBuildsNothing) {
   EXPECT_TRUE(viewer->buffers.isEmpty());
   EXPECT_EQ(viewer->palette, nullptr);
   EXPECT_EQ(viewer->sceneCenterMarker, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+bool bluish(const unsigned char* p) { return p[2] > 150 && p[0] < 100; }
+bool reddish(const unsigned char* p) { return p[0] > 150 && p[2] < 100; }
+
+// A batch frame with the field switched on (as a view-state file would): the
+// palette bar runs from blue to red across the top, and the band, whose
+// field grows with x, is blue at its left end and red at its right end.
+TEST_F(Viewer, BatchFrameShowsTheFieldAndThePaletteBar) {
+  writeFile("band.mesh",
+            "MeshVersionFormatted 2\nDimension 2\nVertices\n4\n0 0 0\n2 0 0\n2 0.5 0\n0 0.5 0\n"
+            "Triangles\n2\n1 2 3 1\n1 3 4 1\nEnd\n");
+  writeFile("band.sol",
+            "MeshVersionFormatted 2\nDimension 2\nSolAtVertices\n4\n1 1\n0\n2\n2\n0\nEnd\n");
+  viewer->renderState.SolOn = true;
+  testing::internal::CaptureStdout();
+  const bool written = renderMovieFrame(*viewer, MovieFrame{"band.mesh", "band.sol"}, false);
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(written);
+  StbImage png(dir + "/band.png");
+  ASSERT_TRUE(png.ok());
+  ASSERT_EQ(png.width(), 800);
+  ASSERT_EQ(png.height(), 600);
+  // The bar: x from -0.9 to 0.9 and y from 0.85 to 0.95 of the window.
+  EXPECT_TRUE(bluish(png.at(50, 30)));
+  EXPECT_TRUE(reddish(png.at(750, 30)));
+  // The band spans the width around the middle row.
+  EXPECT_TRUE(bluish(png.at(40, 300)));
+  EXPECT_TRUE(reddish(png.at(760, 300)));
+  // Neither reaches the rows between them.
+  const unsigned char* gap = png.at(400, 150);
+  EXPECT_TRUE(gap[0] == 255 && gap[1] == 255 && gap[2] == 255);
+  // The scene is empty again for the next frame.
+  EXPECT_TRUE(viewer->buffers.isEmpty());
 }
 
 }  // namespace
