@@ -218,6 +218,22 @@ void OrvMeshViewer::clearScene() {
   m_objects.clear();
 }
 
+// ------------------------------------------------------------ frames ----
+
+void OrvMeshViewer::setQuietFrames(bool quiet) {
+  m_quietFrames = quiet;
+  m_swapAfterRender = !quiet;
+}
+
+void OrvMeshViewer::render() {
+  if (!m_quietFrames || screenshotRequested) {
+    OrvSceneWindow::render();
+    return;
+  }
+  propagateRenderState();
+  computeSceneBoundingBox();
+}
+
 // --------------------------------------------------- view-state file ----
 
 void OrvMeshViewer::readViewState(const char* path) {

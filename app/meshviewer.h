@@ -69,6 +69,16 @@ class OrvMeshViewer : public OrvSceneWindow {
   // can follow; forgets the solution links, the palette and the registers.
   void clearScene();
 
+  // ---- frames ----
+  // With quiet set, a frame updates what the view derives from the scene
+  // (the objects' render state, the scene box, the rotation centre) but
+  // draws and shows nothing, unless it ends with a screenshot. The batch
+  // mode draws only the frame it writes: the frames of its steps before that
+  // one would be overdrawn unseen.
+  void setQuietFrames(bool quiet);
+  void render() override;
+  using OrvSceneWindow::render;
+
   // ---- view-state file ----
   // Opens the view-state file path for reading, saying so ("  opening ..."),
   // or prints "error while loading ..." when it cannot be read. Applying the
@@ -170,6 +180,7 @@ class OrvMeshViewer : public OrvSceneWindow {
                            char* status);
 
   std::vector<std::unique_ptr<OrvDrawObject>> m_objects;  // everything this viewer made
+  bool m_quietFrames = false;                              // see setQuietFrames
   std::unique_ptr<bool[]> m_fieldRangeKnown;              // behind fieldRangeKnown
   std::unique_ptr<float[]> m_fieldRangeMin;               // behind fieldRangeMin
   std::unique_ptr<float[]> m_fieldRangeMax;               // behind fieldRangeMax

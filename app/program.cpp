@@ -107,6 +107,7 @@ int runMovieFrames(const QSurfaceFormat& format, bool capping) {
 }
 
 bool renderMovieFrame(OrvMeshViewer& viewer, const MovieFrame& frame, bool capping) {
+  viewer.setQuietFrames(true);
   viewer.resetDimension();
   viewer.loadMesh(frame.mesh.c_str(), frame.solution.c_str());
   const std::string image = frameImageName(frame.solution);
@@ -120,6 +121,7 @@ bool renderMovieFrame(OrvMeshViewer& viewer, const MovieFrame& frame, bool cappi
     viewer.centerOnRotationCenter();
     viewer.renderNow();
   }
+  viewer.setQuietFrames(false);
   bool written = false;
   {
     StageTimer t(viewer.stage(&LoadTimings::image));

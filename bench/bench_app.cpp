@@ -134,6 +134,25 @@ bool writeFiles(const std::string& mesh, const std::string& sol) {
   return ok && s.ok && fclose(f) == 0;
 }
 
+// One batch frame, its time added to seconds; its console lines, which
+// would drown the benchmark's table, go nowhere.
+bool timedFrame(OrvMeshViewer& viewer, const MovieFrame& frame, double& seconds) {
+  fflush(stdout);
+  const int saved = dup(1);
+  const int null = open("/dev/null", O_WRONLY);
+  if (null >= 0) dup2(null, 1);
+  const auto t0 = std::chrono::steady_clock::now();
+  const bool written = renderMovieFrame(viewer, frame, false);
+  seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  fflush(stdout);
+  if (saved >= 0) {
+    dup2(saved, 1);
+    close(saved);
+  }
+  if (null >= 0) close(null);
+  return written;
+}
+
 bool haveDisplay() {
   const char* d = getenv("DISPLAY");
   return d && *d;
@@ -157,35 +176,29 @@ void BM_MovieFrameTet1M(benchmark::State& state) {
     new QGuiApplication(argc, argv);
   }
   static OrvMeshViewer* viewer = new OrvMeshViewer(beluneSurfaceFormat());
+  const MovieFrame frame{mesh, sol};
+  // The first frame of a window also builds its shader programs: timed on
+  // its own, before the frames that are measured stage by stage.
+  double first = 0;
+  bool written = timedFrame(*viewer, frame, first);
   LoadTimings times;
   viewer->timings = &times;
-  const MovieFrame frame{mesh, sol};
   double total = 0, peak = 0, arrays = 0;
   int runs = 0;
   for (auto _ : state) {
-    // The frame's lines would drown the benchmark's table.
-    fflush(stdout);
-    const int saved = dup(1);
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, 1);
+    if (!written) break;
+    // The peak is measured from a viewer that holds no mesh.
+    if (viewer->mesh) orv_FreeInterface(&viewer->mesh);
     const bool peakKnown = belune_bench::resetPeak();
     const double rss = belune_bench::procStatus("VmRSS");
-    const auto t0 = std::chrono::steady_clock::now();
-    const bool written = renderMovieFrame(*viewer, frame, false);
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    written = timedFrame(*viewer, frame, total);
     if (peakKnown) peak += belune_bench::procStatus("VmHWM") - rss;
+    // The scene is freed at the end of the frame; the mesh record stays.
     OrvObject* m = viewer->mesh;
     arrays = (m->nbrVer + 1.0) * (24 + 4 + 8) + (m->nbrTet + 1.0) * (16 + 4);
-    fflush(stdout);
-    if (saved >= 0) dup2(saved, 1);
-    if (saved >= 0) close(saved);
-    if (null >= 0) close(null);
-    if (!written) {
-      state.SkipWithError("the frame's PNG was not written");
-      break;
-    }
     runs++;
   }
+  if (!written) state.SkipWithError("the frame's PNG was not written");
   viewer->timings = nullptr;
   if (runs == 0) return;
   auto ms = [&](double s) { return s * 1e3 / runs; };
@@ -199,6 +212,7 @@ void BM_MovieFrameTet1M(benchmark::State& state) {
   state.counters["frame_ms"] = ms(times.frame);
   state.counters["png_ms"] = ms(times.image);
   state.counters["total_ms"] = ms(total);
+  state.counters["first_window_frame_ms"] = first * 1e3;
   state.counters["arrays_MB"] = arrays / 1e6;
   state.counters["peak_MB"] = peak / runs / 1e6;
   state.counters["peak_vs_arrays"] = peak / runs / arrays;
