@@ -301,3 +301,78 @@ TEST_F(Viewer, BatchFrameShowsTheFieldAndThePaletteBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two hexahedra side by side, references 1 and 2, and two vertex fields:
+// x and 10 y. Hexahedra have no triangular face: refreshing their surfaces
+// makes no triangle object.
+TEST_F(Viewer, RefreshingTheBoundarySurfacesShowsAnotherField) {
+  std::string mesh = "MeshVersionFormatted 2\nDimension 3\nVertices\n12\n";
+  std::string sol = "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n12\n2 1 1\n";
+  for (int k = 0; k < 2; k++)
+    for (int j = 0; j < 2; j++)
+      for (int i = 0; i < 3; i++) {
+        mesh += std::to_string(i) + " " + std::to_string(j) + " " + std::to_string(k) + " 0\n";
+        sol += std::to_string(i) + " " + std::to_string(10 * j) + "\n";
+      }
+  mesh += "Hexahedra\n2\n1 2 5 4 7 8 11 10 1\n2 3 6 5 8 9 12 11 2\nEnd\n";
+  writeFile("hex.mesh", mesh);
+  writeFile("hex.sol", sol + "End\n");
+  load("hex.mesh", "hex.sol");
+  EXPECT_TRUE(viewer->srfTriangleObjects.isEmpty());
+  const QMap<int, OrvDrawObject*> before = viewer->srfQuadObjects;
+  ASSERT_EQ(before.size(), 2);
+  EXPECT_FLOAT_EQ(viewer->palette->values[4], 2.0f);
+
+  viewer->displayField = 2;
+  viewer->palette->reset();
+  int nbrVer = 0, stride = 0;
+  const double* xyz =
+      static_cast<const double*>(orv_GetIndicesArray(viewer->mesh, 1, &nbrVer, &stride, nullptr));
+  const int counts[4] = {0, 0, 0, 2}, types[4] = {7, 8, 9, 10}, solTypes[4] = {103, 104, 105, 106};
+  const int srfCodes[2] = {91, 92};
+  SurfaceFaceLink triangleLinks[1] = {}, quadLinks[1] = {};
+  OrvStatus status;
+  testing::internal::CaptureStdout();
+  viewer->refreshVolumeSurfaceSolutions(nbrVer, xyz, counts, types, solTypes, srfCodes,
+                                        triangleLinks, quadLinks, status);
+  const std::string out = testing::internal::GetCapturedStdout();
+  // The same objects, no object made for faces that hexahedra do not have.
+  EXPECT_EQ(out.find("need to add"), std::string::npos) << out;
+  EXPECT_EQ(out.find("not found"), std::string::npos) << out;
+  EXPECT_EQ(viewer->srfQuadObjects, before);
+  EXPECT_TRUE(viewer->srfTriangleObjects.isEmpty());
+  EXPECT_FLOAT_EQ(viewer->palette->values[0], 0.0f);
+  EXPECT_FLOAT_EQ(viewer->palette->values[4], 10.0f);
+}
+
+TEST_F(Viewer, RefreshingTheSurfaceElementsShowsAnotherField) {
+  writeFile("two.mesh", "MeshVersionFormatted 2\nDimension 2\nVertices\n4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
+                        "Triangles\n2\n1 2 3 1\n1 3 4 2\nEnd\n");
+  writeFile("two.sol", "MeshVersionFormatted 2\nDimension 2\nSolAtVertices\n4\n2 1 1\n"
+                       "0 0\n1 0\n1 -5\n0 -5\nEnd\n");
+  load("two.mesh", "two.sol");
+  const QMap<int, OrvDrawObject*> before = viewer->surfaceObjects;
+  ASSERT_EQ(before.size(), 2);
+  viewer->displayField = 2;
+  viewer->palette->reset();
+  int nbrVer = 0, stride = 0;
+  const double* xyz =
+      static_cast<const double*>(orv_GetIndicesArray(viewer->mesh, 1, &nbrVer, &stride, nullptr));
+  const int none[4] = {0, 0, 0, 0}, types[4] = {7, 8, 9, 10}, solTypes[4] = {103, 104, 105, 106};
+  std::vector<SurfaceFaceLink> links(3, SurfaceFaceLink());
+  OrvStatus status;
+  testing::internal::CaptureStdout();
+  viewer->refreshSurfaceSolutions(nbrVer, xyz, ORV_TYP_TRIANGLE, 2, links.data(), none, types,
+                                  solTypes, status);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
+  EXPECT_EQ(out.find("warning"), std::string::npos) << out;
+  EXPECT_EQ(viewer->surfaceObjects, before);
+  for (OrvDrawObject* obj : before) EXPECT_TRUE(viewer->solutionOf.contains(obj));
+  EXPECT_FLOAT_EQ(viewer->palette->values[0], -5.0f);
+  EXPECT_FLOAT_EQ(viewer->palette->values[4], 0.0f);
+}
+
+}  // namespace
