@@ -327,13 +327,13 @@ TEST_F(Viewer, RefreshingTheBoundarySurfacesShowsAnotherField) {
 
   viewer->displayField = 2;
   viewer->palette->reset();
+  OrvStatus status;
   int nbrVer = 0, stride = 0;
   const double* xyz =
-      static_cast<const double*>(orv_GetIndicesArray(viewer->mesh, 1, &nbrVer, &stride, nullptr));
+      static_cast<const double*>(orv_GetIndicesArray(viewer->mesh, 1, &nbrVer, &stride, status));
   const int counts[4] = {0, 0, 0, 2}, types[4] = {7, 8, 9, 10}, solTypes[4] = {103, 104, 105, 106};
   const int srfCodes[2] = {91, 92};
   SurfaceFaceLink triangleLinks[1] = {}, quadLinks[1] = {};
-  OrvStatus status;
   testing::internal::CaptureStdout();
   viewer->refreshVolumeSurfaceSolutions(nbrVer, xyz, counts, types, solTypes, srfCodes,
                                         triangleLinks, quadLinks, status);
@@ -357,12 +357,12 @@ TEST_F(Viewer, RefreshingTheSurfaceElementsShowsAnotherField) {
   ASSERT_EQ(before.size(), 2);
   viewer->displayField = 2;
   viewer->palette->reset();
+  OrvStatus status;
   int nbrVer = 0, stride = 0;
   const double* xyz =
-      static_cast<const double*>(orv_GetIndicesArray(viewer->mesh, 1, &nbrVer, &stride, nullptr));
+      static_cast<const double*>(orv_GetIndicesArray(viewer->mesh, 1, &nbrVer, &stride, status));
   const int none[4] = {0, 0, 0, 0}, types[4] = {7, 8, 9, 10}, solTypes[4] = {103, 104, 105, 106};
   std::vector<SurfaceFaceLink> links(3, SurfaceFaceLink());
-  OrvStatus status;
   testing::internal::CaptureStdout();
   viewer->refreshSurfaceSolutions(nbrVer, xyz, ORV_TYP_TRIANGLE, 2, links.data(), none, types,
                                   solTypes, status);
