@@ -59,14 +59,15 @@ TEST_F(Program, EmptyWindowModes) {
 
 TEST_F(Program, MeshWindows) {
   writeMeshes();
+  writeFile("band.data", "SolOn\n1\n");
   struct Case {
     const char* name;
     std::vector<std::string> args;
     std::vector<std::string> lines;  // in this order
   } cases[] = {
-      {"one window per mesh", {"-in", "band.mesh", "square"},
-       {"  %% band.mesh OPENED\n", "  %% band.sol OPENED\n", "  %% square.mesh OPENED\n",
-        " orv_OpenSolution failed error "}},
+      {"one window per mesh, the first with a view-state file", {"-in", "band.mesh", "square"},
+       {"  %% band.mesh OPENED\n", "  %% band.sol OPENED\n", "  DATA FILE FOUND \n",
+        "  opening band.data \n", "  %% square.mesh OPENED\n", " orv_OpenSolution failed error "}},
       {"a named solution; further words ignored", {"-in", "square.mesh", "-sol", "band.sol", "x.mesh"},
        {"  %% square.mesh OPENED\n", "  %% band.sol OPENED\n"}},
       {"\"-sol\" without a name is a second mesh", {"-in", "band.mesh", "-sol"},
@@ -83,6 +84,14 @@ TEST_F(Program, MeshWindows) {
       if (at == std::string::npos) break;
     }
   }
+}
+
+TEST_F(Program, DescendingPaletteEndsTheProgram) {
+  writeMeshes();
+  writeFile("band.orvex", "palette 4 3 2 1 0\n");
+  const ChildResult r = run({"-in", "band.mesh"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find(" Please provide a correct palette\n"), std::string::npos) << r.err;
 }
 
 TEST_F(Program, MovieWithoutFrameListFails) {
