@@ -81,6 +81,14 @@ void reportInvalid(int entityType, const KindGroups& g) {
            drawTypeName(orv_EntityToDrawType(entityType)), n);
 }
 
+// The line of an open: the library's failure, or the name of the file opened.
+void reportOpen(const char* operation, int result, const char* status) {
+  if (result)
+    printf(" %s failed error %3d : %s\n", operation, result, orv_StatusMessage(status));
+  else
+    printf("  %%%% %s OPENED\n", orv_StatusName(status));
+}
+
 void printErrors(int n) {
   for (int i = 0; i < n; i++) printf("error\n");
 }
@@ -278,10 +286,7 @@ OrvObject* OrvMeshViewer::loadMesh(const char* meshName, const char* solutionNam
     StageTimer t(stage(&LoadTimings::open));
     ier = orv_OpenMesh(mesh, meshName, status);
   }
-  if (ier)
-    printf(" orv_OpenMesh failed error %3d : %s\n", ier, orv_StatusMessage(status));
-  else
-    printf("  %%%% %s OPENED\n", orv_StatusName(status));
+  reportOpen("orv_OpenMesh", ier, status);
   orv_PrintMeshInfo(mesh, status);
 
   int nbrVer = 0;
@@ -297,10 +302,7 @@ OrvObject* OrvMeshViewer::loadMesh(const char* meshName, const char* solutionNam
     StageTimer t(stage(&LoadTimings::open));
     ier = orv_OpenSolution(mesh, solutionName, status);
   }
-  if (ier)
-    printf(" orv_OpenSolution failed error %3d : %s\n", ier, orv_StatusMessage(status));
-  else
-    printf("  %%%% %s OPENED\n", orv_StatusName(status));
+  reportOpen("orv_OpenSolution", ier, status);
   orv_PrintSolutionDegrees(mesh, status);
 
   LoadSettings settings;

@@ -47,6 +47,14 @@ struct Writer {
     i32(code);
     i64(next);
   }
+  // Code word, version 4 and dimension 3; the first keyword follows at kFirst.
+  static constexpr int64_t kFirst = 8 + 12 + 4;
+  void header() {
+    i32(1);
+    i32(4);
+    record(3, kFirst);
+    i32(3);
+  }
 };
 
 std::string tempPath(const char* name) {
@@ -98,12 +106,8 @@ bool writeFiles(const std::string& mesh, const std::string& sol) {
   FILE* f = fopen(mesh.c_str(), "wb");
   if (!f) return false;
   Writer w{f};
-  const int64_t verPos = 8 + 12 + 4, tetPos = verPos + 20 + nbrVer * 32,
-                endPos = tetPos + 20 + nbrTet * 40;
-  w.i32(1);
-  w.i32(4);
-  w.record(3, verPos);
-  w.i32(3);
+  const int64_t tetPos = Writer::kFirst + 20 + nbrVer * 32, endPos = tetPos + 20 + nbrTet * 40;
+  w.header();
   w.record(4, tetPos);
   w.i64(nbrVer);
   for (int64_t v : order) {
@@ -120,12 +124,8 @@ bool writeFiles(const std::string& mesh, const std::string& sol) {
   f = fopen(sol.c_str(), "wb");
   if (!f) return false;
   Writer s{f};
-  const int64_t solPos = 8 + 12 + 4, solEnd = solPos + 12 + 8 + 8 + nbrVer * 8;
-  s.i32(1);
-  s.i32(4);
-  s.record(3, solPos);
-  s.i32(3);
-  s.record(62, solEnd);
+  s.header();
+  s.record(62, Writer::kFirst + 28 + nbrVer * 8);
   s.i64(nbrVer);
   s.i32(1);  // one field, scalar
   s.i32(1);

@@ -64,6 +64,12 @@ class Viewer : public ScratchDir {
     fflush(stdout);
     return testing::internal::GetCapturedStdout();
   }
+  // The loaded mesh's vertex array and count.
+  const double* vertices(int& nbrVer, char* status) {
+    int stride = 0;
+    return static_cast<const double*>(
+        orv_GetIndicesArray(viewer->mesh, ORV_TYP_VERTEX, &nbrVer, &stride, status));
+  }
   std::unique_ptr<OrvMeshViewer> viewer;
 };
 
@@ -328,9 +334,8 @@ TEST_F(Viewer, RefreshingTheBoundarySurfacesShowsAnotherField) {
   viewer->displayField = 2;
   viewer->palette->reset();
   OrvStatus status;
-  int nbrVer = 0, stride = 0;
-  const double* xyz =
-      static_cast<const double*>(orv_GetIndicesArray(viewer->mesh, 1, &nbrVer, &stride, status));
+  int nbrVer = 0;
+  const double* xyz = vertices(nbrVer, status);
   const int counts[4] = {0, 0, 0, 2}, types[4] = {7, 8, 9, 10}, solTypes[4] = {103, 104, 105, 106};
   const int srfCodes[2] = {91, 92};
   SurfaceFaceLink triangleLinks[1] = {}, quadLinks[1] = {};
@@ -358,9 +363,8 @@ TEST_F(Viewer, RefreshingTheSurfaceElementsShowsAnotherField) {
   viewer->displayField = 2;
   viewer->palette->reset();
   OrvStatus status;
-  int nbrVer = 0, stride = 0;
-  const double* xyz =
-      static_cast<const double*>(orv_GetIndicesArray(viewer->mesh, 1, &nbrVer, &stride, status));
+  int nbrVer = 0;
+  const double* xyz = vertices(nbrVer, status);
   const int none[4] = {0, 0, 0, 0}, types[4] = {7, 8, 9, 10}, solTypes[4] = {103, 104, 105, 106};
   std::vector<SurfaceFaceLink> links(3, SurfaceFaceLink());
   testing::internal::CaptureStdout();
