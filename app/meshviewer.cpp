@@ -199,11 +199,6 @@ OrvDrawSolution* OrvMeshViewer::newSolution() {
   return sol;
 }
 
-OrvDrawSolution* OrvMeshViewer::solutionFor(OrvDrawObject* obj) {
-  OrvDrawSolution* sol = solutionOf.value(obj, nullptr);
-  return sol ? sol : newSolution();
-}
-
 void OrvMeshViewer::clearScene() {
   for (int type = 0; type < ORV_NBR_DRAW_TYPES; type++) {
     const auto it = objects.constFind(type);

@@ -154,8 +154,6 @@ class OrvMeshViewer : public OrvSceneWindow {
   OrvDrawObject* newObject(int type, int ref);
   // A new solution object (reference 0), owned and added to this scene.
   OrvDrawSolution* newSolution();
-  // The solution object attached to obj earlier, or a new one.
-  OrvDrawSolution* solutionFor(OrvDrawObject* obj);
   // Shared body of addSurfaceObjects and refreshSurfaceSolutions.
   int buildSurfaceObjects(bool refresh, int nbrVer, const double* xyz, int entityType,
                           int nbrElt, const SurfaceFaceLink* faceLinks, const int volumeCounts[4],
