@@ -1,9 +1,11 @@
 // One frame of the batch mode ("-movie") on a generated mesh of about one
 // million P1 tetrahedra with a scalar field at the vertices, stage by
-// stage: reading the files, grouping by reference, boundary surfaces, the
-// cut, the field on the faces, arrays with upload, the frames of the load,
-// the frame itself and the PNG. Peak memory is the rise of the resident
-// set's high-water mark over the frame, beside the mesh record's arrays.
+// stage: reading the files, grouping by reference (of the surface elements;
+// the tetrahedra's own grouping, part of the boundary surfaces and of the
+// cut, is timed once more on its own), boundary surfaces, the cut, the field
+// on the faces, arrays with upload, the frames of the load, the frame itself
+// and the PNG. Peak memory is the rise of the resident set's high-water mark
+// over the frame, beside the mesh record's arrays.
 //
 // The mesh is what users' files look like: vertices and elements in random
 // order, four references, a binary file of format version 4 (64-bit
@@ -201,9 +203,24 @@ void BM_MovieFrameTet1M(benchmark::State& state) {
   if (!written) state.SkipWithError("the frame's PNG was not written");
   viewer->timings = nullptr;
   if (runs == 0) return;
+  // The tetrahedra are grouped by reference inside the boundary surfaces
+  // and the cut: the same grouping once more, on its own.
+  double grouping = 0;
+  if (OrvObject* m = viewer->mesh) {
+    int nbrRef = 0, *refs = nullptr;
+    OrvStatus status;
+    const auto t0 = std::chrono::steady_clock::now();
+    ReferenceGroup* groups = orv_SortEntitiesByReference(
+        ORV_TYP_TETRAHEDRON, m->nbrVer, m->nbrTet, m->tetNod + 4, m->tetNod + 4 * static_cast<size_t>(m->nbrTet),
+        m->tetRef + 1, m->tetRef + m->nbrTet, &nbrRef, &refs, status);
+    grouping = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    orv_FreeReferenceGroups(groups, nbrRef);
+    free(refs);
+  }
   auto ms = [&](double s) { return s * 1e3 / runs; };
   state.counters["open_ms"] = ms(times.open);
   state.counters["grouping_ms"] = ms(times.grouping);
+  state.counters["tet_grouping_ms"] = grouping * 1e3;
   state.counters["surfaces_ms"] = ms(times.surfaces);
   state.counters["cut_ms"] = ms(times.cut);
   state.counters["values_ms"] = ms(times.values);
