@@ -25,7 +25,7 @@ void ensureApplication() {
   // thread is running when the leak checker stops the process.
   setenv("LP_NUM_THREADS", "0", 0);
   static int argc = 1;
-  static char name[] = "belune_app_gl_tests";
+  static char name[] = "app_gl_tests";
   static char* argv[] = {name, nullptr};
   new QGuiApplication(argc, argv);
 }
