@@ -18,6 +18,8 @@ for f in ring.mesh ring.sol; do
 done
 cp samples/ring.data "$out/orvex.data"
 echo "ring.mesh ring.sol" > "$out/orvex.movie"
-(cd "$out" && xvfb-run -a -s "-screen 0 1280x1024x24" ../belune -movie)
+# A build made by tools/check.sh carries the leak checker, which cannot tell
+# what the GL driver keeps from a leak once the driver is unloaded at exit.
+(cd "$out" && ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1280x1024x24" ../belune -movie)
 echo
 echo "  No display: the sample was rendered into $PWD/$out/ring.png"
