@@ -19,32 +19,29 @@ bool WordReader::next(std::string& w) {
   return !w.empty();
 }
 
-WordReader::Result WordReader::readInt(const std::string& keyword, int& value) {
+// Reads one value of the next word; kind names it in the error lines.
+template <typename T>
+WordReader::Result WordReader::readValue(const std::string& keyword, T& value,
+                                         bool (*parse)(const std::string&, T&), const char* kind) {
   std::string w;
   if (!next(w)) {
-    printf("  ## ERROR: ORVEX: %s: MISSING INTEGER VALUE \n", keyword.c_str());
+    printf("  ## ERROR: ORVEX: %s: MISSING %s VALUE \n", keyword.c_str(), kind);
     return kMissing;
   }
-  if (!parseWholeInt(w, value)) {
-    printf("  ## ERROR: ORVEX: %s: ERROR WHILE READING INTEGER VALUE(%s)\n", keyword.c_str(),
+  if (!parse(w, value)) {
+    printf("  ## ERROR: ORVEX: %s: ERROR WHILE READING %s VALUE(%s)\n", keyword.c_str(), kind,
            w.c_str());
     return kBad;
   }
   return kOk;
 }
 
+WordReader::Result WordReader::readInt(const std::string& keyword, int& value) {
+  return readValue(keyword, value, parseWholeInt, "INTEGER");
+}
+
 WordReader::Result WordReader::readReal(const std::string& keyword, double& value) {
-  std::string w;
-  if (!next(w)) {
-    printf("  ## ERROR: ORVEX: %s: MISSING DOUBLE VALUE \n", keyword.c_str());
-    return kMissing;
-  }
-  if (!parseWholeReal(w, value)) {
-    printf("  ## ERROR: ORVEX: %s: ERROR WHILE READING DOUBLE VALUE(%s)\n", keyword.c_str(),
-           w.c_str());
-    return kBad;
-  }
-  return kOk;
+  return readValue(keyword, value, parseWholeReal, "DOUBLE");
 }
 
 bool parseWholeInt(const std::string& w, int& value) {

@@ -30,6 +30,9 @@ class WordReader {
   Result readReal(const std::string& keyword, double& value);
 
  private:
+  template <typename T>
+  Result readValue(const std::string& keyword, T& value, bool (*parse)(const std::string&, T&),
+                   const char* kind);
   FILE* m_file;
 };
 

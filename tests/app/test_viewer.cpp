@@ -3,7 +3,6 @@
 // the scene between loads leaves nothing behind.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -12,23 +11,13 @@
 #include "app/framelist.h"
 #include "app/meshviewer.h"
 #include "app/program.h"
+#include "gl_scene.h"
 #include "render/palette.h"
 #include "scratchdir.h"
 #include "stb_reader.h"
 #include "testmeshes.h"
 
 namespace {
-
-void ensureApplication() {
-  if (QGuiApplication::instance()) return;
-  // The software rasteriser draws in the calling thread, so no driver
-  // thread is running when the leak checker stops the process.
-  setenv("LP_NUM_THREADS", "0", 0);
-  static int argc = 1;
-  static char name[] = "app_gl_tests";
-  static char* argv[] = {name, nullptr};
-  new QGuiApplication(argc, argv);
-}
 
 // Registered objects of one draw type, by reference.
 std::multiset<int> refsOf(OrvMeshViewer& v, int type) {
@@ -50,7 +39,7 @@ class Viewer : public ScratchDir {
  protected:
   void SetUp() override {
     ScratchDir::SetUp();
-    ensureApplication();
+    ensureGuiApplication();
     viewer = std::make_unique<OrvMeshViewer>(beluneSurfaceFormat());
   }
   void TearDown() override {
