@@ -29,8 +29,8 @@ struct LoadTimings {
   double values = 0;    // the displayed field on every face object
   double attach = 0;    // arrays, Bezier conversion and upload of geometry and fields
   double frames = 0;    // frames drawn during the load
-  double frame = 0;     // the batch frame's own frame, after the load
-  double image = 0;     // the batch frame's frame again, read back and written as PNG
+  double frame = 0;     // the batch frame's centring and frame after the load (quiet)
+  double image = 0;     // the one frame a batch frame draws, read back and written as PNG
 };
 
 // Adds the seconds from its making to its end to *slot (nothing when null).
