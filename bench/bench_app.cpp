@@ -33,6 +33,7 @@
 #include "app/meshviewer.h"
 #include "app/program.h"
 #include "bench_memory.h"
+#include "scene/screenshot.h"
 
 namespace {
 
@@ -136,15 +137,16 @@ bool writeFiles(const std::string& mesh, const std::string& sol) {
   return ok && s.ok && fclose(f) == 0;
 }
 
-// One batch frame, its time added to seconds; its console lines, which
-// would drown the benchmark's table, go nowhere.
-bool timedFrame(OrvMeshViewer& viewer, const MovieFrame& frame, double& seconds) {
+// Runs work with standard output sent nowhere (the console lines of a
+// frame would drown the benchmark's table); adds its time to seconds.
+template <typename Work>
+void quietly(double& seconds, Work work) {
   fflush(stdout);
   const int saved = dup(1);
   const int null = open("/dev/null", O_WRONLY);
   if (null >= 0) dup2(null, 1);
   const auto t0 = std::chrono::steady_clock::now();
-  const bool written = renderMovieFrame(viewer, frame, false);
+  work();
   seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   fflush(stdout);
   if (saved >= 0) {
@@ -152,6 +154,12 @@ bool timedFrame(OrvMeshViewer& viewer, const MovieFrame& frame, double& seconds)
     close(saved);
   }
   if (null >= 0) close(null);
+}
+
+// One batch frame, its time added to seconds.
+bool timedFrame(OrvMeshViewer& viewer, const MovieFrame& frame, double& seconds) {
+  bool written = false;
+  quietly(seconds, [&] { written = renderMovieFrame(viewer, frame, false); });
   return written;
 }
 
@@ -230,6 +238,19 @@ void BM_MovieFrameTet1M(benchmark::State& state) {
   state.counters["png_ms"] = ms(times.image);
   state.counters["total_ms"] = ms(total);
   state.counters["first_window_frame_ms"] = first * 1e3;
+  // The PNG alone: an 800 x 600 image like a frame's (white around a band
+  // of smooth colours) encoded and written.
+  std::vector<unsigned char> image(800 * 600 * 4, 255);
+  for (int y = 150; y < 450; y++)
+    for (int x = 20; x < 780; x++) {
+      unsigned char* p = &image[4 * (static_cast<size_t>(y) * 800 + x)];
+      p[0] = static_cast<unsigned char>(x * 255 / 800);
+      p[1] = static_cast<unsigned char>(255 - std::abs(x - 400) * 255 / 400);
+      p[2] = static_cast<unsigned char>(255 - x * 255 / 800);
+    }
+  double png = 0;
+  quietly(png, [&] { orv_WriteScreenshot(frameImageName(sol), 800, 600, image.data()); });
+  state.counters["png_write_ms"] = png * 1e3;
   state.counters["arrays_MB"] = arrays / 1e6;
   state.counters["peak_MB"] = peak / runs / 1e6;
   state.counters["peak_vs_arrays"] = peak / runs / arrays;
