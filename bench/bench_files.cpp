@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,11 +95,10 @@ bool writeAscii(FILE* f)
 
 } // namespace
 
-std::string tetMeshFile(bool ascii)
+std::string cachedFile(const std::string& name, const std::function<bool(FILE*)>& write)
 {
     const char* dir = getenv("TMPDIR");
-    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/belune-bench-tet6m" +
-                       (ascii ? ".mesh" : ".meshb");
+    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/" + name;
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && st.st_size > 0)
         return path;
@@ -110,13 +110,19 @@ std::string tetMeshFile(bool ascii)
         return std::string();
     static char buf[1 << 20];
     setvbuf(f, buf, _IOFBF, sizeof buf);
-    bool ok = ascii ? writeAscii(f) : writeBinary(f);
+    bool ok = write(f);
     ok = (fclose(f) == 0) && ok;
     if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
         remove(tmp.c_str());
         return std::string();
     }
     return path;
+}
+
+std::string tetMeshFile(bool ascii)
+{
+    return cachedFile(std::string("belune-bench-tet6m") + (ascii ? ".mesh" : ".meshb"),
+                      ascii ? writeAscii : writeBinary);
 }
 
 } // namespace belune_bench

@@ -33,16 +33,20 @@ enum {
     KWF_ERR_LINE_TOO_LONG = -35,  /* more than 9000 values per line */
     KWF_ERR_WORD_TOO_LONG = -36,  /* ASCII word over 1023 characters */
     KWF_ERR_CHAIN_BACKWARD = -37, /* next-record position not after the record */
-    KWF_ERR_COUNT_BEYOND_END = -38 /* the lines cannot fit in the rest of the file */
+    KWF_ERR_COUNT_BEYOND_END = -38, /* the lines cannot fit in the rest of the file or record */
+    KWF_ERR_NOT_REGULAR = -39       /* a folder, device, fifo or socket, not a regular file */
 };
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* Code of the last failure of kwf_OpenMesh on this thread (0 after a
- * successful open). For diagnostics and tests. */
-int kwf_LastOpenError(void);
+/* Sets how block reads of large ASCII keywords use the cores: the number of
+ * threads (0: one per core, 1: no threads), the bytes of text each thread
+ * takes at a time, and the fewest values a read must hold to be split.
+ * Results never depend on these settings; tests and benchmarks vary them.
+ * A value below 0 keeps the current setting. */
+void kwf_SetParallelRead(int threads, int64_t sliceBytes, int64_t minValues);
 
 #ifdef __cplusplus
 }

@@ -5,21 +5,27 @@
 // every public operation catches it and returns null or 0, so the error exit
 // stays valid however public operations are nested.
 #include "kwfile/kwf_internal.h"
+#include "kwfile/kwf_text.h"
 
+#include <atomic>
 #include <cerrno>
-#include <cfloat>
-#include <charconv>
 #include <cinttypes>
-#include <cmath>
 #include <cstddef>
 #include <climits>
 #include <limits>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <thread>
+#include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Buffered reader of ASCII files: a large buffer of our own so that numbers
 // are converted in place with std::from_chars.
@@ -30,9 +36,19 @@ struct KwfTextReader {
     size_t end;     // end of the bytes read
     int64_t bufPos; // file offset of buf[0]
     bool eof;       // no more bytes after buf[end]
+    // Where the last block read ended: keyword lastCode continues with line
+    // lastLine at offset lastPos. A read of the lines that follow starts
+    // there instead of passing over every earlier line again.
+    int lastCode; // 0: none yet
+    int64_t lastLine;
+    int64_t lastPos;
 };
 
 namespace {
+
+using kwf::isSpace;
+using kwf::Target;
+using kwf::toFloat;
 
 struct KwfFailure {
     int code;
@@ -42,17 +58,18 @@ struct KwfFailure {
 
 thread_local int gLastOpenError = 0;
 
+// How block reads of large ASCII keywords use the cores (kwf_SetParallelRead).
+std::atomic<int> gReadThreads{0};
+std::atomic<int64_t> gSliceBytes{int64_t(4) << 20};
+std::atomic<int64_t> gParallelMinValues{int64_t(1) << 17};
+
 constexpr size_t kTxtBufSiz = size_t(1) << 20;
-// More than the longest word accepted, so a whole token is in the buffer.
+// More than the longest header word accepted, so that such a word and any
+// ordinary number are whole in the buffer; longer values make it read on.
 constexpr size_t kLookAhead = 1100;
 constexpr int64_t kBlockLines = 10000;
 // Block buffers above this size hold fewer lines (lines of thousands of values).
 constexpr int64_t kMaxBlockBytes = int64_t(64) << 20;
-
-inline bool isSpace(unsigned char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 inline bool isLetter(unsigned char c) { return (c | 32) >= 'a' && (c | 32) <= 'z'; }
 
@@ -80,8 +97,14 @@ inline void txtEnsure(KwfTextReader* r, size_t n)
 
 inline int64_t txtTell(const KwfTextReader* r) { return r->bufPos + (int64_t)r->beg; }
 
+// Moves to a file offset; within the bytes already buffered nothing is read
+// again (consecutive block reads of one keyword land there).
 bool txtSeek(KwfTextReader* r, int64_t pos)
 {
+    if (pos >= r->bufPos && pos <= r->bufPos + (int64_t)r->end) {
+        r->beg = (size_t)(pos - r->bufPos);
+        return true;
+    }
     if (fseeko(r->f, (off_t)pos, SEEK_SET) != 0)
         return false;
     r->bufPos = pos;
@@ -124,8 +147,8 @@ int txtWord(KwfTextReader* r, char* out)
     return (int)n;
 }
 
-// Skips one token (the values of lines before a block); a token over 1023
-// characters fails.
+// Skips one token (the values of lines before a block); a token longer than
+// a value word may be fails, as reading it would.
 void txtSkipToken(KwfTextReader* r)
 {
     size_t n = 0;
@@ -137,7 +160,7 @@ void txtSkipToken(KwfTextReader* r)
             p++;
         n += (size_t)(p - s);
         r->beg = (size_t)(p - r->buf);
-        if (n > KWF_MAX_WRD)
+        if (n > kwf::kMaxValueWord)
             raise(KWF_ERR_WORD_TOO_LONG);
         if (p < e || r->eof)
             return;
@@ -185,102 +208,54 @@ bool txtRestOfLine(KwfTextReader* r, char* out)
     return true;
 }
 
-// Positions on the next number; false at the end of the file.
-inline bool txtNumberStart(KwfTextReader* r, const char** p, const char** e)
+// Reads the next value with parse(p, e, v), which returns the end of the
+// value or null. A value is read where the previous one stopped, as
+// formatted input does; the word it stands in is first made whole in the
+// buffer, so that no number is ever converted in part. A word longer than
+// kMaxValueWord fails as too long, wherever it lies in the file. False at
+// the end of the file or when no value of the kind stands there.
+template <class T, class Parse>
+bool txtValue(KwfTextReader* r, T* v, Parse parse)
 {
     if (!txtSkipSpace(r))
         return false;
-    if (r->end - r->beg < kLookAhead && !r->eof)
-        txtEnsure(r, kLookAhead);
-    *p = r->buf + r->beg;
-    *e = r->buf + r->end;
-    if (**p == '+')
-        (*p)++;
-    return true;
-}
-
-// Decimal integer as formatted input reads it (optional sign, digits);
-// false when there is no digit or the value does not fit in 64 bits.
-inline bool txtInt64(KwfTextReader* r, int64_t* v)
-{
-    const char *p, *e;
-    if (!txtNumberStart(r, &p, &e))
-        return false;
-    bool neg = false;
-    if (p < e && *p == '-' && p == r->buf + r->beg) {
-        neg = true;
-        p++;
+    for (;;) {
+        if (r->end - r->beg < kLookAhead && !r->eof)
+            txtEnsure(r, kLookAhead);
+        const char* p = r->buf + r->beg;
+        const char* e = r->buf + r->end;
+        T val;
+        const char* q = parse(p, e, &val);
+        const char* w = q; // the end of the word
+        if (!q || q == e || !isSpace((unsigned char)*q)) {
+            // Rare: no value, or one that ends inside its word or at the
+            // end of the buffered bytes.
+            w = q ? q : p;
+            while (w < e && !isSpace((unsigned char)*w))
+                w++;
+        }
+        if ((size_t)(w - p) > kwf::kMaxValueWord)
+            raise(KWF_ERR_WORD_TOO_LONG);
+        if (w < e || r->eof) {
+            if (!q)
+                return false;
+            *v = val;
+            r->beg = (size_t)(q - r->buf);
+            return true;
+        }
+        txtEnsure(r, (size_t)(e - p) + kLookAhead);
     }
-    const char* first = p;
-    while (p < e && *p == '0')
-        p++;
-    const char* digits = p;
-    uint64_t x = 0;
-    while (p < e && (unsigned)(*p - '0') < 10u && p - digits < 19) {
-        x = x * 10 + (uint64_t)(*p - '0');
-        p++;
-    }
-    if (p == first)
-        return false;
-    if (p < e && (unsigned)(*p - '0') < 10u)
-        return false; // more than 19 significant digits
-    if (p == e && !r->eof) // longer than the look-ahead: no sane number
-        raise(KWF_ERR_WORD_TOO_LONG);
-    if (x > (uint64_t)INT64_MAX + (neg ? 1u : 0u))
-        return false;
-    *v = neg ? (int64_t)(0 - x) : (int64_t)x;
-    r->beg = (size_t)(p - r->buf);
-    return true;
 }
 
-// 32-bit integers keep the low 32 bits of what is written, as binary files do.
-inline bool txtInt32(KwfTextReader* r, int32_t* v)
-{
-    int64_t x;
-    if (!txtInt64(r, &x))
-        return false;
-    *v = (int32_t)(uint32_t)(uint64_t)x;
-    return true;
-}
+inline bool txtInt64(KwfTextReader* r, int64_t* v) { return txtValue(r, v, kwf::parseInt64); }
 
-// A double narrowed to float; out-of-range values become infinities.
-inline float toFloat(double d)
-{
-    if (d > FLT_MAX)
-        return HUGE_VALF;
-    if (d < -FLT_MAX)
-        return -HUGE_VALF;
-    return (float)d;
-}
+// A 32-bit slot takes only values that fit in it.
+inline bool txtInt32(KwfTextReader* r, int32_t* v) { return txtValue(r, v, kwf::parseInt32); }
 
 template <class T>
 bool txtReal(KwfTextReader* r, T* v)
 {
-    const char *p, *e;
-    if (!txtNumberStart(r, &p, &e))
-        return false;
-    std::from_chars_result res = std::from_chars(p, e, *v, std::chars_format::general);
-    if (res.ec == std::errc::result_out_of_range) {
-        // Overflow or underflow: take the value formatted input would give.
-        char tmp[KWF_MAX_WRD + 1];
-        size_t n = 0;
-        while (p + n < e && n < KWF_MAX_WRD && !isSpace((unsigned char)p[n]))
-            tmp[n] = p[n], n++;
-        tmp[n] = 0;
-        char* stop = tmp;
-        double d = strtod(tmp, &stop);
-        if (stop == tmp)
-            return false;
-        *v = sizeof(T) == 4 ? (T)toFloat(d) : (T)d;
-        r->beg = (size_t)(p + (stop - tmp) - r->buf);
-        return true;
-    }
-    if (res.ec != std::errc())
-        return false;
-    if (res.ptr == e && !r->eof)
-        raise(KWF_ERR_WORD_TOO_LONG);
-    r->beg = (size_t)(res.ptr - r->buf);
-    return true;
+    return txtValue(r, v, kwf::parseReal<T>);
 }
 
 /* ---------------- binary words ---------------- */
@@ -420,11 +395,13 @@ void expandFormat(KwfMesh* m, int code)
     k->NmbWrd = (int32_t)nw;
 }
 
-// Refuses a line count that the rest of the file cannot hold, before anyone
-// sizes an allocation or a read by it.
-void checkCount(const KwfMesh* m, const KwfKeyword* k)
+// Refuses a line count that the rest of its record cannot hold, before
+// anyone sizes an allocation or a read by it. A binary record ends where the
+// next one begins (recEnd), else with the file: lines counted beyond it would
+// be read from the next record's header.
+void checkCount(const KwfMesh* m, const KwfKeyword* k, int64_t recEnd)
 {
-    int64_t rest = m->FilSiz - k->Pos;
+    int64_t rest = (recEnd > 0 && recEnd < m->FilSiz ? recEnd : m->FilSiz) - k->Pos;
     if (rest < 0)
         raise(KWF_ERR_COUNT_BEYOND_END);
     int64_t lines = k->NmbLin;
@@ -450,7 +427,9 @@ int32_t asciiInt32(KwfMesh* m)
 
 // Reads a keyword header at the current position (just after the name in
 // ASCII, after the next-record position in binary) and fills its section.
-void scanKeywordHeader(KwfMesh* m, int code)
+// recEnd: where the record ends (the next record's position), 0 when it
+// runs to the end of the file.
+void scanKeywordHeader(KwfMesh* m, int code, int64_t recEnd)
 {
     KwfKeyword* k = &m->Kwd[code];
     const bool ascii = (m->Typ & KWF_ASCII) != 0;
@@ -487,7 +466,7 @@ void scanKeywordHeader(KwfMesh* m, int code)
     expandFormat(m, code);
     k->Pos = ascii ? txtTell(m->Txt) : (int64_t)ftello(m->Hdl);
     k->NmbLin = lines;
-    checkCount(m, k);
+    checkCount(m, k, recEnd);
     if (lines == 0)
         k->Typ = 0; // a counted keyword without lines is absent
 }
@@ -520,11 +499,39 @@ void measureFile(KwfMesh* m)
         raise(KWF_ERR_SEEK_BACK);
 }
 
+// Opens the file for reading, refusing anything but a regular file before a
+// byte is read: a fifo without a writer would block the open and a device
+// could be read for ever. The name is looked at first, so that no device is
+// even opened; the descriptor is checked again (the name may have changed
+// in between), opened without waiting so that a fifo put there cannot block.
+FILE* openRegular(const char* name, int failCode)
+{
+    struct stat st;
+    if (stat(name, &st) != 0)
+        raise(failCode);
+    if (!S_ISREG(st.st_mode))
+        raise(KWF_ERR_NOT_REGULAR);
+    int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        raise(failCode);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        raise(KWF_ERR_NOT_REGULAR);
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        close(fd);
+        raise(failCode);
+    }
+    return f;
+}
+
 void openBinary(KwfMesh* m)
 {
-    m->Hdl = fopen(m->FilNam, "rb");
-    if (!m->Hdl)
-        raise(KWF_ERR_BIN_OPEN);
+    m->Hdl = openRegular(m->FilNam, KWF_ERR_BIN_OPEN);
     measureFile(m);
     int32_t cod;
     if (fread(&cod, 4, 1, m->Hdl) != 1)
@@ -553,7 +560,7 @@ void indexBinary(KwfMesh* m)
         if (nxt != 0 && nxt <= rec)
             raise(KWF_ERR_CHAIN_BACKWARD);
         if (code >= 1 && code < KWF_NMB_KWD)
-            scanKeywordHeader(m, code);
+            scanKeywordHeader(m, code, nxt);
         if (nxt == 0)
             return;
         if (fseeko(m->Hdl, (off_t)nxt, SEEK_SET) != 0)
@@ -565,9 +572,7 @@ void indexBinary(KwfMesh* m)
 
 void openAscii(KwfMesh* m)
 {
-    m->Hdl = fopen(m->FilNam, "rb");
-    if (!m->Hdl)
-        raise(KWF_ERR_ASCII_OPEN);
+    m->Hdl = openRegular(m->FilNam, KWF_ERR_ASCII_OPEN);
     measureFile(m);
     m->Txt = (KwfTextReader*)calloc(1, sizeof(KwfTextReader));
     if (!m->Txt)
@@ -663,7 +668,7 @@ void indexAscii(KwfMesh* m)
         int code = keywordCode(word);
         if (!code)
             continue;
-        scanKeywordHeader(m, code);
+        scanKeywordHeader(m, code, 0);
         // String lines are free text: their words must not act as keywords.
         const KwfKeyword* k = &m->Kwd[code];
         if (k->NmbVal == 1 && k->Fmt[0] == 'c') {
@@ -738,14 +743,6 @@ void getLine(KwfMesh* m, int code, va_list ap)
 }
 
 /* ---------------- block reads ---------------- */
-
-// One value of a line as the caller wants it: destination type (1 float,
-// 2 double, 3 int32, 4 int64), slot of line BegLin, stride between lines.
-struct Target {
-    int typ;
-    char* base;
-    int64_t stride;
-};
 
 // Expands the field descriptors into one target per value of a line.
 bool addField(std::vector<Target>& tgt, int32_t nmbVal, int typ, int cnt, void* beg, void* end,
@@ -832,31 +829,106 @@ inline I toInt(double d)
     return (I)d;
 }
 
-bool blockAscii(KwfMesh* m, const KwfKeyword* k, int64_t begLin, int64_t endLin, int mapTyp,
-                const void* mapTab, KwfProgress prc, void* prcArg, const std::vector<Target>& tgt)
+// Threads for the block read of a large ASCII keyword: the setting, else
+// one per core.
+int readThreads()
 {
+    int n = gReadThreads.load();
+    if (n <= 0) {
+        static const int cores = (int)std::thread::hardware_concurrency();
+        n = cores > 0 ? cores : 1;
+    }
+    return n < 64 ? n : 64;
+}
+
+// True when no two lines of a block write the same byte, so that several
+// threads may store lines in any order and leave what one thread would.
+// Targets of one stride that lie within one stride of each other form a
+// record (or one array); each record must fit in its stride, and the memory
+// that all lines of different records cover must not overlap.
+bool linesDisjoint(const std::vector<Target>& tgt, int64_t lines)
+{
+    using Wide = __int128;
+    struct Item {
+        int64_t stride;
+        Wide lo, hi;
+    };
+    std::vector<Item> items;
+    items.reserve(tgt.size());
+    for (const Target& t : tgt) {
+        if (t.stride == 0)
+            return false;
+        const Wide lo = (Wide)(uintptr_t)t.base;
+        items.push_back(Item{t.stride, lo, lo + ((t.typ == KWF_FLOAT || t.typ == KWF_INT32) ? 4 : 8)});
+    }
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return a.stride != b.stride ? a.stride < b.stride : a.lo < b.lo;
+    });
+    std::vector<std::pair<Wide, Wide>> regions;
+    for (size_t i = 0; i < items.size();) {
+        const int64_t s = items[i].stride;
+        const Wide step = s < 0 ? -(Wide)s : (Wide)s;
+        Wide lo = items[i].lo, hi = items[i].hi;
+        size_t j = i + 1;
+        for (; j < items.size() && items[j].stride == s && std::max(hi, items[j].hi) - lo <= step; j++)
+            hi = std::max(hi, items[j].hi);
+        if (hi - lo > step)
+            return false;
+        const Wide span = (Wide)s * (lines - 1);
+        regions.push_back(s > 0 ? std::make_pair(lo, hi + span) : std::make_pair(lo + span, hi));
+        i = j;
+    }
+    std::sort(regions.begin(), regions.end());
+    for (size_t i = 1; i < regions.size(); i++)
+        if (regions[i].first < regions[i - 1].second)
+            return false;
+    return true;
+}
+
+bool blockAscii(KwfMesh* m, int code, int64_t begLin, int64_t endLin, int mapTyp, const void* mapTab,
+                KwfProgress prc, void* prcArg, const std::vector<Target>& tgt)
+{
+    const KwfKeyword* k = &m->Kwd[code];
     KwfTextReader* r = m->Txt;
-    if (!txtSeek(r, k->Pos))
-        return false;
-    int tokens = 0;
+    // The target of each value word of a line ("n" letters have no word).
+    std::vector<int32_t> words;
     for (int j = 0; j < k->NmbVal; j++)
-        tokens += k->Fmt[j] != 'n';
-    for (int64_t l = 1; l < begLin; l++)
-        for (int j = 0; j < tokens; j++) {
+        if (k->Fmt[j] != 'n')
+            words.push_back(targetOf(k, j));
+    const int64_t perLine = (int64_t)words.size();
+    // Lines that follow the last block read of this keyword start where it
+    // ended; other reads pass over the lines before begLin.
+    int64_t line = 1;
+    int64_t pos = k->Pos;
+    if (r->lastCode == code && r->lastLine <= begLin) {
+        line = r->lastLine;
+        pos = r->lastPos;
+    }
+    if (!txtSeek(r, pos))
+        return false;
+    for (; line < begLin; line++)
+        for (int64_t j = 0; j < perLine; j++) {
             if (!txtSkipSpace(r))
                 raise(KWF_ERR_ASCII_NUMBER);
             txtSkipToken(r);
         }
-    std::vector<int> to((size_t)k->NmbVal);
-    for (int j = 0; j < k->NmbVal; j++)
-        to[(size_t)j] = k->Fmt[j] == 'n' ? -1 : targetOf(k, j);
     const int64_t n = endLin - begLin + 1;
-    for (int64_t t = 1; t <= n; t++) {
+    int64_t t = 0; // lines stored
+    const int threads = readThreads();
+    if (threads > 1 && !prc && mapTyp == 0 && perLine > 0 && n > 1 && n * perLine >= gParallelMinValues.load() &&
+        linesDisjoint(tgt, n)) {
+        kwf::AsciiJob job{fileno(m->Hdl), txtTell(r), words.data(), (int)perLine, tgt.data(), n};
+        int64_t end = job.pos;
+        t = kwf::parseLinesInParallel(job, threads, gSliceBytes.load(), &end);
+        if (t > 0 && !txtSeek(r, end))
+            return false;
+    }
+    // The rest line by line: all of it with one thread, or from where the
+    // threads stopped.
+    for (t++; t <= n; t++) {
         const int64_t s = mapSlot(mapTyp, mapTab, t);
-        for (int j = 0; j < k->NmbVal; j++) {
-            if (to[(size_t)j] < 0)
-                continue;
-            const Target& d = tgt[(size_t)to[(size_t)j]];
+        for (int64_t j = 0; j < perLine; j++) {
+            const Target& d = tgt[(size_t)words[(size_t)j]];
             char* dst = d.base + d.stride * s;
             // Destinations may be unaligned record fields: stored by memcpy.
             switch (d.typ) {
@@ -893,6 +965,9 @@ bool blockAscii(KwfMesh* m, const KwfKeyword* k, int64_t begLin, int64_t endLin,
         if (prc)
             prc(t, t, prcArg);
     }
+    r->lastCode = code;
+    r->lastLine = endLin + 1;
+    r->lastPos = txtTell(r);
     return true;
 }
 
@@ -1034,7 +1109,9 @@ bool blockBinary(KwfMesh* m, const KwfKeyword* k, int64_t begLin, int64_t endLin
     char* direct = nullptr;
     if (sameLayout(ops, tgt, lineSiz, swap, mapTyp))
         direct = tgt[(size_t)ops[0].to].base - ops[0].off;
-    const size_t bufSiz = direct ? 0 : (size_t)(blockLines * lineSiz);
+    // No block is longer than the lines read: short reads (a keyword read in
+    // chunks) take small buffers.
+    const size_t bufSiz = direct ? 0 : (size_t)((n < blockLines ? n : blockLines) * lineSiz);
     unsigned char* buf[2] = {nullptr, nullptr};
     if (!direct) {
         buf[0] = (unsigned char*)malloc(bufSiz);
@@ -1107,7 +1184,52 @@ bool blockBinary(KwfMesh* m, const KwfKeyword* k, int64_t begLin, int64_t endLin
 
 /* ---------------- public operations ---------------- */
 
-extern "C" int kwf_LastOpenError(void) { return gLastOpenError; }
+int kwf_LastOpenError(void) { return gLastOpenError; }
+
+const char* kwf_ErrorText(int code)
+{
+    switch (code) {
+    case 0: return "no error";
+    case KWF_ERR_ASCII_NUMBER: return "a number cannot be read";
+    case KWF_ERR_ASCII_STRING: return "a string cannot be read";
+    case KWF_ERR_BIN_CODEWORD:
+    case KWF_ERR_READ_WORD:
+    case KWF_ERR_READ_DOUBLE_WORD: return "truncated file";
+    case KWF_ERR_NAME_LENGTH: return "file name too long";
+    case KWF_ERR_NAME_KIND: return "the name has none of .meshb, .mesh, .solb, .sol";
+    case KWF_ERR_BIN_OPEN:
+    case KWF_ERR_ASCII_OPEN: return "cannot be opened";
+    case KWF_ERR_BIN_CODE: return "damaged header: not a keyword file";
+    case KWF_ERR_BIN_VERSION:
+    case KWF_ERR_ASCII_VERSION: return "damaged header: version out of range";
+    case KWF_ERR_BIN_DIMENSION_RECORD: return "damaged header: no Dimension record";
+    case KWF_ERR_ASCII_NO_VERSION: return "damaged header: no MeshVersionFormatted";
+    case KWF_ERR_ASCII_NO_DIMENSION: return "damaged header: no Dimension";
+    case KWF_ERR_DIMENSION: return "damaged header: dimension out of range";
+    case KWF_ERR_CHAIN_BEYOND_END: return "truncated file: a record lies beyond its end";
+    case KWF_ERR_CHAIN_SEEK:
+    case KWF_ERR_SEEK_END:
+    case KWF_ERR_SEEK_BACK: return "cannot seek in the file";
+    case KWF_ERR_HEADER_VALUE: return "damaged keyword header";
+    case KWF_ERR_LINE_TOO_LONG: return "a keyword line holds more than 9000 values";
+    case KWF_ERR_WORD_TOO_LONG: return "a word is too long";
+    case KWF_ERR_CHAIN_BACKWARD: return "damaged record chain";
+    case KWF_ERR_COUNT_BEYOND_END: return "a keyword announces more lines than the file holds";
+    case KWF_ERR_NOT_REGULAR: return "not a regular file";
+    case INT_MIN: return "out of memory";
+    default: return "unreadable file";
+    }
+}
+
+void kwf_SetParallelRead(int threads, int64_t sliceBytes, int64_t minValues)
+{
+    if (threads >= 0)
+        gReadThreads = threads;
+    if (sliceBytes >= 0)
+        gSliceBytes = sliceBytes > 0 ? sliceBytes : 1;
+    if (minValues >= 0)
+        gParallelMinValues = minValues;
+}
 
 KwfMesh* kwf_OpenMesh(const char* name, int mode, ...)
 {
@@ -1259,7 +1381,7 @@ int kwf_GetBlock(KwfMesh* msh, int code, int64_t BegLin, int64_t EndLin, int Map
         va_end(ap);
         if (ok) {
             if (msh->Typ & KWF_ASCII)
-                ok = blockAscii(msh, k, BegLin, EndLin, MapTyp, MapTab, prc, prcArg, tgt);
+                ok = blockAscii(msh, code, BegLin, EndLin, MapTyp, MapTab, prc, prcArg, tgt);
             else
                 ok = blockBinary(msh, k, BegLin, EndLin, MapTyp, MapTab, prc, prcArg, tgt);
         }

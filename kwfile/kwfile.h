@@ -129,15 +129,29 @@ typedef struct KwfMesh {
 /* Opens a keyword file and, for reading, checks its header and indexes every
  * keyword. The kind is told from the file's own name (not its folders):
  * ".meshb" binary mesh, ".mesh" ASCII mesh, ".solb" binary solution, ".sol"
- * ASCII solution, tested in that order.
- * Returns the new handle, or null on any failure (missing or unreadable
- * file, bad header, out-of-bound header value, broken record chain).
+ * ASCII solution, tested in that order. Only regular files are read: a
+ * folder, device, fifo or socket is refused before any byte is read.
+ * Returns the new handle, or null on any failure (missing, unreadable or
+ * non-regular file, bad header, out-of-bound header value, broken record
+ * chain, a line count larger than its record); kwf_LastOpenError then
+ * tells why.
  *
  * name: a terminated file name of at most 1016 characters.
  * mode: 1 to read, followed by two int* receiving the version and the
  *       dimension (both may not be null). Writing (mode 2) is not available
  *       yet and returns null. */
 KwfMesh* kwf_OpenMesh(const char* name, int mode, ...);
+
+/* Code of the last failure of kwf_OpenMesh on the calling thread (negative),
+ * 0 after a successful open. Codes -8 (binary) and -13 (ASCII) mean that the
+ * file could not be opened at all (missing, no permission); -5 that the name
+ * tells no file kind; every other code that the file itself was refused. */
+int kwf_LastOpenError(void);
+
+/* A short lower-case text saying what a failure code of the reader means
+ * ("truncated file", "not a regular file", ...), without a line end; a
+ * generic text for codes it does not know. Never null. */
+const char* kwf_ErrorText(int code);
 
 /* Closes the file and frees the handle and its node renumbering tables.
  * Returns 1 when the file closed properly, else 0 (also for a null handle).

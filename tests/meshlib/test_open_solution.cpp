@@ -136,6 +136,13 @@ TEST(OpenSolution, NameCutAndCompletion)
     EXPECT_EQ(std::string(orv_StatusName(st)), file("completion/case.solb"));
     ASSERT_NE(r->verSol, nullptr);
 
+    // In a folder whose name holds ".mesh", the mesh name is cut in the
+    // file's own name only.
+    Record p;
+    ASSERT_EQ(orv_OpenMesh(p.obj, file("completion/run.mesh.d/planar.meshb").c_str(), st), 0) << st;
+    ASSERT_EQ(orv_OpenSolution(p.obj, file("completion/run.mesh.d/planar.meshb").c_str(), st), 0) << st;
+    EXPECT_EQ(std::string(orv_StatusName(st)), file("completion/run.mesh.d/planar.solb"));
+
     struct Row {
         const char* given;
         const char* shown; // the name in the message
@@ -143,6 +150,7 @@ TEST(OpenSolution, NameCutAndCompletion)
         {"completion/run.sol", "completion/run.sol"},
         {"completion/a.mesh.sol", "completion/a"},
         {"completion/none.meshb", "completion/none"},
+        {"completion/run.mesh.d/none.mesh", "completion/run.mesh.d/none"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.given);
@@ -168,11 +176,12 @@ TEST(OpenSolution, HostileFilesFailWithTheirText)
         OrvStatus st;
         ASSERT_EQ(orv_OpenMesh(r.obj, file("hostile/" + row.mesh).c_str(), st), 0);
         strcpy(st, "");
-        EXPECT_EQ(orv_OpenSolution(r.obj, file("hostile/" + row.name).c_str(), st), 2);
+        const std::string path = file("hostile/" + row.name);
+        EXPECT_EQ(orv_OpenSolution(r.obj, path.c_str(), st), 2);
         if (row.text == "-") {
             EXPECT_GT(strlen(st), 0u);
         } else {
-            EXPECT_EQ(std::string(st), row.text);
+            EXPECT_EQ(std::string(st), row.textFor(path));
         }
     }
 }

@@ -1,0 +1,315 @@
+// Parsing the lines of a large ASCII keyword on several cores.
+//
+// The text is taken a window at a time: each thread reads one slice of the
+// window with pread and counts the words that begin in it; a prefix sum then
+// gives every slice the number of its first word, hence the line and value
+// of each of its words, and the threads convert their words straight into
+// the caller's arrays. A window ends at its last white space, and only whole
+// lines are taken from it unless it holds the last line wanted, so that the
+// next window begins where a line begins.
+//
+// The one-thread reader reads a value where the previous one stopped, even
+// inside a word ("3-4" is two values), and fails on what is no value. Here a
+// word must be exactly one value; anything else, and any failure, stops the
+// parallel part before the window in question, and the one-thread reader
+// takes over from the start of that window.
+#include "kwfile/kwf_text.h"
+#include "kwfile/kwfile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <new>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace kwf {
+
+namespace {
+
+// A few threads that run one job after another for the length of one block
+// read: run(fn) calls fn(0) .. fn(n - 1), fn(0) on the calling thread, and
+// returns when all have returned. When a thread cannot be started its share
+// runs on the calling thread.
+class Crew {
+public:
+    explicit Crew(int n) : n_(n)
+    {
+        try {
+            for (int k = 1; k < n; k++)
+                threads_.emplace_back([this, k] { loop(k); });
+        } catch (...) {
+        }
+    }
+
+    ~Crew()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+
+    Crew(const Crew&) = delete;
+    Crew& operator=(const Crew&) = delete;
+
+    void run(const std::function<void(int)>& fn)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            job_ = &fn;
+            pending_ = (int)threads_.size();
+            round_++;
+        }
+        wake_.notify_all();
+        fn(0);
+        for (int k = (int)threads_.size() + 1; k < n_; k++)
+            fn(k);
+        std::unique_lock<std::mutex> lock(mu_);
+        done_.wait(lock, [this] { return pending_ == 0; });
+    }
+
+private:
+    void loop(int k)
+    {
+        uint64_t seen = 0;
+        for (;;) {
+            const std::function<void(int)>* job;
+            {
+                std::unique_lock<std::mutex> lock(mu_);
+                wake_.wait(lock, [&] { return stop_ || round_ != seen; });
+                if (stop_)
+                    return;
+                seen = round_;
+                job = job_;
+            }
+            (*job)(k);
+            std::lock_guard<std::mutex> lock(mu_);
+            if (--pending_ == 0)
+                done_.notify_one();
+        }
+    }
+
+    const int n_;
+    std::vector<std::thread> threads_;
+    std::mutex mu_;
+    std::condition_variable wake_, done_;
+    const std::function<void(int)>* job_ = nullptr;
+    uint64_t round_ = 0;
+    int pending_ = 0;
+    bool stop_ = false;
+};
+
+// Reads up to n bytes at off; returns the bytes read (fewer only at the end
+// of the file), or -1 when reading fails.
+int64_t readAt(int fd, char* dst, int64_t n, int64_t off)
+{
+    int64_t got = 0;
+    while (got < n) {
+        ssize_t r = pread(fd, dst + got, (size_t)(n - got), (off_t)(off + got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            break;
+        got += r;
+    }
+    return got;
+}
+
+// Words that begin in text[lo, hi): a word begins at a byte that is not
+// white space and follows white space. The byte before lo is looked at by
+// the caller, once every slice has been read.
+int64_t countWordStarts(const char* text, int64_t lo, int64_t hi)
+{
+    int64_t n = 0;
+    bool prevSpace = isSpace((unsigned char)text[lo]);
+    for (int64_t p = lo + 1; p < hi; p++) {
+        const bool space = isSpace((unsigned char)text[p]);
+        n += prevSpace & !space;
+        prevSpace = space;
+    }
+    return n;
+}
+
+// Converts one word into its target; returns the end of the value, or null
+// when the word is not exactly one value of the target's type.
+const char* storeWord(const Target& t, int64_t line, const char* p, const char* e)
+{
+    char* dst = t.base + t.stride * line;
+    const char* end = nullptr;
+    // Destinations may be unaligned record fields: stored by memcpy.
+    switch (t.typ) {
+    case KWF_FLOAT: {
+        float v;
+        if ((end = parseReal(p, e, &v)))
+            memcpy(dst, &v, 4);
+        break;
+    }
+    case KWF_DOUBLE: {
+        double v;
+        if ((end = parseReal(p, e, &v)))
+            memcpy(dst, &v, 8);
+        break;
+    }
+    case KWF_INT32: {
+        int32_t v;
+        if ((end = parseInt32(p, e, &v)))
+            memcpy(dst, &v, 4);
+        break;
+    }
+    default: {
+        int64_t v;
+        if ((end = parseInt64(p, e, &v)))
+            memcpy(dst, &v, 8);
+        break;
+    }
+    }
+    if (!end || (end < e && !isSpace((unsigned char)*end)) || (size_t)(end - p) > kMaxValueWord)
+        return nullptr;
+    return end;
+}
+
+struct Slice {
+    int64_t got = 0;     // bytes read, -1 on failure
+    int64_t words = 0;   // words beginning in the slice
+    int64_t first = 0;   // number of its first word, counted over the whole read
+    int64_t lastEnd = -1; // end of the last value it stored (window offset)
+    bool failed = false;
+};
+
+} // namespace
+
+int64_t parseLinesInParallel(const AsciiJob& job, int threads, int64_t sliceBytes, int64_t* endPos)
+{
+    *endPos = job.pos;
+    const int64_t perLine = job.wordsPerLine;
+    const int64_t need = job.lines * perLine;
+    if (threads < 2 || sliceBytes < 1 || perLine < 1 || need < 1)
+        return 0;
+    std::vector<Slice> sl((size_t)threads);
+    std::unique_ptr<char[]> text(new (std::nothrow) char[(size_t)(threads * sliceBytes)]);
+    if (!text)
+        return 0;
+    char* buf = text.get();
+    Crew crew(threads);
+    int64_t pos = job.pos; // offset of the window
+    int64_t done = 0;      // words stored
+    while (done < need) {
+        crew.run([&](int k) {
+            Slice& s = sl[(size_t)k];
+            s.got = readAt(job.fd, buf + k * sliceBytes, sliceBytes, pos + k * sliceBytes);
+            s.words = s.got > 0 ? countWordStarts(buf, k * sliceBytes, k * sliceBytes + s.got) : 0;
+        });
+        // The window ends with the first slice that came up short.
+        int64_t len = 0;
+        bool atEnd = false, readFailed = false;
+        int used = 0;
+        for (; used < threads && !atEnd; used++) {
+            const Slice& s = sl[(size_t)used];
+            readFailed |= s.got < 0;
+            len = used * sliceBytes + (s.got > 0 ? s.got : 0);
+            atEnd = s.got < sliceBytes;
+        }
+        if (readFailed)
+            break;
+        // A word may begin right at a slice's first byte; the window's first
+        // byte follows the end of a value, or the keyword's header.
+        for (int k = 0; k < used; k++) {
+            const int64_t lo = k * sliceBytes;
+            if (lo < len && !isSpace((unsigned char)buf[lo]) && (k == 0 || isSpace((unsigned char)buf[lo - 1])))
+                sl[(size_t)k].words++;
+        }
+        // Unless the file ends here, the word cut by the window's end waits
+        // for the next window.
+        int64_t usable = len;
+        if (!atEnd) {
+            int64_t cut = len - 1;
+            while (cut >= 0 && !isSpace((unsigned char)buf[cut]))
+                cut--;
+            if (cut < 0)
+                break; // one word fills the window
+            usable = cut + 1;
+            if (usable < len)
+                sl[(size_t)(usable / sliceBytes)].words--;
+        }
+        int64_t total = 0;
+        for (int k = 0; k < used; k++) {
+            sl[(size_t)k].first = done + total;
+            total += sl[(size_t)k].words;
+        }
+        int64_t take = need - done;
+        if (total < take) {
+            take = total / perLine * perLine;
+            if (atEnd || take == 0)
+                break; // too few values left, or a line longer than the window
+        }
+        const int64_t stop = done + take;
+        crew.run([&](int k) {
+            if (k >= used)
+                return;
+            Slice& s = sl[(size_t)k];
+            s.failed = false;
+            s.lastEnd = -1;
+            int64_t g = s.first;
+            const int64_t lo = k * sliceBytes;
+            const int64_t hi = std::min(lo + sliceBytes, usable);
+            if (g >= stop || lo >= hi)
+                return;
+            try {
+                const char* e = buf + usable;
+                int64_t p = lo;
+                if (lo > 0 && !isSpace((unsigned char)buf[lo - 1]))
+                    while (p < hi && !isSpace((unsigned char)buf[p]))
+                        p++; // the end of a word begun in the slice before
+                int64_t line = g / perLine;
+                int64_t j = g % perLine;
+                for (;;) {
+                    while (p < hi && isSpace((unsigned char)buf[p]))
+                        p++;
+                    if (p >= hi || g >= stop)
+                        break;
+                    const Target& t = job.targets[job.wordTarget[j]];
+                    const char* end = storeWord(t, line, buf + p, e);
+                    if (!end) {
+                        s.failed = true;
+                        return;
+                    }
+                    p = end - buf;
+                    s.lastEnd = p;
+                    g++;
+                    if (++j == perLine) {
+                        j = 0;
+                        line++;
+                    }
+                }
+            } catch (...) {
+                s.failed = true;
+            }
+        });
+        int64_t windowEnd = -1;
+        bool failed = false;
+        for (int k = 0; k < used; k++) {
+            failed |= sl[(size_t)k].failed;
+            windowEnd = std::max(windowEnd, sl[(size_t)k].lastEnd);
+        }
+        if (failed || windowEnd < 0)
+            break;
+        done = stop;
+        pos += windowEnd;
+    }
+    *endPos = pos;
+    return done / perLine;
+}
+
+} // namespace kwf
