@@ -219,7 +219,7 @@ void BM_KwfAsciiRandomMesh(benchmark::State& state)
     const int threads = (int)state.range(1);
     kwf_SetParallelRead(threads, -1, -1);
     readBenchmark(state, randomMeshFile((int)state.range(0), true));
-    kwf_SetParallelRead(0, -1, -1);
+    kwf_SetParallelRead(0, 0, 0);
     state.counters["threads"] = threads;
 }
 
@@ -261,7 +261,7 @@ void BM_KwfChunkedRead(benchmark::State& state)
         chunked += seconds(t1, t2);
         benchmark::DoNotOptimize(tet.data());
     }
-    kwf_SetParallelRead(0, -1, -1);
+    kwf_SetParallelRead(0, 0, 0);
     kwf_CloseMesh(m);
     state.counters["tetrahedra"] = (double)nt;
     state.counters["threads"] = threads;

@@ -42,11 +42,13 @@ extern "C" {
 #endif
 
 /* Sets how block reads of large ASCII keywords use the cores: the number of
- * threads (0: one per core, 1: no threads), the bytes of text each thread
- * takes at a time, and the fewest values a read must hold to be split.
- * Results never depend on these settings; tests and benchmarks vary them.
- * A value below 0 keeps the current setting. */
-void kwf_SetParallelRead(int threads, int64_t sliceBytes, int64_t minValues);
+ * threads (1: no threads), the bytes of text in a piece that one thread
+ * takes at a time (a window holds 4 pieces per thread), and the fewest
+ * values a read must hold to be split. Results never depend on these
+ * settings; tests and benchmarks vary them. A value of 0 restores the
+ * default (one thread per core, 1 MB, 131072 values), a value below 0 keeps
+ * the current setting. */
+void kwf_SetParallelRead(int threads, int64_t pieceBytes, int64_t minValues);
 
 #ifdef __cplusplus
 }

@@ -1,12 +1,13 @@
 // Parsing the lines of a large ASCII keyword on several cores.
 //
-// The text is taken a window at a time: each thread reads one slice of the
-// window with pread and counts the words that begin in it; a prefix sum then
-// gives every slice the number of its first word, hence the line and value
-// of each of its words, and the threads convert their words straight into
-// the caller's arrays. A window ends at its last white space, and only whole
-// lines are taken from it unless it holds the last line wanted, so that the
-// next window begins where a line begins.
+// The text is taken a window at a time, in pieces: the threads read the
+// pieces with pread and count the words that begin in each; a prefix sum
+// then gives every piece the number of its first word, hence the line and
+// value of each of its words, and the threads convert their words straight
+// into the caller's arrays. Pieces go to whichever thread is free. A window
+// ends at its last white space, and only whole lines are taken from it
+// unless it holds the last line wanted, so that the next window begins where
+// a line begins.
 //
 // The one-thread reader reads a value where the previous one stopped, even
 // inside a word ("3-4" is two values), and fails on what is no value. Here a
@@ -17,17 +18,22 @@
 #include "kwfile/kwfile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
-#include <memory>
-#include <new>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kwf {
 
@@ -129,12 +135,28 @@ int64_t readAt(int fd, char* dst, int64_t n, int64_t off)
 
 // Words that begin in text[lo, hi): a word begins at a byte that is not
 // white space and follows white space. The byte before lo is looked at by
-// the caller, once every slice has been read.
+// the caller, once every piece has been read.
 int64_t countWordStarts(const char* text, int64_t lo, int64_t hi)
 {
     int64_t n = 0;
+    int64_t p = lo + 1;
     bool prevSpace = isSpace((unsigned char)text[lo]);
-    for (int64_t p = lo + 1; p < hi; p++) {
+#if defined(__SSE2__)
+    // 16 bytes at a time: white space is " " or "\t" to "\r" (9 to 13).
+    const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8(9);
+    const __m128i flip = _mm_set1_epi8((char)0x80), last = _mm_set1_epi8((char)(4 ^ 0x80));
+    for (; p + 16 <= hi; p += 16) {
+        const __m128i c = _mm_loadu_si128((const __m128i*)(text + p));
+        // c - 9 above 4 as an unsigned byte: not "\t" to "\r".
+        const __m128i notCtrl = _mm_cmpgt_epi8(_mm_xor_si128(_mm_sub_epi8(c, tab), flip), last);
+        const unsigned mask = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(c, blank)) |
+                              ((unsigned)_mm_movemask_epi8(notCtrl) ^ 0xffffu);
+        const unsigned before = (mask << 1) | (prevSpace ? 1u : 0u);
+        n += __builtin_popcount(~mask & before & 0xffffu);
+        prevSpace = (mask >> 15) & 1u;
+    }
+#endif
+    for (; p < hi; p++) {
         const bool space = isSpace((unsigned char)text[p]);
         n += prevSpace & !space;
         prevSpace = space;
@@ -180,55 +202,92 @@ const char* storeWord(const Target& t, int64_t line, const char* p, const char* 
     return end;
 }
 
-struct Slice {
-    int64_t got = 0;     // bytes read, -1 on failure
-    int64_t words = 0;   // words beginning in the slice
-    int64_t first = 0;   // number of its first word, counted over the whole read
+// The window's memory, in huge pages where the system gives them: a first
+// touch of every 4 KB page of tens of megabytes costs more than reading the
+// text into them.
+struct TextBuffer {
+    char* data = nullptr;
+
+    explicit TextBuffer(size_t size)
+    {
+        const size_t huge = size_t(2) << 20;
+        void* p = nullptr;
+        if (posix_memalign(&p, huge, (size + huge - 1) / huge * huge) != 0)
+            return;
+#if defined(MADV_HUGEPAGE)
+        madvise(p, (size + huge - 1) / huge * huge, MADV_HUGEPAGE);
+#endif
+        data = static_cast<char*>(p);
+    }
+    ~TextBuffer() { free(data); }
+    TextBuffer(const TextBuffer&) = delete;
+    TextBuffer& operator=(const TextBuffer&) = delete;
+};
+
+// One piece of a window of text.
+struct Piece {
+    int64_t got = 0;      // bytes read, -1 on failure
+    int64_t words = 0;    // words beginning in the piece
+    int64_t first = 0;    // number of its first word, counted over the whole read
     int64_t lastEnd = -1; // end of the last value it stored (window offset)
     bool failed = false;
 };
 
+// Runs fn(0) .. fn(n - 1) on the crew, each piece taken by whichever thread
+// is free: a thread that the system leaves waiting delays one piece, not a
+// share of the work.
+template <class F>
+void forEachPiece(Crew& crew, int n, F fn)
+{
+    std::atomic<int> next{0};
+    crew.run([&](int) {
+        for (int k; (k = next.fetch_add(1)) < n;)
+            fn(k);
+    });
+}
+
 } // namespace
 
-int64_t parseLinesInParallel(const AsciiJob& job, int threads, int64_t sliceBytes, int64_t* endPos)
+int64_t parseLinesInParallel(const AsciiJob& job, int threads, int64_t pieceBytes, int64_t* endPos)
 {
     *endPos = job.pos;
     const int64_t perLine = job.wordsPerLine;
     const int64_t need = job.lines * perLine;
-    if (threads < 2 || sliceBytes < 1 || perLine < 1 || need < 1)
+    if (threads < 2 || pieceBytes < 1 || perLine < 1 || need < 1)
         return 0;
-    std::vector<Slice> sl((size_t)threads);
-    std::unique_ptr<char[]> text(new (std::nothrow) char[(size_t)(threads * sliceBytes)]);
-    if (!text)
+    const int pieces = 4 * threads; // per window
+    std::vector<Piece> pc((size_t)pieces);
+    TextBuffer text((size_t)(pieces * pieceBytes));
+    char* buf = text.data;
+    if (!buf)
         return 0;
-    char* buf = text.get();
     Crew crew(threads);
     int64_t pos = job.pos; // offset of the window
     int64_t done = 0;      // words stored
     while (done < need) {
-        crew.run([&](int k) {
-            Slice& s = sl[(size_t)k];
-            s.got = readAt(job.fd, buf + k * sliceBytes, sliceBytes, pos + k * sliceBytes);
-            s.words = s.got > 0 ? countWordStarts(buf, k * sliceBytes, k * sliceBytes + s.got) : 0;
+        forEachPiece(crew, pieces, [&](int k) {
+            Piece& s = pc[(size_t)k];
+            s.got = readAt(job.fd, buf + k * pieceBytes, pieceBytes, pos + k * pieceBytes);
+            s.words = s.got > 0 ? countWordStarts(buf, k * pieceBytes, k * pieceBytes + s.got) : 0;
         });
-        // The window ends with the first slice that came up short.
+        // The window ends with the first piece that came up short.
         int64_t len = 0;
         bool atEnd = false, readFailed = false;
         int used = 0;
-        for (; used < threads && !atEnd; used++) {
-            const Slice& s = sl[(size_t)used];
+        for (; used < pieces && !atEnd; used++) {
+            const Piece& s = pc[(size_t)used];
             readFailed |= s.got < 0;
-            len = used * sliceBytes + (s.got > 0 ? s.got : 0);
-            atEnd = s.got < sliceBytes;
+            len = used * pieceBytes + (s.got > 0 ? s.got : 0);
+            atEnd = s.got < pieceBytes;
         }
         if (readFailed)
             break;
-        // A word may begin right at a slice's first byte; the window's first
+        // A word may begin right at a piece's first byte; the window's first
         // byte follows the end of a value, or the keyword's header.
         for (int k = 0; k < used; k++) {
-            const int64_t lo = k * sliceBytes;
+            const int64_t lo = k * pieceBytes;
             if (lo < len && !isSpace((unsigned char)buf[lo]) && (k == 0 || isSpace((unsigned char)buf[lo - 1])))
-                sl[(size_t)k].words++;
+                pc[(size_t)k].words++;
         }
         // Unless the file ends here, the word cut by the window's end waits
         // for the next window.
@@ -241,12 +300,12 @@ int64_t parseLinesInParallel(const AsciiJob& job, int threads, int64_t sliceByte
                 break; // one word fills the window
             usable = cut + 1;
             if (usable < len)
-                sl[(size_t)(usable / sliceBytes)].words--;
+                pc[(size_t)(usable / pieceBytes)].words--;
         }
         int64_t total = 0;
         for (int k = 0; k < used; k++) {
-            sl[(size_t)k].first = done + total;
-            total += sl[(size_t)k].words;
+            pc[(size_t)k].first = done + total;
+            total += pc[(size_t)k].words;
         }
         int64_t take = need - done;
         if (total < take) {
@@ -255,15 +314,13 @@ int64_t parseLinesInParallel(const AsciiJob& job, int threads, int64_t sliceByte
                 break; // too few values left, or a line longer than the window
         }
         const int64_t stop = done + take;
-        crew.run([&](int k) {
-            if (k >= used)
-                return;
-            Slice& s = sl[(size_t)k];
+        forEachPiece(crew, used, [&](int k) {
+            Piece& s = pc[(size_t)k];
             s.failed = false;
             s.lastEnd = -1;
             int64_t g = s.first;
-            const int64_t lo = k * sliceBytes;
-            const int64_t hi = std::min(lo + sliceBytes, usable);
+            const int64_t lo = k * pieceBytes;
+            const int64_t hi = std::min(lo + pieceBytes, usable);
             if (g >= stop || lo >= hi)
                 return;
             try {
@@ -271,7 +328,7 @@ int64_t parseLinesInParallel(const AsciiJob& job, int threads, int64_t sliceByte
                 int64_t p = lo;
                 if (lo > 0 && !isSpace((unsigned char)buf[lo - 1]))
                     while (p < hi && !isSpace((unsigned char)buf[p]))
-                        p++; // the end of a word begun in the slice before
+                        p++; // the end of a word begun in the piece before
                 int64_t line = g / perLine;
                 int64_t j = g % perLine;
                 for (;;) {
@@ -300,8 +357,8 @@ int64_t parseLinesInParallel(const AsciiJob& job, int threads, int64_t sliceByte
         int64_t windowEnd = -1;
         bool failed = false;
         for (int k = 0; k < used; k++) {
-            failed |= sl[(size_t)k].failed;
-            windowEnd = std::max(windowEnd, sl[(size_t)k].lastEnd);
+            failed |= pc[(size_t)k].failed;
+            windowEnd = std::max(windowEnd, pc[(size_t)k].lastEnd);
         }
         if (failed || windowEnd < 0)
             break;

@@ -58,10 +58,14 @@ struct KwfFailure {
 
 thread_local int gLastOpenError = 0;
 
-// How block reads of large ASCII keywords use the cores (kwf_SetParallelRead).
+// How block reads of large ASCII keywords use the cores (kwf_SetParallelRead):
+// threads (0: one per core), bytes of text per piece, and the fewest values
+// worth the threads.
+constexpr int64_t kDefaultPieceBytes = int64_t(1) << 20;
+constexpr int64_t kDefaultParallelMinValues = int64_t(1) << 17;
 std::atomic<int> gReadThreads{0};
-std::atomic<int64_t> gSliceBytes{int64_t(4) << 20};
-std::atomic<int64_t> gParallelMinValues{int64_t(1) << 17};
+std::atomic<int64_t> gPieceBytes{kDefaultPieceBytes};
+std::atomic<int64_t> gParallelMinValues{kDefaultParallelMinValues};
 
 constexpr size_t kTxtBufSiz = size_t(1) << 20;
 // More than the longest header word accepted, so that such a word and any
@@ -919,7 +923,7 @@ bool blockAscii(KwfMesh* m, int code, int64_t begLin, int64_t endLin, int mapTyp
         linesDisjoint(tgt, n)) {
         kwf::AsciiJob job{fileno(m->Hdl), txtTell(r), words.data(), (int)perLine, tgt.data(), n};
         int64_t end = job.pos;
-        t = kwf::parseLinesInParallel(job, threads, gSliceBytes.load(), &end);
+        t = kwf::parseLinesInParallel(job, threads, gPieceBytes.load(), &end);
         if (t > 0 && !txtSeek(r, end))
             return false;
     }
@@ -1221,14 +1225,14 @@ const char* kwf_ErrorText(int code)
     }
 }
 
-void kwf_SetParallelRead(int threads, int64_t sliceBytes, int64_t minValues)
+void kwf_SetParallelRead(int threads, int64_t pieceBytes, int64_t minValues)
 {
     if (threads >= 0)
         gReadThreads = threads;
-    if (sliceBytes >= 0)
-        gSliceBytes = sliceBytes > 0 ? sliceBytes : 1;
+    if (pieceBytes >= 0)
+        gPieceBytes = pieceBytes > 0 ? pieceBytes : kDefaultPieceBytes;
     if (minValues >= 0)
-        gParallelMinValues = minValues;
+        gParallelMinValues = minValues > 0 ? minValues : kDefaultParallelMinValues;
 }
 
 KwfMesh* kwf_OpenMesh(const char* name, int mode, ...)

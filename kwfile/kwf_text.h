@@ -143,14 +143,14 @@ struct AsciiJob {
     int64_t lines;               // lines wanted
 };
 
-// Parses the lines of job with up to `threads` threads, each taking
-// sliceBytes of text at a time, and stores their values in the targets.
+// Parses the lines of job with up to `threads` threads, which take the text
+// in pieces of pieceBytes, and stores their values in the targets.
 // Returns how many leading lines were stored and sets *endPos to the offset
 // right after the last value read. Whatever it cannot settle alone (a word
 // that is not exactly one value, a word too long, a line longer than the
 // text taken at a time, the end of the file, a failed read) ends it early:
 // the caller goes on from there with the one-thread reader, which takes the
 // same decisions as before and reports the same errors.
-int64_t parseLinesInParallel(const AsciiJob& job, int threads, int64_t sliceBytes, int64_t* endPos);
+int64_t parseLinesInParallel(const AsciiJob& job, int threads, int64_t pieceBytes, int64_t* endPos);
 
 } // namespace kwf

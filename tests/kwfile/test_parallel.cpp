@@ -97,8 +97,8 @@ std::string integer(std::mt19937& rng, int64_t v)
 
 std::string separator(std::mt19937& rng)
 {
-    static const char* const seps[] = {" ", "  ", "\t", "\n", "\r\n", " \n\n ", " "};
-    return seps[rng() % 7];
+    static const char* const seps[] = {" ", "  ", "\t", "\n", "\r\n", " \n\n ", " ", "\v", "\f "};
+    return seps[rng() % 9];
 }
 
 // An ASCII mesh (version 2, 3-D) whose values are laid out in every way the
@@ -138,7 +138,7 @@ std::string variedMesh(int nbrVer, int nbrTet, unsigned seed)
 
 struct Setting {
     int threads;
-    int64_t slice;
+    int64_t piece;
 };
 
 // Reads the file with one thread, then with each setting (every read split
@@ -148,11 +148,11 @@ void expectSameOnThreads(const std::string& path, const std::vector<Setting>& se
     kwf_SetParallelRead(1, -1, -1);
     const Reading ref = readEveryKeyword(path);
     for (const Setting& s : settings) {
-        SCOPED_TRACE("threads " + std::to_string(s.threads) + " slice " + std::to_string(s.slice));
-        kwf_SetParallelRead(s.threads, s.slice, 0);
+        SCOPED_TRACE("threads " + std::to_string(s.threads) + " piece " + std::to_string(s.piece));
+        kwf_SetParallelRead(s.threads, s.piece, 1);
         expectSameReading(ref, readEveryKeyword(path));
     }
-    kwf_SetParallelRead(0, 4 << 20, 1 << 17);
+    kwf_SetParallelRead(0, 0, 0);
 }
 
 TEST(KwfParallel, ThreadsGiveTheValuesOfOneThread)
@@ -200,7 +200,7 @@ TEST(KwfParallel, ChunksGiveTheValuesOfOneRead)
     const std::string path = writeTemp("varied_chunks.mesh", variedMesh(2000, 3000, 4));
     for (int threads : {1, 4}) {
         SCOPED_TRACE(threads);
-        kwf_SetParallelRead(threads, 512, 0);
+        kwf_SetParallelRead(threads, 512, 1);
         KwfMesh* m = kwf_OpenMesh(path.c_str(), 1, nullptr, nullptr);
         ASSERT_NE(m, nullptr);
         const int64_t n = kwf_StatKeyword(m, KWF_Tetrahedra);
@@ -234,7 +234,7 @@ TEST(KwfParallel, ChunksGiveTheValuesOfOneRead)
         }
         kwf_CloseMesh(m);
     }
-    kwf_SetParallelRead(0, 4 << 20, 1 << 17);
+    kwf_SetParallelRead(0, 0, 0);
 }
 
 } // namespace

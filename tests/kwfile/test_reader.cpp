@@ -697,7 +697,7 @@ TEST(KwfRead, LongNumbersAreOneValueEach)
                           {std::string(1200, '0') + "2.5", 2.5},
                           {"0." + std::string(3000, '0') + "1e3001", 1.0}};
     for (int threads : {1, 4}) {
-        kwf_SetParallelRead(threads, 4096, 0);
+        kwf_SetParallelRead(threads, 4096, 1);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.word.substr(0, 8) + " threads " + std::to_string(threads));
             const std::string text = "MeshVersionFormatted 2\nDimension 3\nVertices\n2\n" +
@@ -726,7 +726,7 @@ TEST(KwfRead, LongNumbersAreOneValueEach)
     EXPECT_EQ(kwf_GetBlock(m, KWF_Corners, 1, 2, 0, nullptr, nullptr, KWF_INT64, &c[0], &c[1]), 0);
     EXPECT_EQ(m->ErrCod, KWF_ERR_WORD_TOO_LONG);
     kwf_CloseMesh(m);
-    kwf_SetParallelRead(0, 4 << 20, 1 << 17);
+    kwf_SetParallelRead(0, 0, 0);
 }
 
 } // namespace
