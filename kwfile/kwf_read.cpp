@@ -27,6 +27,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Buffered reader of ASCII files: a large buffer of our own so that numbers
 // are converted in place with std::from_chars.
 struct KwfTextReader {
@@ -62,7 +66,7 @@ thread_local int gLastOpenError = 0;
 // threads (0: one per core), bytes of text per piece, and the fewest values
 // worth the threads.
 constexpr int64_t kDefaultPieceBytes = int64_t(1) << 20;
-constexpr int64_t kDefaultParallelMinValues = int64_t(1) << 17;
+constexpr int64_t kDefaultParallelMinValues = int64_t(1) << 20;
 std::atomic<int> gReadThreads{0};
 std::atomic<int64_t> gPieceBytes{kDefaultPieceBytes};
 std::atomic<int64_t> gParallelMinValues{kDefaultParallelMinValues};
@@ -635,6 +639,19 @@ void indexAscii(KwfMesh* m)
         const unsigned char* p = (const unsigned char*)r->buf + r->beg;
         const unsigned char* e = (const unsigned char*)r->buf + r->end;
         for (;;) {
+#if defined(__SSE2__)
+            // 16 bytes at a time: a byte above 0x3f (a letter) or "#".
+            const __m128i flip = _mm_set1_epi8((char)0x80), top = _mm_set1_epi8((char)(0x3f ^ 0x80));
+            const __m128i hash = _mm_set1_epi8('#');
+            while (e - p >= 16) {
+                const __m128i c = _mm_loadu_si128((const __m128i*)p);
+                const __m128i hit = _mm_or_si128(_mm_cmpgt_epi8(_mm_xor_si128(c, flip), top), _mm_cmpeq_epi8(c, hash));
+                if (_mm_movemask_epi8(hit))
+                    break;
+                p += 16;
+                afterSpace = isSpace(p[-1]);
+            }
+#endif
             while (e - p >= 8) {
                 uint64_t v;
                 memcpy(&v, p, 8);

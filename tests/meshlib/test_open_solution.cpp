@@ -343,7 +343,7 @@ TEST(OpenSolution, ThreadsLoadTheSameRecord)
         ASSERT_EQ(orv_OpenMesh(one.obj, file(std::string(name) + ".mesh").c_str(), st), 0) << st;
         testing::internal::CaptureStdout();
         ASSERT_EQ(orv_OpenSolution(one.obj, file(std::string(name) + ".sol").c_str(), st), 0) << st;
-        kwf_SetParallelRead(4, 512, 1);
+        kwf_SetParallelRead(2, 256, 1);
         ASSERT_EQ(orv_OpenMesh(many.obj, file(std::string(name) + ".mesh").c_str(), st), 0) << st;
         ASSERT_EQ(orv_OpenSolution(many.obj, file(std::string(name) + ".sol").c_str(), st), 0) << st;
         testing::internal::GetCapturedStdout();

@@ -1,13 +1,70 @@
 // libFuzzer target: arbitrary bytes as a keyword file, opened and read in
 // full (every keyword the index finds). The bytes go through a temporary
 // file because the reader works on files; a binary code word at the start
-// selects a binary name, anything else an ASCII name.
+// selects a binary name, anything else an ASCII name. One input in four is
+// also read with its keywords split over threads in pieces of a few bytes,
+// which must give the one-thread results: same result and error code per
+// keyword, same values wherever one thread stored one.
 #include "kwf_read_all.h"
+#include "kwfile/kwf_internal.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct KeywordRead {
+    int code, result, error;
+    std::vector<int64_t> values;
+};
+
+constexpr int64_t kUnset = INT64_MIN + 12345;
+
+std::vector<KeywordRead> readEveryKeyword(const char* path)
+{
+    std::vector<KeywordRead> out;
+    KwfMesh* m = kwf_OpenMesh(path, 1, nullptr, nullptr);
+    if (!m)
+        return out;
+    for (int code = 1; code < KWF_NMB_KWD; code++) {
+        const KwfKeyword* k = &m->Kwd[code];
+        // The table's keywords have at most 9000 values per line; a few
+        // lines of each are enough to compare.
+        if (!k->NmbLin || (k->Typ != 2 && k->Typ != 3) || k->NmbVal == 0 || memchr(k->Fmt, 'c', (size_t)k->NmbVal))
+            continue;
+        const int64_t lines = k->NmbLin < 4096 ? k->NmbLin : 4096;
+        KeywordRead r{code, 0, 0, std::vector<int64_t>((size_t)(lines * k->NmbVal), kUnset)};
+        m->ErrCod = 0;
+        r.result = kwf_fuzz::readWideLines(m, code, 1, lines, r.values.data());
+        r.error = m->ErrCod;
+        out.push_back(std::move(r));
+    }
+    kwf_CloseMesh(m);
+    return out;
+}
+
+void compareThreads(const char* path)
+{
+    kwf_SetParallelRead(1, -1, -1);
+    const std::vector<KeywordRead> one = readEveryKeyword(path);
+    kwf_SetParallelRead(3, 7, 1);
+    const std::vector<KeywordRead> many = readEveryKeyword(path);
+    kwf_SetParallelRead(0, 0, 0);
+    if (one.size() != many.size())
+        __builtin_trap();
+    for (size_t i = 0; i < one.size(); i++) {
+        if (one[i].code != many[i].code || one[i].result != many[i].result || one[i].error != many[i].error)
+            __builtin_trap();
+        for (size_t v = 0; v < one[i].values.size(); v++)
+            if (one[i].values[v] != kUnset && one[i].values[v] != many[i].values[v])
+                __builtin_trap();
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -21,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fwrite(data, 1, size, f);
     fclose(f);
     kwf_fuzz::readAll(path.c_str());
+    if (!binary && size % 4 == 0)
+        compareThreads(path.c_str());
     remove(path.c_str());
     return 0;
 }
