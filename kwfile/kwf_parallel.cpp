@@ -115,24 +115,6 @@ private:
     bool stop_ = false;
 };
 
-// Reads up to n bytes at off; returns the bytes read (fewer only at the end
-// of the file), or -1 when reading fails.
-int64_t readAt(int fd, char* dst, int64_t n, int64_t off)
-{
-    int64_t got = 0;
-    while (got < n) {
-        ssize_t r = pread(fd, dst + got, (size_t)(n - got), (off_t)(off + got));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            return -1;
-        if (r == 0)
-            break;
-        got += r;
-    }
-    return got;
-}
-
 // Words that begin in text[lo, hi): a word begins at a byte that is not
 // white space and follows white space. The byte before lo is looked at by
 // the caller, once every piece has been read.

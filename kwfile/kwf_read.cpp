@@ -31,15 +31,20 @@
 #include <emmintrin.h>
 #endif
 
-// Buffered reader of ASCII files: a large buffer of our own so that numbers
-// are converted in place with std::from_chars.
+// State of a reading handle. ASCII files: a large buffer of our own so that
+// numbers are converted in place with std::from_chars. Binary files: only
+// the position the stream must take before the next line read.
 struct KwfTextReader {
     FILE* f;
-    char* buf;
+    char* buf;      // null for binary files
     size_t beg;     // first unread byte
     size_t end;     // end of the bytes read
     int64_t bufPos; // file offset of buf[0]
     bool eof;       // no more bytes after buf[end]
+    // Binary files: block reads use positioned reads and leave the stream
+    // where it was; the offset after the last line they read is set here and
+    // the stream moved there only when a line read needs it (-1: nothing due).
+    int64_t streamPos;
     // Where the last block read ended: keyword lastCode continues with line
     // lastLine at offset lastPos. A read of the lines that follow starts
     // there instead of passing over every earlier line again.
@@ -284,8 +289,20 @@ inline void swap8(void* p)
     memcpy(p, &v, 8);
 }
 
+// Moves a binary stream to where the last block read ended, if that is due.
+void syncStream(KwfMesh* m)
+{
+    if (m->Txt && m->Txt->streamPos >= 0) {
+        const int64_t pos = m->Txt->streamPos;
+        m->Txt->streamPos = -1;
+        if (fseeko(m->Hdl, (off_t)pos, SEEK_SET) != 0)
+            raise(KWF_ERR_READ_WORD);
+    }
+}
+
 void readWord(KwfMesh* m, void* dst)
 {
+    syncStream(m);
     if (fread(dst, 4, 1, m->Hdl) != 1)
         raise(KWF_ERR_READ_WORD);
     if (m->Cod != 1)
@@ -294,6 +311,7 @@ void readWord(KwfMesh* m, void* dst)
 
 void readDoubleWord(KwfMesh* m, void* dst)
 {
+    syncStream(m);
     if (fread(dst, 8, 1, m->Hdl) != 1)
         raise(KWF_ERR_READ_DOUBLE_WORD);
     if (m->Cod != 1)
@@ -540,6 +558,11 @@ FILE* openRegular(const char* name, int failCode)
 void openBinary(KwfMesh* m)
 {
     m->Hdl = openRegular(m->FilNam, KWF_ERR_BIN_OPEN);
+    m->Txt = (KwfTextReader*)calloc(1, sizeof(KwfTextReader));
+    if (!m->Txt)
+        throw std::bad_alloc();
+    m->Txt->f = m->Hdl;
+    m->Txt->streamPos = -1;
     measureFile(m);
     int32_t cod;
     if (fread(&cod, 4, 1, m->Hdl) != 1)
@@ -589,6 +612,7 @@ void openAscii(KwfMesh* m)
     if (!m->Txt->buf)
         throw std::bad_alloc();
     m->Txt->f = m->Hdl;
+    m->Txt->streamPos = -1;
     char word[KWF_MAX_WRD + 1];
     for (;;) {
         if (txtWord(m->Txt, word) < 0)
@@ -750,8 +774,10 @@ void getLine(KwfMesh* m, int code, va_list ap)
             if (ascii) {
                 if (!txtRestOfLine(r, (char*)dst))
                     raise(KWF_ERR_ASCII_STRING);
-            } else if (fread(dst, 256, 1, m->Hdl) != 1) {
-                raise(KWF_ERR_BIN_CODEWORD);
+            } else {
+                syncStream(m);
+                if (fread(dst, 256, 1, m->Hdl) != 1)
+                    raise(KWF_ERR_BIN_CODEWORD);
             }
         } else if (m->Ver >= 4) {
             if (ascii) ok = txtInt64(r, (int64_t*)dst); else readDoubleWord(m, dst);
@@ -1000,10 +1026,13 @@ struct BlockRequest {
     uint64_t aio_nbytes;
 };
 
+// One positioned read per transfer, without the seek and the stream's own
+// buffering: a keyword read in many short chunks costs one system call per
+// chunk. The block read sets the stream's position once, at its end.
 bool requestRead(const BlockRequest* rq)
 {
-    return fseeko(rq->aio_fildes, (off_t)rq->aio_offset, SEEK_SET) == 0 &&
-           fread(rq->aio_buf, 1, (size_t)rq->aio_nbytes, rq->aio_fildes) == rq->aio_nbytes;
+    return kwf::readAt(fileno(rq->aio_fildes), (char*)rq->aio_buf, (int64_t)rq->aio_nbytes, rq->aio_offset) ==
+           (int64_t)rq->aio_nbytes;
 }
 
 // Conversion of one file value into one destination.
@@ -1198,10 +1227,33 @@ bool blockBinary(KwfMesh* m, const KwfKeyword* k, int64_t begLin, int64_t endLin
     }
     free(buf[0]);
     free(buf[1]);
+    // A line read that follows goes on after the last line read.
+    if (ok)
+        m->Txt->streamPos = k->Pos + (int64_t)lineSiz * endLin;
     return ok;
 }
 
 } // namespace
+
+namespace kwf {
+
+int64_t readAt(int fd, char* dst, int64_t n, int64_t off)
+{
+    int64_t got = 0;
+    while (got < n) {
+        ssize_t r = pread(fd, dst + got, (size_t)(n - got), (off_t)(off + got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            break;
+        got += r;
+    }
+    return got;
+}
+
+} // namespace kwf
 
 /* ---------------- public operations ---------------- */
 
@@ -1350,8 +1402,9 @@ int kwf_GotoKeyword(KwfMesh* msh, int code)
 {
     if (!msh || !msh->Hdl || code < 1 || code >= KWF_NMB_KWD || !msh->Kwd[code].NmbLin)
         return 0;
-    if (msh->Txt)
+    if (msh->Typ & KWF_ASCII)
         return txtSeek(msh->Txt, msh->Kwd[code].Pos) ? 1 : 0;
+    msh->Txt->streamPos = -1;
     return fseeko(msh->Hdl, (off_t)msh->Kwd[code].Pos, SEEK_SET) == 0 ? 1 : 0;
 }
 

@@ -124,6 +124,11 @@ const char* parseReal(const char* p, const char* e, T* v)
     return res.ptr;
 }
 
+// Reads up to n bytes at offset off of the file fd with positioned reads,
+// which leave the file's own position alone; returns the bytes read (fewer
+// only at the end of the file), or -1 when reading fails.
+int64_t readAt(int fd, char* dst, int64_t n, int64_t off);
+
 // One value of a line as the caller wants it: destination type (KWF_FLOAT,
 // KWF_DOUBLE, KWF_INT32 or KWF_INT64), its slot for line BegLin and the
 // stride in bytes between lines.

@@ -102,7 +102,8 @@ typedef struct KwfKeyword {
     char Fmt[KWF_MAX_VAL]; /* expanded format, NmbVal letters, not terminated */
 } KwfKeyword;
 
-/* Internal buffered text reader of ASCII files (opaque). */
+/* Internal state of a reading handle: the ASCII read buffer, positions
+ * (opaque). */
 struct KwfTextReader;
 
 /* Handle of one open keyword file. Allocated by kwf_OpenMesh, released by
@@ -120,7 +121,7 @@ typedef struct KwfMesh {
     int32_t ErrCod;    /* code of the last failed line or block read (negative), 0 when none */
     KwfKeyword Kwd[KWF_NMB_KWD]; /* one section per keyword code */
     FILE* Hdl;         /* the open file, null until opened */
-    struct KwfTextReader* Txt; /* ASCII read buffer, null for binary files */
+    struct KwfTextReader* Txt; /* reader state, null until the file is opened */
     char FilNam[1024]; /* the file name given to kwf_OpenMesh */
     unsigned char LinBuf[1008];  /* write side: one binary line */
     unsigned char WrtBuf[11008]; /* write side: output buffer */

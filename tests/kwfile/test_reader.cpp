@@ -321,6 +321,10 @@ TEST(KwfRead, BinaryBlocksOfTenThousandLines)
     EXPECT_EQ(c[0], 12345);
     EXPECT_EQ(c[1], 12346);
     EXPECT_EQ(calls, (Calls{{1, 2}}));
+    // A line read goes on after the last line of the block.
+    int32_t next = 0;
+    ASSERT_EQ(kwf_GetLine(h.msh, KWF_Corners, &next), 1);
+    EXPECT_EQ(next, 12347);
 
     Handle a(file("many.mesh"));
     ASSERT_NE(a.msh, nullptr);
@@ -329,6 +333,9 @@ TEST(KwfRead, BinaryBlocksOfTenThousandLines)
                            &c[0], &c[2]), 1);
     EXPECT_EQ(c[2], 25000);
     EXPECT_EQ(calls, (Calls{{1, 1}, {2, 2}, {3, 3}})); // ASCII reports each line
+    ASSERT_EQ(kwf_GetBlock(a.msh, KWF_Corners, 7, 8, 0, nullptr, nullptr, KWF_INT32, &c[0], &c[1]), 1);
+    ASSERT_EQ(kwf_GetLine(a.msh, KWF_Corners, &next), 1);
+    EXPECT_EQ(next, 9);
 }
 
 TEST(KwfRead, BlockReadRefusals)
