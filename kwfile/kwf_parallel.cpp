@@ -18,6 +18,7 @@
 #include "kwfile/kwfile.h"
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -349,6 +350,85 @@ int64_t parseLinesInParallel(const AsciiJob& job, int threads, int64_t pieceByte
     }
     *endPos = pos;
     return done / perLine;
+}
+
+namespace {
+
+inline bool isLetter(unsigned char c) { return (c | 32) >= 'a' && (c | 32) <= 'z'; }
+
+// Appends to out the offsets (text[0] at base) of the words of text[lo, hi)
+// that begin with a letter or "#"; prevSpace: whether the byte before lo is
+// white space.
+void wordsOfLetters(const char* text, int64_t lo, int64_t hi, bool prevSpace, int64_t base,
+                    std::vector<int64_t>& out)
+{
+    int64_t p = lo;
+    while (p < hi) {
+#if defined(__SSE2__)
+        // 16 bytes at a time past those that cannot begin such a word: only
+        // bytes above 0x3f (letters) and "#" can.
+        const __m128i flip = _mm_set1_epi8((char)0x80), top = _mm_set1_epi8((char)(0x3f ^ 0x80));
+        const __m128i hash = _mm_set1_epi8('#');
+        while (hi - p >= 16) {
+            const __m128i c = _mm_loadu_si128((const __m128i*)(text + p));
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi8(_mm_xor_si128(c, flip), top), _mm_cmpeq_epi8(c, hash))))
+                break;
+            p += 16;
+        }
+        if (p >= hi)
+            break;
+        if (p > lo)
+            prevSpace = isSpace((unsigned char)text[p - 1]);
+#endif
+        const int64_t stop = std::min(hi, p + 16);
+        for (; p < stop; p++) {
+            const unsigned char c = (unsigned char)text[p];
+            if (prevSpace && (isLetter(c) || c == '#'))
+                out.push_back(base + p);
+            prevSpace = isSpace(c);
+        }
+    }
+}
+
+} // namespace
+
+bool findWordsOfLetters(int fd, int64_t from, int64_t to, int threads, int64_t pieceBytes, std::vector<int64_t>& out)
+{
+    if (to <= from)
+        return true;
+    const int64_t pieces = (to - from + pieceBytes - 1) / pieceBytes;
+    if (pieces > INT32_MAX)
+        return false;
+    std::vector<std::vector<int64_t>> found((size_t)pieces);
+    std::atomic<bool> failed{false};
+    std::atomic<int64_t> next{0};
+    Crew crew(threads);
+    crew.run([&](int) {
+        // One buffer per thread, with room for the byte before a piece.
+        std::vector<char> buf;
+        try {
+            buf.resize((size_t)pieceBytes + 1);
+            for (int64_t k; (k = next.fetch_add(1)) < pieces;) {
+                const int64_t lo = from + k * pieceBytes;
+                const int64_t hi = std::min(lo + pieceBytes, to);
+                const int64_t first = lo > from ? lo - 1 : lo; // the byte before, read along
+                const int64_t got = readAt(fd, buf.data(), hi - first, first);
+                if (got != hi - first) {
+                    failed = true;
+                    return;
+                }
+                const bool prevSpace = lo == from || isSpace((unsigned char)buf[0]);
+                wordsOfLetters(buf.data(), lo - first, hi - first, prevSpace, first, found[(size_t)k]);
+            }
+        } catch (...) {
+            failed = true;
+        }
+    });
+    if (failed)
+        return false;
+    for (const std::vector<int64_t>& f : found)
+        out.insert(out.end(), f.begin(), f.end());
+    return true;
 }
 
 } // namespace kwf

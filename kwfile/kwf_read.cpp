@@ -41,6 +41,7 @@ struct KwfTextReader {
     size_t end;     // end of the bytes read
     int64_t bufPos; // file offset of buf[0]
     bool eof;       // no more bytes after buf[end]
+    char before;    // the byte before buf[0] (a blank at the start)
     // Binary files: block reads use positioned reads and leave the stream
     // where it was; the offset after the last line they read is set here and
     // the stream moved there only when a line read needs it (-1: nothing due).
@@ -76,6 +77,18 @@ std::atomic<int> gReadThreads{0};
 std::atomic<int64_t> gPieceBytes{kDefaultPieceBytes};
 std::atomic<int64_t> gParallelMinValues{kDefaultParallelMinValues};
 
+// Threads for the index and the block reads of a large ASCII file: the
+// setting, else one per core.
+int readThreads()
+{
+    int n = gReadThreads.load();
+    if (n <= 0) {
+        static const int cores = (int)std::thread::hardware_concurrency();
+        n = cores > 0 ? cores : 1;
+    }
+    return n < 64 ? n : 64;
+}
+
 constexpr size_t kTxtBufSiz = size_t(1) << 20;
 // More than the longest header word accepted, so that such a word and any
 // ordinary number are whole in the buffer; longer values make it read on.
@@ -91,6 +104,7 @@ inline bool isLetter(unsigned char c) { return (c | 32) >= 'a' && (c | 32) <= 'z
 void txtFill(KwfTextReader* r)
 {
     if (r->beg > 0) {
+        r->before = r->buf[r->beg - 1];
         memmove(r->buf, r->buf + r->beg, r->end - r->beg);
         r->bufPos += (int64_t)r->beg;
         r->end -= r->beg;
@@ -123,6 +137,7 @@ bool txtSeek(KwfTextReader* r, int64_t pos)
     r->bufPos = pos;
     r->beg = r->end = 0;
     r->eof = false;
+    r->before = ' ';
     return true;
 }
 
@@ -613,6 +628,7 @@ void openAscii(KwfMesh* m)
         throw std::bad_alloc();
     m->Txt->f = m->Hdl;
     m->Txt->streamPos = -1;
+    m->Txt->before = ' ';
     char word[KWF_MAX_WRD + 1];
     for (;;) {
         if (txtWord(m->Txt, word) < 0)
@@ -651,13 +667,39 @@ inline bool mayHoldWord(uint64_t v)
     return (ge40 | hash) != 0;
 }
 
-// Indexes every keyword of an ASCII file. Only words that begin with a
-// letter can name keywords, so runs of numbers are passed over 8 bytes at a
-// time; a word of 1023 characters or more is refused.
-void indexAscii(KwfMesh* m)
+// Reads the word at the reader's position, which begins with a letter or
+// "#" after white space, as the index does: a comment is passed over to its
+// line end; a keyword name has its header scanned (and a string keyword its
+// lines passed over, so that their words do not act as keywords); any other
+// word is passed over.
+void indexWord(KwfMesh* m)
 {
     KwfTextReader* r = m->Txt;
+    txtEnsure(r, 1);
+    if (r->buf[r->beg] == '#') {
+        txtSkipLine(r);
+        return;
+    }
     char word[KWF_MAX_WRD + 1];
+    txtWord(r, word);
+    const int code = keywordCode(word);
+    if (!code)
+        return;
+    scanKeywordHeader(m, code, 0);
+    const KwfKeyword* k = &m->Kwd[code];
+    if (k->NmbVal == 1 && k->Fmt[0] == 'c') {
+        char line[256];
+        for (int64_t i = 0; i < k->NmbLin && txtRestOfLine(r, line); i++) {
+        }
+    }
+}
+
+// Indexes every keyword of an ASCII file with one thread. Only words that
+// begin with a letter can name keywords, so runs of numbers are passed over
+// 16 or 8 bytes at a time.
+void indexAsciiAlone(KwfMesh* m)
+{
+    KwfTextReader* r = m->Txt;
     bool afterSpace = true; // the byte before r->beg is white space
     for (;;) {
         const unsigned char* p = (const unsigned char*)r->buf + r->beg;
@@ -703,25 +745,36 @@ void indexAscii(KwfMesh* m)
             txtFill(r);
             continue;
         }
-        if (*p == '#') {
-            txtSkipLine(r);
-            afterSpace = true;
+        indexWord(m);
+        // The byte before the position, also when it went out of the buffer.
+        afterSpace = isSpace((unsigned char)(r->beg > 0 ? r->buf[r->beg - 1] : r->before));
+    }
+}
+
+// Indexes every keyword of an ASCII file. In a large file the threads first
+// find the words that begin with a letter or "#"; the index then visits
+// them in order, passing over those that a comment, a keyword header or
+// string lines took in, exactly as reading the whole file would.
+void indexAscii(KwfMesh* m)
+{
+    KwfTextReader* r = m->Txt;
+    const int64_t from = txtTell(r);
+    const int threads = readThreads();
+    if (threads < 2 || m->FilSiz - from < 8 * gParallelMinValues.load()) {
+        indexAsciiAlone(m);
+        return;
+    }
+    std::vector<int64_t> words;
+    if (!kwf::findWordsOfLetters(fileno(m->Hdl), from, m->FilSiz, threads, gPieceBytes.load(), words)) {
+        indexAsciiAlone(m);
+        return;
+    }
+    for (int64_t at : words) {
+        if (at < txtTell(r))
             continue;
-        }
-        txtWord(r, word);
-        afterSpace = false;
-        int code = keywordCode(word);
-        if (!code)
-            continue;
-        scanKeywordHeader(m, code, 0);
-        // String lines are free text: their words must not act as keywords.
-        const KwfKeyword* k = &m->Kwd[code];
-        if (k->NmbVal == 1 && k->Fmt[0] == 'c') {
-            char line[256];
-            for (int64_t i = 0; i < k->NmbLin && txtRestOfLine(r, line); i++) {
-            }
-        }
-        afterSpace = r->beg == 0 || isSpace((unsigned char)r->buf[r->beg - 1]);
+        if (!txtSeek(r, at))
+            raise(KWF_ERR_CHAIN_SEEK);
+        indexWord(m);
     }
 }
 
@@ -874,18 +927,6 @@ inline I toInt(double d)
     if (d <= (double)std::numeric_limits<I>::min())
         return std::numeric_limits<I>::min();
     return (I)d;
-}
-
-// Threads for the block read of a large ASCII keyword: the setting, else
-// one per core.
-int readThreads()
-{
-    int n = gReadThreads.load();
-    if (n <= 0) {
-        static const int cores = (int)std::thread::hardware_concurrency();
-        n = cores > 0 ? cores : 1;
-    }
-    return n < 64 ? n : 64;
 }
 
 // True when no two lines of a block write the same byte, so that several

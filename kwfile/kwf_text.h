@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace kwf {
 
@@ -157,5 +158,12 @@ struct AsciiJob {
 // the caller goes on from there with the one-thread reader, which takes the
 // same decisions as before and reports the same errors.
 int64_t parseLinesInParallel(const AsciiJob& job, int threads, int64_t pieceBytes, int64_t* endPos);
+
+// Offsets, in increasing order, of the words of the file's bytes from..to
+// that begin with a letter or "#" (a word begins after white space; the byte
+// before `from` counts as white space): the only places where the index of
+// an ASCII file finds keywords and comments. Read in pieces of pieceBytes by
+// up to `threads` threads. False when reading fails or memory runs out.
+bool findWordsOfLetters(int fd, int64_t from, int64_t to, int threads, int64_t pieceBytes, std::vector<int64_t>& out);
 
 } // namespace kwf

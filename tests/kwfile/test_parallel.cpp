@@ -238,3 +238,74 @@ TEST(KwfParallel, ChunksGiveTheValuesOfOneRead)
 }
 
 } // namespace
+
+namespace {
+
+// What the index holds for a file: the open's result, then every section.
+struct Index {
+    int error = 0;
+    std::vector<std::string> sections;
+};
+
+Index indexOf(const std::string& path)
+{
+    Index out;
+    KwfMesh* m = kwf_OpenMesh(path.c_str(), 1, nullptr, nullptr);
+    out.error = kwf_LastOpenError();
+    if (!m)
+        return out;
+    for (int code = 1; code < KWF_NMB_KWD; code++) {
+        const KwfKeyword* k = &m->Kwd[code];
+        char head[160];
+        snprintf(head, sizeof head, "%d: typ %d lines %" PRId64 " pos %" PRId64 " deg %d nodes %d values %d types %d",
+                 code, k->Typ, k->NmbLin, k->Pos, k->Deg, k->NmbNod, k->NmbVal, k->NmbTyp);
+        out.sections.push_back(head + std::string(k->Fmt, (size_t)k->NmbVal));
+    }
+    kwf_CloseMesh(m);
+    return out;
+}
+
+// The index made with threads (the words that may name keywords found by
+// pieces, then visited in order) is the index made by reading the file
+// through: comments, string lines and keyword headers take in the words
+// they hold, whatever piece those fall in.
+TEST(KwfParallel, ThreadsMakeTheIndexOfOneThread)
+{
+    const std::string tricky =
+        "junk # MeshVersion 9\nMeshVersionFormatted 2 Dimension\t3\n"
+        "# Vertices 99 a comment\n#Triangles 7\nComments 3\nVertices 2 in a string\n"
+        "   Edges 5 also\n# not a comment\n12#3 Corners 2 4 5 foo Ridges\r\n1\n7\n"
+        "Reserved Time nan\nSolAtVertices 2 1 1 inf\n-nan\nEnd\nCorners 1 9\n# Edges 1\n";
+    std::vector<std::string> paths = {writeTemp("tricky.mesh", tricky),
+                                      writeTemp("varied_index.mesh", variedMesh(200, 300, 5))};
+    for (const char* name : {"cube_v2.mesh", "cube_v1.sol", "many.mesh", "hostile/comments.mesh",
+                             "hostile/longword_body.mesh", "hostile/badcount.mesh", "hostile/hugecount.mesh"})
+        paths.push_back(file(name));
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        kwf_SetParallelRead(1, -1, -1);
+        const Index one = indexOf(path);
+        for (int64_t piece : {1, 5, 64, 4096}) {
+            SCOPED_TRACE(piece);
+            kwf_SetParallelRead(3, piece, 1);
+            const Index many = indexOf(path);
+            EXPECT_EQ(many.error, one.error);
+            EXPECT_EQ(many.sections, one.sections);
+        }
+    }
+    kwf_SetParallelRead(0, 0, 0);
+    // The tricky file's own index: keywords in comments and strings do not
+    // count, the later "Corners" does, keywords after "End" do.
+    KwfMesh* m = kwf_OpenMesh(paths[0].c_str(), 1, nullptr, nullptr);
+    ASSERT_NE(m, nullptr) << kwf_LastOpenError();
+    const int64_t want[][2] = {{KWF_Vertices, 0}, {KWF_Edges, 0}, {KWF_Triangles, 0}, {KWF_Comments, 3},
+                               {KWF_Corners, 1},  {KWF_Ridges, 1}, {KWF_Time, 1},     {KWF_SolAtVertices, 2}};
+    for (const auto& w : want)
+        EXPECT_EQ(kwf_StatKeyword(m, (int)w[0], nullptr, nullptr, nullptr), w[1]) << kwf_KeywordTable[w[0]][0];
+    int32_t c = 0;
+    ASSERT_EQ(kwf_GetBlock(m, KWF_Corners, 1, 1, 0, nullptr, nullptr, KWF_INT32, &c, &c), 1);
+    EXPECT_EQ(c, 9);
+    kwf_CloseMesh(m);
+}
+
+} // namespace

@@ -2,9 +2,9 @@
 // full (every keyword the index finds). The bytes go through a temporary
 // file because the reader works on files; a binary code word at the start
 // selects a binary name, anything else an ASCII name. One input in four is
-// also read with its keywords split over threads in pieces of a few bytes,
-// which must give the one-thread results: same result and error code per
-// keyword, same values wherever one thread stored one.
+// also indexed and read with threads taking pieces of a few bytes, which
+// must give the one-thread results: the same open result, the same result
+// and error code per keyword, the same values wherever one thread stored one.
 #include "kwf_read_all.h"
 #include "kwfile/kwf_internal.h"
 
@@ -23,10 +23,13 @@ struct KeywordRead {
 
 constexpr int64_t kUnset = INT64_MIN + 12345;
 
+// The open's result first (code 0, the reader's failure code), then every
+// keyword read.
 std::vector<KeywordRead> readEveryKeyword(const char* path)
 {
     std::vector<KeywordRead> out;
     KwfMesh* m = kwf_OpenMesh(path, 1, nullptr, nullptr);
+    out.push_back(KeywordRead{0, m != nullptr, kwf_LastOpenError(), {}});
     if (!m)
         return out;
     for (int code = 1; code < KWF_NMB_KWD; code++) {
