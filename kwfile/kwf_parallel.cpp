@@ -36,7 +36,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace kwf {
+namespace kwfio {
 
 namespace {
 
@@ -431,4 +431,4 @@ bool findWordsOfLetters(int fd, int64_t from, int64_t to, int threads, int64_t p
     return true;
 }
 
-} // namespace kwf
+} // namespace kwfio

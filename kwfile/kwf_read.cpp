@@ -1,10 +1,11 @@
 // Keyword-file reading: opening and indexing, keyword statistics and
 // positioning, line reads and double-buffered block reads.
 //
-// Failures deep inside the readers throw KwfFailure with a negative code;
+// Failures deep inside the readers throw Failure with a negative code;
 // every public operation catches it and returns null or 0, so the error exit
 // stays valid however public operations are nested.
 #include "kwfile/kwf_internal.h"
+#include "kwfile/kwf_fields.h"
 #include "kwfile/kwf_text.h"
 
 #include <atomic>
@@ -56,15 +57,7 @@ struct KwfTextReader {
 
 namespace {
 
-using kwf::isSpace;
-using kwf::Target;
-using kwf::toFloat;
-
-struct KwfFailure {
-    int code;
-};
-
-[[noreturn]] void raise(int code) { throw KwfFailure{code}; }
+using namespace kwfio;
 
 thread_local int gLastOpenError = 0;
 
@@ -93,9 +86,6 @@ constexpr size_t kTxtBufSiz = size_t(1) << 20;
 // More than the longest header word accepted, so that such a word and any
 // ordinary number are whole in the buffer; longer values make it read on.
 constexpr size_t kLookAhead = 1100;
-constexpr int64_t kBlockLines = 10000;
-// Block buffers above this size hold fewer lines (lines of thousands of values).
-constexpr int64_t kMaxBlockBytes = int64_t(64) << 20;
 
 inline bool isLetter(unsigned char c) { return (c | 32) >= 'a' && (c | 32) <= 'z'; }
 
@@ -188,7 +178,7 @@ void txtSkipToken(KwfTextReader* r)
             p++;
         n += (size_t)(p - s);
         r->beg = (size_t)(p - r->buf);
-        if (n > kwf::kMaxValueWord)
+        if (n > kMaxValueWord)
             raise(KWF_ERR_WORD_TOO_LONG);
         if (p < e || r->eof)
             return;
@@ -262,7 +252,7 @@ bool txtValue(KwfTextReader* r, T* v, Parse parse)
             while (w < e && !isSpace((unsigned char)*w))
                 w++;
         }
-        if ((size_t)(w - p) > kwf::kMaxValueWord)
+        if ((size_t)(w - p) > kMaxValueWord)
             raise(KWF_ERR_WORD_TOO_LONG);
         if (w < e || r->eof) {
             if (!q)
@@ -275,15 +265,15 @@ bool txtValue(KwfTextReader* r, T* v, Parse parse)
     }
 }
 
-inline bool txtInt64(KwfTextReader* r, int64_t* v) { return txtValue(r, v, kwf::parseInt64); }
+inline bool txtInt64(KwfTextReader* r, int64_t* v) { return txtValue(r, v, parseInt64); }
 
 // A 32-bit slot takes only values that fit in it.
-inline bool txtInt32(KwfTextReader* r, int32_t* v) { return txtValue(r, v, kwf::parseInt32); }
+inline bool txtInt32(KwfTextReader* r, int32_t* v) { return txtValue(r, v, parseInt32); }
 
 template <class T>
 bool txtReal(KwfTextReader* r, T* v)
 {
-    return txtValue(r, v, kwf::parseReal<T>);
+    return txtValue(r, v, parseReal<T>);
 }
 
 /* ---------------- binary words ---------------- */
@@ -448,6 +438,11 @@ void checkCount(const KwfMesh* m, const KwfKeyword* k, int64_t recEnd)
     int64_t lines = k->NmbLin;
     if (m->Typ & KWF_BINARY) {
         int64_t lineBytes = (int64_t)k->NmbWrd * 4;
+        // A "FloatingPointPrecision" keyword may make the reals 4 bytes wide
+        // in any version: count them at their narrowest.
+        if (m->FltSiz == 64)
+            for (int j = 0; j < k->NmbVal; j++)
+                lineBytes -= k->Fmt[j] == 'r' ? 4 : 0;
         if (lineBytes > 0 ? lines > rest / lineBytes : lines > rest + 1)
             raise(KWF_ERR_COUNT_BEYOND_END);
     } else {
@@ -765,7 +760,7 @@ void indexAscii(KwfMesh* m)
         return;
     }
     std::vector<int64_t> words;
-    if (!kwf::findWordsOfLetters(fileno(m->Hdl), from, m->FilSiz, threads, gPieceBytes.load(), words)) {
+    if (!findWordsOfLetters(fileno(m->Hdl), from, m->FilSiz, threads, gPieceBytes.load(), words)) {
         indexAsciiAlone(m);
         return;
     }
@@ -844,67 +839,6 @@ void getLine(KwfMesh* m, int code, va_list ap)
 
 /* ---------------- block reads ---------------- */
 
-// Expands the field descriptors into one target per value of a line.
-bool addField(std::vector<Target>& tgt, int32_t nmbVal, int typ, int cnt, void* beg, void* end,
-              int64_t lines)
-{
-    int elems = 1;
-    if (typ >= KWF_FLOAT_VEC && typ <= KWF_INT64_VEC) {
-        elems = cnt;
-        typ -= 4;
-    } else if (typ < KWF_FLOAT || typ > KWF_INT64) {
-        return false;
-    }
-    if (elems < 1 || elems > nmbVal - (int32_t)tgt.size())
-        return false;
-    int64_t stride = lines > 1 ? ((int64_t)(intptr_t)end - (int64_t)(intptr_t)beg) / (lines - 1) : 0;
-    int width = (typ == KWF_FLOAT || typ == KWF_INT32) ? 4 : 8;
-    for (int e = 0; e < elems; e++)
-        tgt.push_back(Target{typ, (char*)beg + (ptrdiff_t)e * width, stride});
-    return true;
-}
-
-bool readDescriptors(va_list ap, int32_t nmbVal, int64_t lines, std::vector<Target>& tgt)
-{
-    if (nmbVal == 0)
-        return true;
-    int typ = va_arg(ap, int);
-    if (typ == KWF_ARRAY_FORM) {
-        const int* types = va_arg(ap, const int*);
-        const int* cnts = va_arg(ap, const int*);
-        void* const* begs = va_arg(ap, void* const*);
-        void* const* ends = va_arg(ap, void* const*);
-        if (!types || !begs || !ends)
-            return false;
-        for (int f = 0; (int32_t)tgt.size() < nmbVal; f++) {
-            int t = types[f];
-            int c = (t >= KWF_FLOAT_VEC && t <= KWF_INT64_VEC) ? (cnts ? cnts[f] : 0) : 1;
-            if (!addField(tgt, nmbVal, t, c, begs[f], ends[f], lines))
-                return false;
-        }
-        return true;
-    }
-    for (;;) {
-        int cnt = (typ >= KWF_FLOAT_VEC && typ <= KWF_INT64_VEC) ? va_arg(ap, int) : 1;
-        void* beg = va_arg(ap, void*);
-        void* end = va_arg(ap, void*);
-        if (!addField(tgt, nmbVal, typ, cnt, beg, end, lines))
-            return false;
-        if ((int32_t)tgt.size() >= nmbVal)
-            return true;
-        typ = va_arg(ap, int);
-    }
-}
-
-inline int64_t mapSlot(int mapTyp, const void* mapTab, int64_t t)
-{
-    if (mapTyp == 3)
-        return (int64_t)((const int32_t*)mapTab)[t] - 1;
-    if (mapTyp == 4)
-        return ((const int64_t*)mapTab)[t] - 1;
-    return t - 1;
-}
-
 // Target index of value j: high-order element nodes go through the node
 // renumbering; the last value (the reference) never moves.
 inline int targetOf(const KwfKeyword* k, int j)
@@ -915,18 +849,6 @@ inline int targetOf(const KwfKeyword* k, int j)
             return to;
     }
     return j;
-}
-
-template <class I>
-inline I toInt(double d)
-{
-    if (!(d == d))
-        return 0;
-    if (d >= (double)std::numeric_limits<I>::max())
-        return std::numeric_limits<I>::max();
-    if (d <= (double)std::numeric_limits<I>::min())
-        return std::numeric_limits<I>::min();
-    return (I)d;
 }
 
 // True when no two lines of a block write the same byte, so that several
@@ -1005,9 +927,9 @@ bool blockAscii(KwfMesh* m, int code, int64_t begLin, int64_t endLin, int mapTyp
     const int threads = readThreads();
     if (threads > 1 && !prc && mapTyp == 0 && perLine > 0 && n > 1 && n * perLine >= gParallelMinValues.load() &&
         linesDisjoint(tgt, n)) {
-        kwf::AsciiJob job{fileno(m->Hdl), txtTell(r), words.data(), (int)perLine, tgt.data(), n};
+        AsciiJob job{fileno(m->Hdl), txtTell(r), words.data(), (int)perLine, tgt.data(), n};
         int64_t end = job.pos;
-        t = kwf::parseLinesInParallel(job, threads, gPieceBytes.load(), &end);
+        t = parseLinesInParallel(job, threads, gPieceBytes.load(), &end);
         if (t > 0 && !txtSeek(r, end))
             return false;
     }
@@ -1072,7 +994,7 @@ struct BlockRequest {
 // chunk. The block read sets the stream's position once, at its end.
 bool requestRead(const BlockRequest* rq)
 {
-    return kwf::readAt(fileno(rq->aio_fildes), (char*)rq->aio_buf, (int64_t)rq->aio_nbytes, rq->aio_offset) ==
+    return readAt(fileno(rq->aio_fildes), (char*)rq->aio_buf, (int64_t)rq->aio_nbytes, rq->aio_offset) ==
            (int64_t)rq->aio_nbytes;
 }
 
@@ -1276,7 +1198,7 @@ bool blockBinary(KwfMesh* m, const KwfKeyword* k, int64_t begLin, int64_t endLin
 
 } // namespace
 
-namespace kwf {
+namespace kwfio {
 
 int64_t readAt(int fd, char* dst, int64_t n, int64_t off)
 {
@@ -1294,7 +1216,7 @@ int64_t readAt(int fd, char* dst, int64_t n, int64_t off)
     return got;
 }
 
-} // namespace kwf
+} // namespace kwfio
 
 /* ---------------- public operations ---------------- */
 
@@ -1329,7 +1251,15 @@ const char* kwf_ErrorText(int code)
     case KWF_ERR_WORD_TOO_LONG: return "a word is too long";
     case KWF_ERR_CHAIN_BACKWARD: return "damaged record chain";
     case KWF_ERR_COUNT_BEYOND_END: return "a keyword announces more lines than the file holds";
+    case KWF_ERR_POSITION_RANGE: return "a record position out of range for the version";
     case KWF_ERR_NOT_REGULAR: return "not a regular file";
+    case KWF_ERR_WRITE_VERSION: return "version out of range for writing";
+    case KWF_ERR_WRITE_DIMENSION: return "dimension out of range for writing";
+    case KWF_ERR_BIN_CREATE:
+    case KWF_ERR_ASCII_CREATE: return "cannot be created";
+    case KWF_ERR_WRITE_WORD:
+    case KWF_ERR_WRITE_DOUBLE_WORD:
+    case KWF_ERR_WRITE_BUFFER: return "write failed";
     case INT_MIN: return "out of memory";
     default: return "unreadable file";
     }
@@ -1349,11 +1279,17 @@ KwfMesh* kwf_OpenMesh(const char* name, int mode, ...)
 {
     int* verOut = nullptr;
     int* dimOut = nullptr;
-    if (mode == 1) {
+    int verIn = 0, dimIn = 0;
+    if (mode == 1 || mode == 2) {
         va_list ap;
         va_start(ap, mode);
-        verOut = va_arg(ap, int*);
-        dimOut = va_arg(ap, int*);
+        if (mode == 1) {
+            verOut = va_arg(ap, int*);
+            dimOut = va_arg(ap, int*);
+        } else {
+            verIn = va_arg(ap, int);
+            dimIn = va_arg(ap, int);
+        }
         va_end(ap);
     }
     gLastOpenError = 0;
@@ -1368,7 +1304,12 @@ KwfMesh* kwf_OpenMesh(const char* name, int mode, ...)
         m->Typ = fileKind(name);
         if (!m->Typ)
             raise(KWF_ERR_NAME_KIND);
-        if (mode != 1) { // writing is not available in this build
+        if (mode == 2) {
+            if (int err = kwf_OpenForWriting(m, verIn, dimIn))
+                raise(err);
+            return m;
+        }
+        if (mode != 1) {
             free(m);
             return nullptr;
         }
@@ -1388,7 +1329,7 @@ KwfMesh* kwf_OpenMesh(const char* name, int mode, ...)
         else
             indexAscii(m);
         return m;
-    } catch (const KwfFailure& f) {
+    } catch (const Failure& f) {
         gLastOpenError = f.code;
     } catch (const std::bad_alloc&) {
         gLastOpenError = INT_MIN;
@@ -1401,7 +1342,8 @@ int kwf_CloseMesh(KwfMesh* msh)
 {
     if (!msh)
         return 0;
-    int res = msh->Hdl && fclose(msh->Hdl) == 0;
+    const int written = msh->Mod == 2 && msh->Hdl ? kwf_FinishWriting(msh) : 1;
+    int res = msh->Hdl && fclose(msh->Hdl) == 0 && written;
     msh->Hdl = nullptr;
     closeQuietly(msh);
     return res;
@@ -1443,9 +1385,10 @@ int kwf_GotoKeyword(KwfMesh* msh, int code)
 {
     if (!msh || !msh->Hdl || code < 1 || code >= KWF_NMB_KWD || !msh->Kwd[code].NmbLin)
         return 0;
-    if (msh->Typ & KWF_ASCII)
+    if (msh->Txt && (msh->Typ & KWF_ASCII))
         return txtSeek(msh->Txt, msh->Kwd[code].Pos) ? 1 : 0;
-    msh->Txt->streamPos = -1;
+    if (msh->Txt)
+        msh->Txt->streamPos = -1;
     return fseeko(msh->Hdl, (off_t)msh->Kwd[code].Pos, SEEK_SET) == 0 ? 1 : 0;
 }
 
@@ -1460,7 +1403,7 @@ int kwf_GetLine(KwfMesh* msh, int code, ...)
     int res = 1;
     try {
         getLine(msh, code, ap);
-    } catch (const KwfFailure& f) {
+    } catch (const Failure& f) {
         msh->ErrCod = f.code;
         res = 0;
     }
@@ -1478,13 +1421,8 @@ int kwf_GetBlock(KwfMesh* msh, int code, int64_t BegLin, int64_t EndLin, int Map
         return 0;
     if (BegLin < 1 || BegLin > EndLin || EndLin > k->NmbLin)
         return 0;
-    // Strings cannot be block-read; they are read line by line.
-    if (memchr(k->Fmt, 'c', (size_t)k->NmbVal))
+    if (!blockArguments(k, &MapTyp, MapTab))
         return 0;
-    if ((MapTyp == 3 || MapTyp == 4) && !MapTab)
-        return 0;
-    if (MapTyp != 3 && MapTyp != 4)
-        MapTyp = 0;
     int res = 0;
     try {
         std::vector<Target> tgt;
@@ -1501,7 +1439,7 @@ int kwf_GetBlock(KwfMesh* msh, int code, int64_t BegLin, int64_t EndLin, int Map
                 ok = blockBinary(msh, k, BegLin, EndLin, MapTyp, MapTab, prc, prcArg, tgt);
         }
         res = ok ? 1 : 0;
-    } catch (const KwfFailure& f) {
+    } catch (const Failure& f) {
         msh->ErrCod = f.code;
         res = 0;
     } catch (const std::bad_alloc&) {
@@ -1552,4 +1490,14 @@ int kwf_SetHONodesOrdering(KwfMesh* msh, int code, const int* BasTab, const int*
     }
     k->NodOrd = ord;
     return 1;
+}
+
+int kwf_ExpandFormat(KwfMesh* msh, int code)
+{
+    try {
+        expandFormat(msh, code);
+        return 1;
+    } catch (const Failure&) {
+        return 0;
+    }
 }

@@ -1,9 +1,11 @@
-// Internal to the keyword-file library: the conversion of ASCII numbers and
-// the block destinations, shared by the one-thread reader (kwf_read.cpp) and
-// the parser that splits large keywords over the cores (kwf_parallel.cpp).
+// Internal to the keyword-file library: the conversion of ASCII numbers,
+// shared by the one-thread reader (kwf_read.cpp) and the parser that splits
+// large keywords over the cores (kwf_parallel.cpp).
 // Both convert every value with the functions below, so that the results do
 // not depend on which of them read a line.
 #pragma once
+
+#include "kwfile/kwf_fields.h"
 
 #include <charconv>
 #include <cfloat>
@@ -15,7 +17,7 @@
 #include <system_error>
 #include <vector>
 
-namespace kwf {
+namespace kwfio {
 
 // Longest word (characters between white space) that can hold a value. A
 // word is converted whole, whatever its length up to this; a longer one is
@@ -25,16 +27,6 @@ constexpr size_t kMaxValueWord = 65536;
 inline bool isSpace(unsigned char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// A double narrowed to float; out-of-range values become infinities.
-inline float toFloat(double d)
-{
-    if (d > FLT_MAX)
-        return HUGE_VALF;
-    if (d < -FLT_MAX)
-        return -HUGE_VALF;
-    return (float)d;
 }
 
 // Decimal integer as formatted input reads it: one optional sign, digits.
@@ -130,15 +122,6 @@ const char* parseReal(const char* p, const char* e, T* v)
 // only at the end of the file), or -1 when reading fails.
 int64_t readAt(int fd, char* dst, int64_t n, int64_t off);
 
-// One value of a line as the caller wants it: destination type (KWF_FLOAT,
-// KWF_DOUBLE, KWF_INT32 or KWF_INT64), its slot for line BegLin and the
-// stride in bytes between lines.
-struct Target {
-    int typ;
-    char* base;
-    int64_t stride;
-};
-
 // Lines of an ASCII keyword to be parsed by several threads.
 struct AsciiJob {
     int fd;                      // the file, read with pread
@@ -166,4 +149,4 @@ int64_t parseLinesInParallel(const AsciiJob& job, int threads, int64_t pieceByte
 // up to `threads` threads. False when reading fails or memory runs out.
 bool findWordsOfLetters(int fd, int64_t from, int64_t to, int threads, int64_t pieceBytes, std::vector<int64_t>& out);
 
-} // namespace kwf
+} // namespace kwfio
