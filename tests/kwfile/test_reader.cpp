@@ -580,45 +580,42 @@ namespace {
 
 TEST(KwfRead, AsciiNumberSpellings)
 {
-    struct IntCase { const char* text; bool ok; int64_t value; };
-    const IntCase ints[] = {{"17", true, 17},
-                            {"+5", true, 5},
-                            {"-0", true, 0},
-                            {"-9223372036854775808", true, INT64_MIN},
-                            {"9223372036854775807", true, INT64_MAX},
-                            {"9223372036854775808", false, 0},
-                            {"000000000000000000000000042", true, 42},
-                            {"12345678901234567890123", false, 0},
-                            {"x1", false, 0},
-                            {"-", false, 0}};
+    // Version 4 files hold 64-bit integers, versions 1 to 3 32-bit ones; a
+    // slot takes only what fits in it: nothing is wrapped.
+    struct IntCase { const char* text; int bits; bool ok; int64_t value; };
+    const IntCase ints[] = {{"17", 64, true, 17},
+                            {"+5", 64, true, 5},
+                            {"-0", 64, true, 0},
+                            {"-9223372036854775808", 64, true, INT64_MIN},
+                            {"9223372036854775807", 64, true, INT64_MAX},
+                            {"9223372036854775808", 64, false, 0},
+                            {"000000000000000000000000042", 64, true, 42},
+                            {"12345678901234567890123", 64, false, 0},
+                            {"x1", 64, false, 0},
+                            {"-", 64, false, 0},
+                            {"2147483647", 32, true, INT32_MAX},
+                            {"-2147483648", 32, true, INT32_MIN},
+                            {"2147483648", 32, false, 0},
+                            {"4294967297", 32, false, 0},
+                            {"-2147483649", 32, false, 0}};
     for (const IntCase& c : ints) {
         SCOPED_TRACE(c.text);
-        std::string path = writeTemp("num.mesh", std::string("MeshVersionFormatted 4\nDimension 3\nCorners\n1\n") +
-                                                     c.text + "\n");
+        std::string path = writeTemp("num.mesh", std::string("MeshVersionFormatted ") + (c.bits == 64 ? "4" : "2") +
+                                                     "\nDimension 3\nCorners\n1\n" + c.text + "\n");
         KwfMesh* m = kwf_OpenMesh(path.c_str(), 1, nullptr, nullptr);
         ASSERT_NE(m, nullptr);
-        int64_t v = -77;
-        EXPECT_EQ(kwf_GetBlock(m, KWF_Corners, 1, 1, 0, nullptr, nullptr, KWF_INT64, &v, &v), c.ok ? 1 : 0);
-        EXPECT_EQ(v, c.ok ? c.value : -77);
-        kwf_CloseMesh(m);
-    }
-    // A 32-bit slot takes only what fits in it: nothing is wrapped.
-    const IntCase ints32[] = {{"2147483647", true, INT32_MAX},  {"-2147483648", true, INT32_MIN},
-                              {"2147483648", false, 0},          {"4294967297", false, 0},
-                              {"-2147483649", false, 0}};
-    for (const IntCase& c : ints32) {
-        SCOPED_TRACE(c.text);
-        std::string path = writeTemp("num.mesh", std::string("MeshVersionFormatted 2\nDimension 3\nCorners\n1\n") +
-                                                     c.text + "\n");
-        KwfMesh* m = kwf_OpenMesh(path.c_str(), 1, nullptr, nullptr);
-        ASSERT_NE(m, nullptr);
-        int32_t v = -77;
-        EXPECT_EQ(kwf_GetBlock(m, KWF_Corners, 1, 1, 0, nullptr, nullptr, KWF_INT32, &v, &v), c.ok ? 1 : 0);
-        EXPECT_EQ(v, c.ok ? c.value : -77);
-        ASSERT_EQ(kwf_GotoKeyword(m, KWF_Corners), 1);
-        v = -77;
-        EXPECT_EQ(kwf_GetLine(m, KWF_Corners, &v), c.ok ? 1 : 0);
-        EXPECT_EQ(v, c.ok ? c.value : -77);
+        // Through the block reader, then the line reader, into the file's width.
+        for (int lineRead = 0; lineRead < 2; lineRead++) {
+            int64_t v64 = -77;
+            int32_t v32 = -77;
+            void* dst = c.bits == 64 ? (void*)&v64 : (void*)&v32;
+            ASSERT_EQ(kwf_GotoKeyword(m, KWF_Corners), 1);
+            EXPECT_EQ(lineRead ? kwf_GetLine(m, KWF_Corners, dst)
+                               : kwf_GetBlock(m, KWF_Corners, 1, 1, 0, nullptr, nullptr,
+                                              c.bits == 64 ? KWF_INT64 : KWF_INT32, dst, dst),
+                      c.ok ? 1 : 0);
+            EXPECT_EQ(c.bits == 64 ? v64 : (int64_t)v32, c.ok ? c.value : -77);
+        }
         kwf_CloseMesh(m);
     }
     struct RealCase { const char* text; bool ok; double value; };
