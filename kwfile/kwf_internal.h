@@ -54,7 +54,7 @@ extern "C" {
  * takes at a time (a window holds 4 pieces per thread), and the fewest
  * values a read must hold to be split. Results never depend on these
  * settings; tests and benchmarks vary them. A value of 0 restores the
- * default (one thread per core, 1 MB, 1048576 values), a value below 0 keeps
+ * default (one thread per core, 1 MB, 262144 values), a value below 0 keeps
  * the current setting. */
 void kwf_SetParallelRead(int threads, int64_t pieceBytes, int64_t minValues);
 

@@ -65,7 +65,7 @@ thread_local int gLastOpenError = 0;
 // threads (0: one per core), bytes of text per piece, and the fewest values
 // worth the threads.
 constexpr int64_t kDefaultPieceBytes = int64_t(1) << 20;
-constexpr int64_t kDefaultParallelMinValues = int64_t(1) << 20;
+constexpr int64_t kDefaultParallelMinValues = int64_t(1) << 18;
 std::atomic<int> gReadThreads{0};
 std::atomic<int64_t> gPieceBytes{kDefaultPieceBytes};
 std::atomic<int64_t> gParallelMinValues{kDefaultParallelMinValues};
