@@ -216,7 +216,14 @@ typedef int64_t (*KwfProgress)(int64_t beg, int64_t end, void* arg);
  * Returns 1 when all lines were read; 0 for a code outside 1..198, an absent
  * or one-line keyword, a bad line range, bad descriptors, a format holding
  * strings, a failed allocation, or a truncated/damaged file (after printing
- * the transfer diagnostics on standard output).
+ * the transfer diagnostics on standard output); msh->ErrCod then tells why.
+ * After a failure the values before the failing one are stored; a large
+ * ASCII read may have stored values of later lines too.
+ *
+ * Reading the lines that follow the last block read of a keyword starts
+ * where that read ended, so a keyword read in consecutive chunks is read
+ * once. Large ASCII reads without map or callback are split over the cores;
+ * the values and the errors do not depend on that.
  *
  * msh: an open reading handle (null returns 0).
  * MapTyp: 3 (MapTab is int32_t*) or 4 (int64_t*) to map line t (t=1 at
