@@ -49,13 +49,14 @@ enum {
 extern "C" {
 #endif
 
-/* Sets how block reads of large ASCII keywords use the cores: the number of
- * threads (1: no threads), the bytes of text in a piece that one thread
- * takes at a time (a window holds 4 pieces per thread), and the fewest
- * values a read must hold to be split. Results never depend on these
- * settings; tests and benchmarks vary them. A value of 0 restores the
- * default (one thread per core, 1 MB, 262144 values), a value below 0 keeps
- * the current setting. */
+/* Sets how the index and the block reads of large ASCII files use the
+ * cores: the number of threads (1: no threads), the bytes of text in a
+ * piece that one thread takes at a time (a window holds 4 pieces per
+ * thread, at most 64), and the fewest values a block read must hold to be
+ * split (the index is split from 64 bytes per such value on). Results never
+ * depend on these settings; tests and benchmarks vary them. A value of 0
+ * restores the default (one thread per core, 1 MB, 262144 values: 16 MB for
+ * the index), a value below 0 keeps the current setting. */
 void kwf_SetParallelRead(int threads, int64_t pieceBytes, int64_t minValues);
 
 /* Applies the expansion rule of the keyword formats to section code of msh

@@ -238,7 +238,10 @@ int64_t parseLinesInParallel(const AsciiJob& job, int threads, int64_t pieceByte
     const int64_t need = job.lines * perLine;
     if (threads < 2 || pieceBytes < 1 || perLine < 1 || need < 1)
         return 0;
-    const int pieces = 4 * threads; // per window
+    // Pieces per window: a few per thread, so that a thread the system
+    // leaves waiting holds up little; at most 64, which bounds the window's
+    // memory whatever the number of cores.
+    const int pieces = std::min(4 * threads, 64);
     std::vector<Piece> pc((size_t)pieces);
     TextBuffer text((size_t)(pieces * pieceBytes));
     char* buf = text.data;

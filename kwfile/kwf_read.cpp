@@ -432,8 +432,9 @@ void expandFormat(KwfMesh* m, int code)
 // be read from the next record's header.
 void checkCount(const KwfMesh* m, const KwfKeyword* k, int64_t recEnd)
 {
-    int64_t rest = (recEnd > 0 && recEnd < m->FilSiz ? recEnd : m->FilSiz) - k->Pos;
-    if (rest < 0)
+    const int64_t rest = m->FilSiz - k->Pos;
+    const int64_t recRest = (recEnd > 0 && recEnd < m->FilSiz ? recEnd : m->FilSiz) - k->Pos;
+    if (rest < 0 || recRest < 0)
         raise(KWF_ERR_COUNT_BEYOND_END);
     int64_t lines = k->NmbLin;
     if (m->Typ & KWF_BINARY) {
@@ -443,7 +444,9 @@ void checkCount(const KwfMesh* m, const KwfKeyword* k, int64_t recEnd)
         if (m->FltSiz == 64)
             for (int j = 0; j < k->NmbVal; j++)
                 lineBytes -= k->Fmt[j] == 'r' ? 4 : 0;
-        if (lineBytes > 0 ? lines > rest / lineBytes : lines > rest + 1)
+        // Lines of values must fit in their record; empty lines take no room
+        // anywhere, and only the file's size bounds their count.
+        if (lineBytes > 0 ? lines > recRest / lineBytes : lines > rest + 1)
             raise(KWF_ERR_COUNT_BEYOND_END);
     } else {
         // n values need at least 2n-1 bytes (a digit and a separator each).
@@ -755,7 +758,9 @@ void indexAscii(KwfMesh* m)
     KwfTextReader* r = m->Txt;
     const int64_t from = txtTell(r);
     const int threads = readThreads();
-    if (threads < 2 || m->FilSiz - from < 8 * gParallelMinValues.load()) {
+    // Finding words is quick: only files of many megabytes repay starting
+    // the threads.
+    if (threads < 2 || m->FilSiz - from < 64 * gParallelMinValues.load()) {
         indexAsciiAlone(m);
         return;
     }
