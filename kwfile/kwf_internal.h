@@ -5,7 +5,8 @@
 
 #include "kwfile/kwfile.h"
 
-/* Failure codes raised inside the library. Codes -1 to -33 follow the
+/* Failure codes raised inside the library (kwf_LastOpenError, ErrCod of
+ * the handle). Codes -1 to -33 follow the
  * documented error table; the codes from -34 on refuse header values that
  * lie outside the handle's fixed bounds or the file. */
 enum {

@@ -29,9 +29,9 @@
 extern "C" {
 #endif
 
-/* ------------------------------------------------------------------------
- * Keyword table
- * ---------------------------------------------------------------------- */
+/* ------------------------------------------------------------------------ */
+/* Keyword table                                                            */
+/* ------------------------------------------------------------------------ */
 
 /* Number of keyword codes (0 to 198). */
 #define KWF_NMB_KWD 199
@@ -80,9 +80,9 @@ enum {
  * 11, 12 and 51 are "Reserved". */
 extern const char* const kwf_KeywordTable[KWF_NMB_KWD][3];
 
-/* ------------------------------------------------------------------------
- * File handle
- * ---------------------------------------------------------------------- */
+/* ------------------------------------------------------------------------ */
+/* File handle                                                              */
+/* ------------------------------------------------------------------------ */
 
 /* File kind bits of KwfMesh.Typ. */
 enum { KWF_ASCII = 1, KWF_BINARY = 2, KWF_MESH = 4, KWF_SOL = 8 };
@@ -250,15 +250,15 @@ int kwf_GetBlock(KwfMesh* msh, int code, int64_t BegLin, int64_t EndLin,
  * BasTab, OrdTab: nodes x coordinates int32 values each, node after node. */
 int kwf_SetHONodesOrdering(KwfMesh* msh, int code, const int* BasTab, const int* OrdTab);
 
-/* ------------------------------------------------------------------------
- * Writing
- *
- * Every write operation returns 1 on success and 0 on failure. A failed
+/* ------------------------------------------------------------------------ */
+/* Writing                                                                  */
+/* ------------------------------------------------------------------------ */
+
+/* Every write operation returns 1 on success and 0 on failure. A failed
  * write (a full disk, a position a version 1 or 2 file cannot hold) leaves
  * the file incomplete: the handle refuses every later write, and
  * kwf_CloseMesh returns 0. Arguments outside the rules below give 0 and
- * write nothing.
- * ---------------------------------------------------------------------- */
+ * write nothing. */
 
 /* Writes the header of keyword code (1..198) after writing out the lines of
  * the previous keyword. The lines of the keyword must follow: NmbLin of
@@ -324,9 +324,9 @@ int kwf_SetFloatPrecision(KwfMesh* msh, int32_t FltSiz);
  * later reads use it. 0 for a null handle. */
 int kwf_GetFloatPrecision(KwfMesh* msh);
 
-/* ------------------------------------------------------------------------
- * IntBlockList: append-only list of ints in blocks of 1024, newest first
- * ---------------------------------------------------------------------- */
+/* ------------------------------------------------------------------------ */
+/* IntBlockList: append-only list of ints in blocks of 1024, newest first   */
+/* ------------------------------------------------------------------------ */
 
 #define INTLIST_BLOCK 1024
 
@@ -360,9 +360,9 @@ int32_t intlist_Count(const IntBlockList* lst);
  * count must not be null. */
 int32_t* intlist_ToArray(const IntBlockList* lst, int32_t* count);
 
-/* ------------------------------------------------------------------------
- * HashTable: integer-key hash table with pooled nodes and keys
- * ---------------------------------------------------------------------- */
+/* ------------------------------------------------------------------------ */
+/* HashTable: integer-key hash table with pooled nodes and keys             */
+/* ------------------------------------------------------------------------ */
 
 typedef struct HashNode {
     int8_t Typ;       /* caller's type tag: 1..127, 0 untyped */

@@ -666,9 +666,11 @@ int openInChild(const std::string& name)
 // named as a mesh, are refused at once.
 TEST(KwfOpen, OnlyRegularFilesAreRead)
 {
-    char dir[] = "/tmp/kwf_specialXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string d = dir;
+    std::string pattern = ::testing::TempDir() + "specialXXXXXX";
+    std::vector<char> dir(pattern.begin(), pattern.end());
+    dir.push_back('\0');
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string d = dir.data();
     ASSERT_EQ(mkdir((d + "/folder.mesh").c_str(), 0700), 0);
     ASSERT_EQ(mkfifo((d + "/fifo.meshb").c_str(), 0600), 0);
     ASSERT_EQ(symlink("/dev/urandom", (d + "/random.mesh").c_str()), 0);
@@ -686,7 +688,7 @@ TEST(KwfOpen, OnlyRegularFilesAreRead)
     }
     EXPECT_STREQ(kwf_ErrorText(KWF_ERR_NOT_REGULAR), "not a regular file");
     rmdir((d + "/folder.mesh").c_str());
-    rmdir(dir);
+    rmdir(d.c_str());
 }
 
 // A number of any length is one value: it is converted whole, never in

@@ -7,8 +7,8 @@
 // read with threads taking pieces of a few bytes, which must give the
 // one-thread results: the same open result, the same result and error code
 // per keyword, the same values wherever one thread stored one.
-#include "kwf_copy.h"
-#include "kwf_read_all.h"
+#include "tests/support/kwf_copy.h"
+#include "tests/support/kwf_read_all.h"
 #include "kwfile/kwf_internal.h"
 
 #include <cstdlib>
