@@ -233,10 +233,8 @@ bool txtRestOfLine(KwfTextReader* r, char* out)
 // kMaxValueWord fails as too long, wherever it lies in the file. False at
 // the end of the file or when no value of the kind stands there.
 template <class T, class Parse>
-bool txtValue(KwfTextReader* r, T* v, Parse parse)
+bool txtValueSlow(KwfTextReader* r, T* v, Parse parse)
 {
-    if (!txtSkipSpace(r))
-        return false;
     for (;;) {
         if (r->end - r->beg < kLookAhead && !r->eof)
             txtEnsure(r, kLookAhead);
@@ -246,8 +244,8 @@ bool txtValue(KwfTextReader* r, T* v, Parse parse)
         const char* q = parse(p, e, &val);
         const char* w = q; // the end of the word
         if (!q || q == e || !isSpace((unsigned char)*q)) {
-            // Rare: no value, or one that ends inside its word or at the
-            // end of the buffered bytes.
+            // No value, or one that ends inside its word or at the end of
+            // the buffered bytes.
             w = q ? q : p;
             while (w < e && !isSpace((unsigned char)*w))
                 w++;
@@ -265,15 +263,43 @@ bool txtValue(KwfTextReader* r, T* v, Parse parse)
     }
 }
 
-inline bool txtInt64(KwfTextReader* r, int64_t* v) { return txtValue(r, v, parseInt64); }
+template <class T, class Parse>
+inline bool txtValue(KwfTextReader* r, T* v, Parse parse)
+{
+    if (!txtSkipSpace(r))
+        return false;
+    // Most values: a short number followed by white space, well inside the
+    // buffered bytes.
+    if (r->end - r->beg >= kLookAhead) {
+        const char* p = r->buf + r->beg;
+        const char* e = r->buf + r->end;
+        T val;
+        const char* q = parse(p, e, &val);
+        if (q && q < e && isSpace((unsigned char)*q) && (size_t)(q - p) <= kMaxValueWord) {
+            *v = val;
+            r->beg = (size_t)(q - r->buf);
+            return true;
+        }
+    }
+    return txtValueSlow(r, v, parse);
+}
+
+// The conversions are handed over as lambdas, which the compiler inlines.
+inline bool txtInt64(KwfTextReader* r, int64_t* v)
+{
+    return txtValue(r, v, [](const char* p, const char* e, int64_t* x) { return parseInt64(p, e, x); });
+}
 
 // A 32-bit slot takes only values that fit in it.
-inline bool txtInt32(KwfTextReader* r, int32_t* v) { return txtValue(r, v, parseInt32); }
+inline bool txtInt32(KwfTextReader* r, int32_t* v)
+{
+    return txtValue(r, v, [](const char* p, const char* e, int32_t* x) { return parseInt32(p, e, x); });
+}
 
 template <class T>
 bool txtReal(KwfTextReader* r, T* v)
 {
-    return txtValue(r, v, parseReal<T>);
+    return txtValue(r, v, [](const char* p, const char* e, T* x) { return parseReal(p, e, x); });
 }
 
 /* ---------------- binary words ---------------- */

@@ -46,13 +46,11 @@ inline const char* parseInt64(const char* p, const char* e, int64_t* v)
         p++;
     const char* digits = p;
     uint64_t x = 0;
-    while (p < e && (unsigned)(*p - '0') < 10u && p - digits < 19) {
-        x = x * 10 + (uint64_t)(*p - '0');
-        p++;
-    }
+    for (unsigned d; p < e && (d = (unsigned)(*p - '0')) < 10u; p++)
+        x = x * 10 + d; // wraps beyond 19 digits, which are refused below
     if (p == first)
         return nullptr;
-    if (p < e && (unsigned)(*p - '0') < 10u)
+    if (p - digits > 19)
         return nullptr; // more than 19 significant digits
     if (x > (uint64_t)INT64_MAX + (neg ? 1u : 0u))
         return nullptr;
