@@ -666,7 +666,7 @@ int openInChild(const std::string& name)
 // named as a mesh, are refused at once.
 TEST(KwfOpen, OnlyRegularFilesAreRead)
 {
-    std::string pattern = ::testing::TempDir() + "specialXXXXXX";
+    std::string pattern = ::testing::TempDir() + "devicesXXXXXX";
     std::vector<char> dir(pattern.begin(), pattern.end());
     dir.push_back('\0');
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
