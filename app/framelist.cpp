@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "app/filenames.h"
+
 FrameListReader::~FrameListReader() { free(m_line); }
 
 bool FrameListReader::next(MovieFrame& frame) {
@@ -26,8 +28,5 @@ bool FrameListReader::next(MovieFrame& frame) {
 }
 
 std::string frameImageName(const std::string& solution) {
-  const size_t sol = solution.find(".sol");
-  const size_t mesh = solution.find(".mesh");
-  const size_t cut = sol < mesh ? sol : mesh;  // npos when neither is found
-  return solution.substr(0, cut) + ".png";
+  return derivedFileName(solution, {".sol", ".mesh"}, ".png");
 }

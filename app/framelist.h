@@ -30,8 +30,9 @@ class FrameListReader {
   size_t m_capacity = 0;
 };
 
-// Image of a frame: the solution name cut at its first ".sol" or its first
-// ".mesh", whichever comes first, with ".png" appended.
+// Image of a frame: the solution file's own name cut at its first ".sol" or
+// its first ".mesh", whichever comes first, with ".png" appended, in the
+// solution's folder.
 std::string frameImageName(const std::string& solution);
 
 #endif

@@ -5,11 +5,11 @@
 
 #include <cstdio>
 
+#include "app/filenames.h"
 #include "app/textwords.h"
 
 std::string parameterFileName(const std::string& meshName) {
-  std::string name = meshName.substr(0, meshName.find(".mesh"));
-  return name + ".orvex";
+  return derivedFileName(meshName, {".mesh"}, ".orvex");
 }
 
 namespace {

@@ -32,8 +32,8 @@ struct LoadSettings {
 // The most user iso values kept (the palette holds no more).
 constexpr int kMaxUserIsoValues = 9;
 
-// Name of the parameter file of a mesh: the mesh name cut at its first
-// ".mesh", with ".orvex" appended.
+// Name of the parameter file of a mesh: the mesh file's own name cut at its
+// first ".mesh", with ".orvex" appended, in the mesh's folder.
 std::string parameterFileName(const std::string& meshName);
 
 // Finds the parameter file of meshName (its own, else "DEFAULT.orvex", else

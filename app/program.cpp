@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/filenames.h"
 #include "app/framelist.h"
 #include "app/meshviewer.h"
 #include "app/modes.h"
@@ -71,7 +72,7 @@ QSurfaceFormat beluneSurfaceFormat() {
 }
 
 std::string viewStateFileName(const std::string& meshName) {
-  return meshName.substr(0, meshName.find(".mesh")) + ".data";
+  return derivedFileName(meshName, {".mesh"}, ".data");
 }
 
 void probeViewState(OrvMeshViewer& viewer, const std::string& meshName) {

@@ -16,8 +16,8 @@ int beluneMain(int& argc, char** argv);
 // OpenGL 4.5 core profile, 24-bit depth, 16 samples.
 QSurfaceFormat beluneSurfaceFormat();
 
-// Name of the view-state file of a mesh: the name cut at its first ".mesh",
-// with ".data" appended.
+// Name of the view-state file of a mesh: the mesh file's own name cut at its
+// first ".mesh", with ".data" appended, in the mesh's folder.
 std::string viewStateFileName(const std::string& meshName);
 
 // When the view-state file of meshName can be opened for reading, restores

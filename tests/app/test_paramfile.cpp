@@ -3,6 +3,8 @@
 // lookup order.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -142,12 +144,16 @@ TEST_F(ParameterFile, LookupOrder) {
     std::string expectOpened;  // empty: none
   };
   writeFile("wing.orvex", "colormap jet");
+  // A folder whose name holds ".mesh" does not cut the mesh's name.
+  ASSERT_EQ(mkdir("run.mesh.d", 0755), 0);
+  writeFile("run.mesh.d/wing.orvex", "colormap jet");
   writeFile("DEFAULT.orvex", "colormap magma");
   writeFile("Default.orvex", "colormap plasma");
   const std::string longName = repeat('n', 3000) + ".mesh";
   const Case steps[] = {
       {"wing.mesh", "wing.orvex"},  {"wing.meshb", "wing.orvex"}, {"wing", "wing.orvex"},
       {"other.mesh", "DEFAULT.orvex"}, {longName, "DEFAULT.orvex"},
+      {"run.mesh.d/wing.meshb", "run.mesh.d/wing.orvex"},
   };
   for (const Case& c : steps) {
     SCOPED_TRACE(c.mesh.substr(0, 40));
