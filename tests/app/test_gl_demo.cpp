@@ -1,5 +1,6 @@
-// The demo mode in process under an X display: the window it opens, a
-// screenshot once the field is shown, and the end of its event loop.
+// The demo modes under an X display: in process, the window the demo opens,
+// a screenshot once the field is shown, and the end of its event loop; the
+// belune program's "-demo" and "-demofull" run as child processes.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -9,11 +10,14 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/demo.h"
+#include "childprocess.h"
 #include "gl_scene.h"
 #include "render/renderstate.h"
 #include "scene/scenewindow.h"
+#include "scratchdir.h"
 #include "stb_reader.h"
 
 namespace {
@@ -155,6 +159,30 @@ TEST(DemoMode, FullCatalogueScreenshotShowsTheField) {
     int x, y;
     ASSERT_TRUE((*project)(p.x, p.y, z, x, y)) << p.what;
     EXPECT_EQ(dominant(img.at(x, y)), p.channel) << p.what;
+  }
+}
+
+using DemoProgram = ScratchDir;
+
+// The program opens its window, draws its first frame (the banner), prints
+// the mode's line and builds the catalogue; the test then stops it.
+TEST_F(DemoProgram, OpensDrawsAndPrintsItsLine) {
+  struct Case {
+    const char* option;
+    const char* line;
+  } cases[] = {
+      {"-demo", "  Launching demo version !\n"},
+      {"-demofull", "  Launching demo full version !\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    const ChildResult r = runChild(BELUNE_PROGRAM, {c.option}, dir, c.line);
+    EXPECT_TRUE(r.stopped) << r.out << r.err;
+    const size_t banner = r.out.find("ORVEX, Release 4");
+    const size_t line = r.out.find(c.line);
+    EXPECT_NE(banner, std::string::npos) << r.out;
+    ASSERT_NE(line, std::string::npos) << r.out;
+    EXPECT_LT(banner, line);
   }
 }
 
