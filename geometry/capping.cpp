@@ -145,8 +145,10 @@ int orv_Cappingtet(OrvObject* obj, const double plane[4], const double* xyz, con
     if (!status || !plane || !xyz || !parent || !nbrTri || !nbrQua || !triXyz || !triParent ||
         !quaXyz || !quaParent)
         return 2;
+    double pl[4];
+    geo_ScalePlane(plane, pl);
     TetCap cap;
-    cutTetrahedron(plane, xyz, parent, &cap, 1);
+    cutTetrahedron(pl, xyz, parent, &cap, 1);
     if (cap.nbrNod == 0)
         return 0;
     double* pts = (double*)malloc((size_t)cap.nbrNod * 3 * sizeof(double));
@@ -329,6 +331,8 @@ int orv_capping(OrvObject* obj, const double plane[4], int typ, int nbrCutEnt,
     if (!crd)
         return res;
     OrvStatus local;
+    double pl[4];
+    geo_ScalePlane(plane, pl);
 
     int shape = -1, deg = 0;
     const int volume = typ >= 7 && typ <= 10 && geo_VolumeKind(typ, &shape, &deg);
@@ -367,7 +371,7 @@ int orv_capping(OrvObject* obj, const double plane[4], int typ, int nbrCutEnt,
                 }
                 TetCap cap;
                 /* Messages once, in the counting pass. */
-                cutTetrahedron(plane, xyz, par, &cap, pass == 0);
+                cutTetrahedron(pl, xyz, par, &cap, pass == 0);
                 if (cap.nbrNod == 0)
                     continue;
                 const int tri3 = cap.nbrNod == 3;

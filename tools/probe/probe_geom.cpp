@@ -130,20 +130,18 @@ int cap(OrvObject* obj, const double plane[4])
     for (int typ : kVolumeCodes) {
         if (count(obj, typ) < 1)
             continue;
+        const bool flat = typ >= ORV_TYP_TETRAHEDRON && typ <= ORV_TYP_HEXAHEDRON;
+        if (!flat && typ != ORV_TYP_TETRAHEDRON_P2) {
+            printf("Capping not done for element %s of degree > 1 \n", orv_Typ2Name(typ));
+            continue;
+        }
         int n = 0, *lst = nullptr;
-        const bool flat = typ >= 7 && typ <= 10;
-        if (flat ? orv_GetCapEntities(obj, plane, typ, &n, &lst, st)
-                 : orv_GetCutEntities(obj, plane, typ, &n, &lst, st)) {
+        if (orv_GetCapEntities(obj, plane, typ, &n, &lst, st)) {
             fprintf(stderr, "geom cap: %s", st);
             return 2;
         }
         if (n == 0)
             continue;
-        if (!flat && typ != 14) {
-            printf("Capping not done for element %s of degree > 1 \n", orv_Typ2Name(typ));
-            free(lst);
-            continue;
-        }
         int nt = 0, nq = 0;
         double *tri = nullptr, *tp = nullptr, *qua = nullptr, *qp = nullptr;
         CapLink *tl = nullptr, *ql = nullptr;
@@ -189,6 +187,13 @@ int probe_geom(int argc, char** argv)
     if (orv_OpenMesh(obj, argv[2], st) != 0) {
         fprintf(stderr, "geom: %.*s", (int)strcspn(st, "\n"), st);
         fprintf(stderr, "\n");
+        orv_FreeInterface(&obj);
+        return 2;
+    }
+    int nbrVer = 0;
+    orv_GetNumberOfVertices(obj, &nbrVer, st);
+    if (nbrVer < 1) {
+        fprintf(stderr, "geom: mesh with no vertices\n");
         orv_FreeInterface(&obj);
         return 2;
     }
