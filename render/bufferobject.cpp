@@ -1,6 +1,7 @@
 // Buffer objects: factory, uploads, textures, bounding boxes and draws.
 #include "render/bufferobject.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -12,55 +13,10 @@
 
 // ------------------------------------------------------------- factory ----
 
-OrvBufferObject* createBufferObject(OrvDrawObject* obj) {
-  if (!obj || static_cast<unsigned>(obj->type) >= ORV_NBR_DRAW_TYPES) return nullptr;
-  switch (obj->type) {
-    case ORV_DRAW_VERTEX:
-    case ORV_DRAW_CORNER:
-    case ORV_DRAW_SCENECENTER: return new OrvBufferPoint;
-    case ORV_DRAW_EDGE: return new OrvBufferEdge;
-    case ORV_DRAW_EDGEP2: return new OrvBufferEdgeP2;
-    case ORV_DRAW_EDGEP3: return new OrvBufferEdgeP3;
-    case ORV_DRAW_EDGEP4: return new OrvBufferEdgeP4;
-    case ORV_DRAW_ISOLINE: return new OrvBufferIsoLine;
-    case ORV_DRAW_TRIANGLE:
-    case ORV_DRAW_CUTTRIANGLE:
-    case ORV_DRAW_USRCUTTRIANGLE:
-    case ORV_DRAW_SRFTRIANGLE: return new OrvBufferTriangle;
-    case ORV_DRAW_TRIANGLEP2:
-    case ORV_DRAW_CUTTRIANGLEP2:
-    case ORV_DRAW_USRCUTTRIANGLEP2:
-    case ORV_DRAW_SRFTRIANGLEP2: return new OrvBufferTriangleP2;
-    case ORV_DRAW_TRIANGLEP3:
-    case ORV_DRAW_CUTTRIANGLEP3:
-    case ORV_DRAW_USRCUTTRIANGLEP3:
-    case ORV_DRAW_SRFTRIANGLEP3: return new OrvBufferTriangleP3;
-    case ORV_DRAW_TRIANGLEP4:
-    case ORV_DRAW_CUTTRIANGLEP4:
-    case ORV_DRAW_USRCUTTRIANGLEP4:
-    case ORV_DRAW_SRFTRIANGLEP4: return new OrvBufferTriangleP4;
-    case ORV_DRAW_QUAD:
-    case ORV_DRAW_CUTQUAD:
-    case ORV_DRAW_USRCUTQUAD:
-    case ORV_DRAW_SRFQUAD: return new OrvBufferQuad;
-    case ORV_DRAW_QUADQ2:
-    case ORV_DRAW_CUTQUADQ2:
-    case ORV_DRAW_USRCUTQUADQ2:
-    case ORV_DRAW_SRFQUADQ2: return new OrvBufferQuadQ2;
-    case ORV_DRAW_QUADQ3:
-    case ORV_DRAW_CUTQUADQ3:
-    case ORV_DRAW_USRCUTQUADQ3:
-    case ORV_DRAW_SRFQUADQ3: return new OrvBufferQuadQ3;
-    case ORV_DRAW_QUADQ4:
-    case ORV_DRAW_CUTQUADQ4:
-    case ORV_DRAW_USRCUTQUADQ4:
-    case ORV_DRAW_SRFQUADQ4: return new OrvBufferQuadQ4;
-    case ORV_DRAW_CUTPLANE: return new OrvBufferCutPlane;
-    case ORV_DRAW_SOLUTION: return new OrvBufferSolution;
-    case ORV_DRAW_PALETTE: return new OrvBufferPalette;
-    case ORV_DRAW_PATCH: return new OrvBufferPatch;
-    default: return nullptr;
-  }
+std::unique_ptr<OrvBufferObject> createBufferObject(OrvDrawObject* obj) {
+  const OrvDrawTypeInfo* info = obj ? orv_DrawTypeInfo(obj->type) : nullptr;
+  if (!info || !info->newBuffer) return nullptr;
+  return info->newBuffer();
 }
 
 // ------------------------------------------------------- base defaults ----
@@ -95,6 +51,21 @@ int OrvBufferObject::compareTriples(const void* a, const void* b) {
 }
 
 // ------------------------------------------------------ release, upload ----
+
+OrvBufferObject::~OrvBufferObject() {
+  assert(!holdsGLNames() && "releaseGL before deleting a buffer object");
+}
+
+bool OrvBufferObject::holdsGLNames() const {
+  for (GLuint name : vbo)
+    if (name != 0) return true;
+  return vaoHandle != 0 || tex != 0 || texBuffer != 0 || colmap != 0 || colmapBuffer != 0;
+}
+
+void OrvBufferObject::releaseGL(QOpenGLFunctions_4_0_Core* gl) {
+  releaseVao(gl);
+  releaseTextures(gl);
+}
 
 bool OrvBufferObject::hasVao(QOpenGLFunctions_4_0_Core* gl) const {
   return vaoHandle != 0 && gl->glIsVertexArray(vaoHandle);

@@ -2,13 +2,15 @@
 // object, its vertex and element buffers, the two texture buffers of an
 // attached solution (control values on unit 0, colour map on unit 1) and
 // the bounding box of its vertices. Every GL call goes through the function
-// table passed in; no operation keeps it.
+// table passed in; no operation keeps it, so the owner releases the GL names
+// with releaseGL before it deletes the object.
 #ifndef BELUNE_RENDER_BUFFEROBJECT_H
 #define BELUNE_RENDER_BUFFEROBJECT_H
 
 #include <QOpenGLFunctions_4_0_Core>
 #include <QVector>
 #include <cmath>
+#include <memory>
 
 #include "render/renderstate.h"
 
@@ -19,7 +21,9 @@ class OrvDrawPalette;
 class OrvBufferObject {
  public:
   OrvBufferObject() = default;
-  virtual ~OrvBufferObject() = default;
+  // The GL names must have been released (releaseGL): without the function
+  // table the destructor cannot delete them.
+  virtual ~OrvBufferObject();
   OrvBufferObject(const OrvBufferObject&) = delete;
   OrvBufferObject& operator=(const OrvBufferObject&) = delete;
 
@@ -57,6 +61,14 @@ class OrvBufferObject {
   // Patch form: numbers each drawn sub-object for picking.
   virtual int render(int mode, OrvDrawObject* obj, QOpenGLFunctions_4_0_Core* gl,
                      GLSLProgram* program, QVector<PickingEntry>* pickList, int* basePicking);
+
+  // ---- release ----
+  // Deletes every GL name the object holds (vertex array, vertex and element
+  // buffers, both textures and their buffers) and zeroes them. Does nothing
+  // when gl is null.
+  void releaseGL(QOpenGLFunctions_4_0_Core* gl);
+  // True while the object holds a GL name.
+  bool holdsGLNames() const;
 
   // ---- upload helpers ----
   // Deletes the vertex array object and the five buffers; zeroes the names.
@@ -185,8 +197,9 @@ class OrvBufferPatch : public OrvBufferObject {
   using OrvBufferObject::render;
 };
 
-// New buffer object of the class that serves obj's draw type; null for a
-// null obj, a type without a class (5, 14..29, 34) or outside 0..61.
-OrvBufferObject* createBufferObject(OrvDrawObject* obj);
+// New buffer object of the class that serves obj's draw type
+// (DrawTypes[type].newBuffer); null for a null obj, a type without a class
+// (5, 14..29, 34) or outside 0..61.
+std::unique_ptr<OrvBufferObject> createBufferObject(OrvDrawObject* obj);
 
 #endif

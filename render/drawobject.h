@@ -7,89 +7,14 @@
 
 #include <QMatrix3x3>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "render/drawtypes.h"
 #include "render/renderstate.h"
 
 class QOpenGLFunctions_4_0_Core;
 class OrvDrawPalette;
-
-// Draw-type codes 0..61.
-enum OrvDrawType {
-  ORV_DRAW_VERTEX = 0,
-  ORV_DRAW_CORNER = 1,
-  ORV_DRAW_EDGE = 2,
-  ORV_DRAW_EDGEP2 = 3,
-  ORV_DRAW_EDGEP3 = 4,
-  ORV_DRAW_NORMALATVERTEX = 5,
-  ORV_DRAW_TRIANGLE = 6,
-  ORV_DRAW_TRIANGLEP2 = 7,
-  ORV_DRAW_TRIANGLEP3 = 8,
-  ORV_DRAW_ISOLINE = 9,
-  ORV_DRAW_SCENECENTER = 10,
-  ORV_DRAW_QUAD = 11,
-  ORV_DRAW_QUADQ2 = 12,
-  ORV_DRAW_QUADQ3 = 13,
-  ORV_DRAW_TETRAHEDRON = 14,
-  ORV_DRAW_TETRAHEDRONP2 = 15,
-  ORV_DRAW_TETRAHEDRONP3 = 16,
-  ORV_DRAW_TETRAHEDRONP4 = 17,
-  ORV_DRAW_HEXAHEDRON = 18,
-  ORV_DRAW_HEXAHEDRONQ2 = 19,
-  ORV_DRAW_HEXAHEDRONQ3 = 20,
-  ORV_DRAW_HEXAHEDRONQ4 = 21,
-  ORV_DRAW_PRISM = 22,
-  ORV_DRAW_PRISMP2 = 23,
-  ORV_DRAW_PRISMP3 = 24,
-  ORV_DRAW_PRISMP4 = 25,
-  ORV_DRAW_PYRAMID = 26,
-  ORV_DRAW_PYRAMIDP2 = 27,
-  ORV_DRAW_PYRAMIDP3 = 28,
-  ORV_DRAW_PYRAMIDP4 = 29,
-  ORV_DRAW_CUTPLANE = 30,
-  ORV_DRAW_SOLUTION = 31,
-  ORV_DRAW_PALETTE = 32,
-  ORV_DRAW_PATCH = 33,
-  ORV_DRAW_COMPOSITE = 34,
-  ORV_DRAW_EDGEP4 = 35,
-  ORV_DRAW_TRIANGLEP4 = 36,
-  ORV_DRAW_QUADQ4 = 37,
-  ORV_DRAW_CUTTRIANGLE = 38,
-  ORV_DRAW_CUTTRIANGLEP2 = 39,
-  ORV_DRAW_CUTTRIANGLEP3 = 40,
-  ORV_DRAW_CUTTRIANGLEP4 = 41,
-  ORV_DRAW_CUTQUAD = 42,
-  ORV_DRAW_CUTQUADQ2 = 43,
-  ORV_DRAW_CUTQUADQ3 = 44,
-  ORV_DRAW_CUTQUADQ4 = 45,
-  ORV_DRAW_USRCUTTRIANGLE = 46,
-  ORV_DRAW_USRCUTTRIANGLEP2 = 47,
-  ORV_DRAW_USRCUTTRIANGLEP3 = 48,
-  ORV_DRAW_USRCUTTRIANGLEP4 = 49,
-  ORV_DRAW_USRCUTQUAD = 50,
-  ORV_DRAW_USRCUTQUADQ2 = 51,
-  ORV_DRAW_USRCUTQUADQ3 = 52,
-  ORV_DRAW_USRCUTQUADQ4 = 53,
-  ORV_DRAW_SRFTRIANGLE = 54,
-  ORV_DRAW_SRFTRIANGLEP2 = 55,
-  ORV_DRAW_SRFTRIANGLEP3 = 56,
-  ORV_DRAW_SRFTRIANGLEP4 = 57,
-  ORV_DRAW_SRFQUAD = 58,
-  ORV_DRAW_SRFQUADQ2 = 59,
-  ORV_DRAW_SRFQUADQ3 = 60,
-  ORV_DRAW_SRFQUADQ4 = 61,
-  ORV_NBR_DRAW_TYPES = 62
-};
-
-// Nodes per element of each draw type (0 where the type has no elements or
-// is a volume type above degree 1).
-extern const int8_t DrawTypeNodeCount[ORV_NBR_DRAW_TYPES];
-// Geometric degree of draw types 2..61: DrawTypeDegree[type - 2].
-extern const int8_t DrawTypeDegree[ORV_NBR_DRAW_TYPES - 2];
-
-// Name of a draw type with one trailing blank ("TriangleP2 "); "Unknown "
-// for 9, 34 and any code outside 0..61. Never null.
-const char* drawTypeName(int type);
 
 // Base of every draw object. The virtual operations have harmless defaults
 // that the families override; the range computations are static helpers.
@@ -271,9 +196,9 @@ class Drawable {
   virtual void draw() = 0;
 };
 
-// New draw object of the class of the type, or null with the line
-// "Warning no OrvDrawObject created !" on standard output for a type with
-// no class (5, 14..29, 32, 34, and outside 0..61). The caller owns it.
-OrvDrawObject* createDrawObject(int type, int ref);
+// New draw object of the class of the type (DrawTypes[type].newObject), or
+// null with the line "Warning no OrvDrawObject created !" on standard
+// output for a type with no class (5, 14..29, 32, 34, and outside 0..61).
+std::unique_ptr<OrvDrawObject> createDrawObject(int type, int ref);
 
 #endif

@@ -2,6 +2,7 @@
 #include "render/glslprogram.h"
 
 #include <QFile>
+#include <QOpenGLContext>
 #include <QOpenGLFunctions_4_0_Core>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,11 @@ static std::string infoLog(QOpenGLFunctions_4_0_Core* gl, GLuint object, ObjectQ
   return std::string(buffer.data());
 }
 
+GLSLProgram::~GLSLProgram() {
+  if (m_gl && m_handle > 0 && m_context && QOpenGLContext::currentContext() == m_context)
+    m_gl->glDeleteProgram(static_cast<GLuint>(m_handle));
+}
+
 bool GLSLProgram::fileExists(const std::string& path) const {
   struct stat info;
   return stat(path.c_str(), &info) == 0;
@@ -49,6 +55,7 @@ int GLSLProgram::uniformLocation(const char* name) {
 bool GLSLProgram::ensureProgram() {
   if (m_handle > 0) return true;
   m_handle = static_cast<int>(m_gl->glCreateProgram());
+  m_context = QOpenGLContext::currentContext();
   if (m_handle == 0) {
     m_log = "Unable to create shader program.";
     return false;
@@ -68,11 +75,14 @@ bool GLSLProgram::compileShaderFromString(const std::string& source, int stage) 
   GLint ok = GL_FALSE;
   m_gl->glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok) {
+    // Flagged for deletion while attached: GL frees it with the program.
     m_gl->glAttachShader(static_cast<GLuint>(m_handle), shader);
+    m_gl->glDeleteShader(shader);
     return true;
   }
   m_log = infoLog(m_gl, shader, &QOpenGLFunctions_4_0_Core::glGetShaderiv,
                   &QOpenGLFunctions_4_0_Core::glGetShaderInfoLog);
+  m_gl->glDeleteShader(shader);
   return false;
 }
 

@@ -2,12 +2,15 @@
 // embedded bundle (":/glsl/..."), links, makes itself current and sets its
 // uniforms by name. Every GL call goes through a GL 4.0 core function table
 // given with setFunctions; until then every operation does nothing and
-// reports failure.
+// reports failure. The object owns its GL program: the shaders attached to
+// it are freed with it, and the destructor deletes it when the context it
+// was created in is current (a context that is gone took it along).
 #ifndef BELUNE_RENDER_GLSLPROGRAM_H
 #define BELUNE_RENDER_GLSLPROGRAM_H
 
 #include <QMatrix3x3>
 #include <QMatrix4x4>
+#include <QPointer>
 #include <QString>
 #include <QVector2D>
 #include <QVector3D>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class QOpenGLContext;
 class QOpenGLFunctions_4_0_Core;
 
 // Shader stages taken by the compile operations.
@@ -23,6 +27,7 @@ enum GLSLShaderStage { Vertex = 0, Fragment = 1, Geometry = 2, TessControl = 3, 
 class GLSLProgram {
  public:
   GLSLProgram() = default;
+  ~GLSLProgram();
   GLSLProgram(const GLSLProgram&) = delete;
   GLSLProgram& operator=(const GLSLProgram&) = delete;
 
@@ -39,8 +44,9 @@ class GLSLProgram {
   int uniformLocation(const char* name);
 
   // ---- compiling and linking ----
-  // Compile one stage (0..4) and attach it; false with the GL log in log()
-  // on a compile error, false for another stage value.
+  // Compile one stage (0..4) and attach it (the shader is freed with the
+  // program); false with the GL log in log() on a compile error (the failed
+  // shader is deleted), false for another stage value.
   bool compileShaderFromString(const std::string& source, int stage);
   // As above from a file; "File not found." in log() when it does not exist.
   bool compileShaderFromFile(const char* path, int stage);
@@ -92,6 +98,7 @@ class GLSLProgram {
   bool m_linked = false;   // set by a successful link; never cleared
   std::string m_log;       // last error text
   QOpenGLFunctions_4_0_Core* m_gl = nullptr;  // not owned
+  QPointer<QOpenGLContext> m_context;  // current when the program was made
 };
 
 #endif

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "render/bufferobject.h"
 #include "render/drawobject.h"
@@ -11,29 +12,34 @@
 namespace {
 
 TEST(BufferFactory, ClassOfEveryDrawType) {
-  // Class name printed by printType for each draw type; "" for none.
-  auto expected = [](int t) -> std::string {
-    switch (t) {
-      case 0: case 1: case 10: return "OrvBufferPoint";
-      case 2: return "OrvBufferEdge";
-      case 3: return "OrvBufferEdgeP2";
-      case 4: return "OrvBufferEdgeP3";
-      case 35: return "OrvBufferEdgeP4";
-      case 9: return "OrvBufferIsoLine";
-      case 6: case 38: case 46: case 54: return "OrvBufferTriangle";
-      case 7: case 39: case 47: case 55: return "OrvBufferTriangleP2";
-      case 8: case 40: case 48: case 56: return "OrvBufferTriangleP3";
-      case 36: case 41: case 49: case 57: return "OrvBufferTriangleP4";
-      case 11: case 42: case 50: case 58: return "OrvBufferQuad";
-      case 12: case 43: case 51: case 59: return "OrvBufferQuadQ2";
-      case 13: case 44: case 52: case 60: return "OrvBufferQuadQ3";
-      case 37: case 45: case 53: case 61: return "OrvBufferQuadQ4";
-      case 30: return "OrvBufferCutPlane";
-      case 31: return "OrvBufferSolution";
-      case 32: return "OrvBufferPalette";
-      case 33: return "OrvBufferPatch";
-      default: return "";
-    }
+  // Class printed by printType and the draw types it serves; no class for
+  // every other type.
+  const struct {
+    const char* name;
+    std::vector<int> types;
+  } classes[] = {{"OrvBufferPoint", {0, 1, 10}},
+                 {"OrvBufferEdge", {2}},
+                 {"OrvBufferEdgeP2", {3}},
+                 {"OrvBufferEdgeP3", {4}},
+                 {"OrvBufferEdgeP4", {35}},
+                 {"OrvBufferIsoLine", {9}},
+                 {"OrvBufferTriangle", {6, 38, 46, 54}},
+                 {"OrvBufferTriangleP2", {7, 39, 47, 55}},
+                 {"OrvBufferTriangleP3", {8, 40, 48, 56}},
+                 {"OrvBufferTriangleP4", {36, 41, 49, 57}},
+                 {"OrvBufferQuad", {11, 42, 50, 58}},
+                 {"OrvBufferQuadQ2", {12, 43, 51, 59}},
+                 {"OrvBufferQuadQ3", {13, 44, 52, 60}},
+                 {"OrvBufferQuadQ4", {37, 45, 53, 61}},
+                 {"OrvBufferCutPlane", {30}},
+                 {"OrvBufferSolution", {31}},
+                 {"OrvBufferPalette", {32}},
+                 {"OrvBufferPatch", {33}}};
+  auto expected = [&](int t) -> std::string {
+    for (const auto& c : classes)
+      for (int type : c.types)
+        if (type == t) return c.name;
+    return "";
   };
   int made = 0;
   for (int t = -2; t < 64; t++) {

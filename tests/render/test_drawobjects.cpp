@@ -2,10 +2,12 @@
 // type tables.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bezier/bezier.h"
 #include "render/drawobject.h"
 #include "render/palette.h"
 #include "render/typetables.h"
@@ -19,57 +21,91 @@ namespace {
 struct TypeRow {
   int type;
   const char* name;
-  int nodes;
-  int degree;  // -1: not in the degree table
   bool hasClass;
 };
 
-// Every draw type with its name, node count, degree and whether the factory
-// makes an object for it.
+// Every draw type with its name and whether the factory makes an object for
+// it. Node counts and degrees are derived from the names (below).
 const TypeRow kTypes[] = {
-    {0, "Vertex ", 1, -1, true},         {1, "Corner ", 1, -1, true},
-    {2, "Edge ", 2, 1, true},            {3, "EdgeP2 ", 3, 2, true},
-    {4, "EdgeP3 ", 4, 3, true},          {5, "NormalAtVertex ", 0, 0, false},
-    {6, "Triangle ", 3, 1, true},        {7, "TriangleP2 ", 6, 2, true},
-    {8, "TriangleP3 ", 10, 3, true},     {9, "Unknown ", 0, 0, true},
-    {10, "SceneCenter ", 0, 0, true},    {11, "Quadrilateral ", 4, 1, true},
-    {12, "QuadrilateralQ2 ", 9, 2, true}, {13, "QuadrilateralQ3 ", 16, 3, true},
-    {14, "Tetrahedron ", 4, 1, false},   {15, "TetrahedronP2 ", 0, 0, false},
-    {16, "TetrahedronP3 ", 0, 0, false}, {17, "TetrahedronP4 ", 0, 0, false},
-    {18, "Hexahedron ", 8, 1, false},    {19, "HexahedronQ2 ", 0, 0, false},
-    {20, "HexahedronQ3 ", 0, 0, false},  {21, "HexahedronQ4 ", 0, 0, false},
-    {22, "Prism ", 6, 1, false},         {23, "PrismP2 ", 0, 0, false},
-    {24, "PrismP3 ", 0, 0, false},       {25, "PrismP4 ", 0, 0, false},
-    {26, "Pyramid ", 5, 1, false},       {27, "PyramidP2 ", 0, 0, false},
-    {28, "PyramidP3 ", 0, 0, false},     {29, "PyramidP4 ", 0, 0, false},
-    {30, "CutPlane ", 0, 0, true},       {31, "Solution ", 0, 0, true},
-    {32, "Palette ", 4, 0, false},       {33, "Patch ", 3, 0, true},
-    {34, "Unknown ", 0, 0, false},       {35, "EdgeP4 ", 5, 4, true},
-    {36, "TriangleP4 ", 15, 4, true},    {37, "QuadrilateralQ4 ", 25, 4, true},
-    {38, "CutTriangle ", 3, 1, true},    {39, "CutTriangleP2 ", 6, 2, true},
-    {40, "CutTriangleP3 ", 10, 3, true}, {41, "CutTriangleP4 ", 15, 4, true},
-    {42, "CutQuadrilateral ", 4, 1, true}, {43, "CutQuadrilateralQ2 ", 9, 2, true},
-    {44, "CutQuadrilateralQ3 ", 16, 3, true}, {45, "CutQuadrilateralQ4 ", 25, 4, true},
-    {46, "UsrCutTriangle ", 3, 1, true}, {47, "UsrCutTriangleP2 ", 6, 2, true},
-    {48, "UsrCutTriangleP3 ", 10, 3, true}, {49, "UsrCutTriangleP4 ", 15, 4, true},
-    {50, "UsrCutQuadrilateral ", 4, 1, true}, {51, "UsrCutQuadrilateralQ2 ", 9, 2, true},
-    {52, "UsrCutQuadrilateralQ3 ", 16, 3, true}, {53, "UsrCutQuadrilateralQ4 ", 25, 4, true},
-    {54, "SrfTriangle ", 3, 1, true},    {55, "SrfTriangleP2 ", 6, 2, true},
-    {56, "SrfTriangleP3 ", 10, 3, true}, {57, "SrfTriangleP4 ", 15, 4, true},
-    {58, "SrfQuadrilateral ", 4, 1, true}, {59, "SrfQuadrilateralQ2 ", 9, 2, true},
-    {60, "SrfQuadrilateralQ3 ", 16, 3, true}, {61, "SrfQuadrilateralQ4 ", 25, 4, true},
+    {0, "Vertex ", true},           {1, "Corner ", true},
+    {2, "Edge ", true},             {3, "EdgeP2 ", true},
+    {4, "EdgeP3 ", true},           {5, "NormalAtVertex ", false},
+    {6, "Triangle ", true},         {7, "TriangleP2 ", true},
+    {8, "TriangleP3 ", true},       {9, "Unknown ", true},
+    {10, "SceneCenter ", true},     {11, "Quadrilateral ", true},
+    {12, "QuadrilateralQ2 ", true}, {13, "QuadrilateralQ3 ", true},
+    {14, "Tetrahedron ", false},    {15, "TetrahedronP2 ", false},
+    {16, "TetrahedronP3 ", false},  {17, "TetrahedronP4 ", false},
+    {18, "Hexahedron ", false},     {19, "HexahedronQ2 ", false},
+    {20, "HexahedronQ3 ", false},   {21, "HexahedronQ4 ", false},
+    {22, "Prism ", false},          {23, "PrismP2 ", false},
+    {24, "PrismP3 ", false},        {25, "PrismP4 ", false},
+    {26, "Pyramid ", false},        {27, "PyramidP2 ", false},
+    {28, "PyramidP3 ", false},      {29, "PyramidP4 ", false},
+    {30, "CutPlane ", true},        {31, "Solution ", true},
+    {32, "Palette ", false},        {33, "Patch ", true},
+    {34, "Unknown ", false},        {35, "EdgeP4 ", true},
+    {36, "TriangleP4 ", true},      {37, "QuadrilateralQ4 ", true},
+    {38, "CutTriangle ", true},     {39, "CutTriangleP2 ", true},
+    {40, "CutTriangleP3 ", true},   {41, "CutTriangleP4 ", true},
+    {42, "CutQuadrilateral ", true}, {43, "CutQuadrilateralQ2 ", true},
+    {44, "CutQuadrilateralQ3 ", true}, {45, "CutQuadrilateralQ4 ", true},
+    {46, "UsrCutTriangle ", true},  {47, "UsrCutTriangleP2 ", true},
+    {48, "UsrCutTriangleP3 ", true}, {49, "UsrCutTriangleP4 ", true},
+    {50, "UsrCutQuadrilateral ", true}, {51, "UsrCutQuadrilateralQ2 ", true},
+    {52, "UsrCutQuadrilateralQ3 ", true}, {53, "UsrCutQuadrilateralQ4 ", true},
+    {54, "SrfTriangle ", true},     {55, "SrfTriangleP2 ", true},
+    {56, "SrfTriangleP3 ", true},   {57, "SrfTriangleP4 ", true},
+    {58, "SrfQuadrilateral ", true}, {59, "SrfQuadrilateralQ2 ", true},
+    {60, "SrfQuadrilateralQ3 ", true}, {61, "SrfQuadrilateralQ4 ", true},
 };
+
+struct NodesAndDegree {
+  int nodes;
+  int degree;  // -1: not in the degree table
+};
+
+// Nodes per element and degree of a draw type, from its name and the node
+// orderings: an element of a shape and degree has orv_NodesPerElement
+// nodes; volume kinds above degree 1 have 0 and degree 0; the palette bar is
+// drawn as lines with adjacency (4), a patch as triangles.
+NodesAndDegree expectedNodesAndDegree(int type, std::string name) {
+  if (type == ORV_DRAW_VERTEX || type == ORV_DRAW_CORNER) return {1, -1};
+  if (type == ORV_DRAW_PALETTE) return {4, 0};
+  if (type == ORV_DRAW_PATCH) return {orv_NodesPerElement(OrvShapeTriangle, 1), 0};
+  name.pop_back();  // the trailing blank
+  for (const char* prefix : {"Cut", "UsrCut", "Srf"})
+    if (name.rfind(prefix, 0) == 0) name = name.substr(strlen(prefix));
+  int degree = 1;
+  const size_t n = name.size();
+  if (n > 2 && (name[n - 2] == 'P' || name[n - 2] == 'Q') && name[n - 1] >= '1' && name[n - 1] <= '9') {
+    degree = name[n - 1] - '0';
+    name.resize(n - 2);
+  }
+  struct Shape {
+    const char* name;
+    int shape;
+    bool volume;
+  } shapes[] = {{"Edge", OrvShapeEdge, false},           {"Triangle", OrvShapeTriangle, false},
+                {"Quadrilateral", OrvShapeQuadrilateral, false},
+                {"Tetrahedron", OrvShapeTetrahedron, true}, {"Pyramid", OrvShapePyramid, true},
+                {"Prism", OrvShapePrism, true},         {"Hexahedron", OrvShapeHexahedron, true}};
+  for (const Shape& s : shapes) {
+    if (name != s.name) continue;
+    if (s.volume && degree > 1) return {0, 0};
+    return {orv_NodesPerElement(s.shape, degree), degree};
+  }
+  return {0, 0};  // no elements: normals, iso-lines, scene centre, cut plane, ...
+}
 
 // Family of the object the factory makes: which virtual slots it overrides
 // shows through what the slots return after setPalette / setParents.
-enum Family { Plain, Surface, Face, Patch };
-
-Family expectedFamily(int type) {
+OrvDrawFamily expectedFamily(int type) {
   if ((type >= 6 && type <= 8) || (type >= 11 && type <= 13) || type == 36 || type == 37)
-    return Surface;
-  if (type >= 38 && type <= 61) return Face;
-  if (type == 33) return Patch;
-  return Plain;
+    return ORV_FAMILY_SURFACE;
+  if (type >= 38 && type <= 61) return ORV_FAMILY_FACE;
+  if (type == 33) return ORV_FAMILY_PATCH;
+  return ORV_FAMILY_PLAIN;
 }
 
 TEST(DrawTypes, TableOfNamesNodeCountsDegreesAndClasses) {
@@ -78,9 +114,10 @@ TEST(DrawTypes, TableOfNamesNodeCountsDegreesAndClasses) {
   for (const TypeRow& row : kTypes) {
     SCOPED_TRACE("draw type " + std::to_string(row.type));
     EXPECT_STREQ(drawTypeName(row.type), row.name);
-    EXPECT_EQ(DrawTypeNodeCount[row.type], row.nodes);
-    if (row.degree >= 0) {
-      EXPECT_EQ(DrawTypeDegree[row.type - 2], row.degree);
+    const NodesAndDegree want = expectedNodesAndDegree(row.type, row.name);
+    EXPECT_EQ(DrawTypeNodeCount[row.type], want.nodes);
+    if (want.degree >= 0) {
+      EXPECT_EQ(DrawTypeDegree[row.type - 2], want.degree);
     }
 
     testing::internal::CaptureStdout();
@@ -97,14 +134,16 @@ TEST(DrawTypes, TableOfNamesNodeCountsDegreesAndClasses) {
     EXPECT_EQ(obj->ref, 17);
 
     obj->setPalette(&palette);
-    const Family fam = expectedFamily(row.type);
-    EXPECT_EQ(obj->getPalette(), fam == Surface || fam == Face ? &palette : nullptr);
+    const OrvDrawFamily fam = expectedFamily(row.type);
+    EXPECT_EQ(DrawTypes[row.type].family, fam);
+    EXPECT_EQ(obj->getPalette(),
+              fam == ORV_FAMILY_SURFACE || fam == ORV_FAMILY_FACE ? &palette : nullptr);
     obj->nbrEntities = 1;
     const int triple[3] = {7, 42, 3};
     obj->setParents(triple);
     int a = -5, b = -5, c = -5;
     obj->getParent(0, a, b, c);
-    if (fam == Face) {
+    if (fam == ORV_FAMILY_FACE) {
       EXPECT_EQ(a, 7);
       EXPECT_EQ(b, 42);
       EXPECT_EQ(c, 3);
@@ -124,10 +163,46 @@ TEST(DrawTypes, NamesOutsideTheTableAreUnknown) {
     SCOPED_TRACE(type);
     EXPECT_STREQ(drawTypeName(type), "Unknown ");
     testing::internal::CaptureStdout();
-    OrvDrawObject* obj = createDrawObject(type, 0);
+    std::unique_ptr<OrvDrawObject> obj = createDrawObject(type, 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning no OrvDrawObject created !\n");
     EXPECT_EQ(obj, nullptr);
   }
+}
+
+TEST(DrawTypes, ProgramOfEachType) {
+  // The scene's program table: slot and the draw types it serves; every
+  // other type is drawn by no program.
+  const struct {
+    int slot;
+    std::vector<int> types;
+  } programs[] = {{2, {1}},   {3, {2, 9}},  {4, {3}},   {5, {4}},   {6, {35}},
+                  {7, {6, 38, 46, 54}},      {8, {11, 42, 50, 58}},  {9, {12, 43, 51, 59}},
+                  {10, {13, 44, 52, 60}},    {11, {37, 45, 53, 61}}, {13, {0, 10}},
+                  {14, {7, 39, 47, 55}},     {15, {8, 40, 48, 56}},  {16, {36, 41, 49, 57}},
+                  {17, {33}}, {18, {30}}, {19, {32}}};
+  std::vector<int> want(ORV_NBR_DRAW_TYPES, ORV_PROGRAM_NONE);
+  for (const auto& p : programs)
+    for (int t : p.types) want[t] = p.slot;
+  for (int t = 0; t < ORV_NBR_DRAW_TYPES; t++) EXPECT_EQ(DrawTypes[t].program, want[t]) << t;
+}
+
+TEST(DrawTypes, PassesGiveTheFrameOrder) {
+  // Types drawn in a frame, sorted by pass and then by code, are the frame's
+  // order of draw types.
+  std::vector<int> order;
+  for (int pass = 1; pass < ORV_NBR_PASSES; pass++)
+    for (int t = 0; t < ORV_NBR_DRAW_TYPES; t++)
+      if (DrawTypes[t].pass == pass) order.push_back(t);
+  const std::vector<int> frame = {32, 30, 38, 39, 40, 41, 42, 43, 44, 45, 0,  1,  2,  9,  3,
+                                  4,  35, 6,  7,  8,  36, 11, 12, 13, 37, 46, 47, 48, 49, 50,
+                                  51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 33, 10};
+  EXPECT_EQ(order, frame);
+  // A type is drawn exactly when a program serves it.
+  for (int t = 0; t < ORV_NBR_DRAW_TYPES; t++)
+    EXPECT_EQ(DrawTypes[t].pass == ORV_PASS_NONE, DrawTypes[t].program == ORV_PROGRAM_NONE) << t;
+  EXPECT_EQ(orv_DrawTypeInfo(-1), nullptr);
+  EXPECT_EQ(orv_DrawTypeInfo(ORV_NBR_DRAW_TYPES), nullptr);
+  EXPECT_EQ(orv_DrawTypeInfo(ORV_DRAW_SRFQUADQ4), &DrawTypes[ORV_DRAW_SRFQUADQ4]);
 }
 
 TEST(DrawObjects, NewObjectHasItsDefaults) {

@@ -39,16 +39,6 @@ const char* kUniformFragment =
     "  c = vec4(s, 0.0, 0.0, 1.0);\n"
     "}\n";
 
-struct BufferDeleter {
-  QOpenGLFunctions_4_0_Core* gl;
-  void operator()(OrvBufferObject* b) const {
-    b->releaseVao(gl);
-    b->releaseTextures(gl);
-    delete b;
-  }
-};
-using BufferPtr = std::unique_ptr<OrvBufferObject, BufferDeleter>;
-
 class BufferTest : public GLTest {
  protected:
   void SetUp() override {
@@ -60,12 +50,28 @@ class BufferTest : public GLTest {
     ASSERT_GE(maxPatch, 25);
   }
 
-  BufferPtr make(int drawType, OrvDrawObject** keep = nullptr) {
+  // Every buffer of a test is released with one call when the test ends,
+  // before the fixture checks for GL errors.
+  void TearDown() override {
+    for (auto& b : buffers) {
+      b->releaseGL(gl);
+      EXPECT_FALSE(b->holdsGLNames());
+    }
+    buffers.clear();
+    GLTest::TearDown();
+  }
+
+  OrvBufferObject* own(std::unique_ptr<OrvBufferObject> b) {
+    buffers.push_back(std::move(b));
+    return buffers.back().get();
+  }
+
+  OrvBufferObject* make(int drawType, OrvDrawObject** keep = nullptr) {
     testing::internal::CaptureStdout();
     objects.emplace_back(createDrawObject(drawType, 3));
     testing::internal::GetCapturedStdout();
     if (keep) *keep = objects.back().get();
-    return BufferPtr(createBufferObject(objects.back().get()), BufferDeleter{gl});
+    return own(createBufferObject(objects.back().get()));
   }
 
   GLint bufferSize(GLuint name, GLenum target) {
@@ -112,6 +118,7 @@ class BufferTest : public GLTest {
   }
 
   std::vector<std::unique_ptr<OrvDrawObject>> objects;
+  std::vector<std::unique_ptr<OrvBufferObject>> buffers;
   GLSLProgram flat, tri6, uniforms;
 };
 
@@ -131,7 +138,7 @@ struct P2Pair {
 
 TEST_F(BufferTest, P2TrianglesUploadAndDrawTheirPrimitives) {
   OrvDrawObject* obj = nullptr;
-  BufferPtr buf = make(ORV_DRAW_TRIANGLEP2, &obj);
+  OrvBufferObject* buf = make(ORV_DRAW_TRIANGLEP2, &obj);
   ASSERT_NE(buf, nullptr);
   P2Pair mesh;
   buf->updateVao(gl, 9, mesh.xyz.data(), 2, mesh.idx.data());
@@ -177,7 +184,7 @@ TEST_F(BufferTest, ElementBuffersHoldTheirIndicesPerElement) {
   for (size_t i = 0; i < idx.size(); i++) idx[i] = static_cast<unsigned>(i % 30);
   for (const Row& r : rows) {
     SCOPED_TRACE(drawTypeName(r.type));
-    BufferPtr buf = make(r.type);
+    OrvBufferObject* buf = make(r.type);
     ASSERT_NE(buf, nullptr);
     buf->updateVao(gl, 30, xyz.data(), 3, idx.data());
     EXPECT_EQ(buf->nbrVertices, 30);
@@ -188,7 +195,7 @@ TEST_F(BufferTest, ElementBuffersHoldTheirIndicesPerElement) {
 }
 
 TEST_F(BufferTest, ReuploadKeepsOneSetOfNamesAndBadArgumentsChangeNothing) {
-  BufferPtr buf = make(ORV_DRAW_TRIANGLE);
+  OrvBufferObject* buf = make(ORV_DRAW_TRIANGLE);
   P2Pair mesh;
   const unsigned tris[6] = {0, 1, 2, 1, 3, 2};
   buf->updateVao(gl, 4, mesh.xyz.data(), 2, tris);
@@ -241,12 +248,12 @@ TEST_F(BufferTest, ReuploadKeepsOneSetOfNamesAndBadArgumentsChangeNothing) {
 TEST_F(BufferTest, PointsAndEdgesCountWhatTheyDraw) {
   P2Pair mesh;
   OrvDrawObject* pointObj = nullptr;
-  BufferPtr points = make(ORV_DRAW_CORNER, &pointObj);
+  OrvBufferObject* points = make(ORV_DRAW_CORNER, &pointObj);
   points->updateVao(gl, 9, mesh.xyz.data(), 0, nullptr);
   EXPECT_EQ(points->nbrElements, 9);
   EXPECT_EQ(points->vbo[1], 0u);
   OrvDrawObject* edgeObj = nullptr;
-  BufferPtr edges = make(ORV_DRAW_EDGE, &edgeObj);
+  OrvBufferObject* edges = make(ORV_DRAW_EDGE, &edgeObj);
   const unsigned segs[6] = {0, 1, 1, 3, 3, 2};
   edges->updateVao(gl, 4, mesh.xyz.data(), 3, segs);
 
@@ -272,7 +279,7 @@ TEST_F(BufferTest, PointsAndEdgesCountWhatTheyDraw) {
 
 TEST_F(BufferTest, CutPlaneWithoutSegmentsStillDraws) {
   OrvDrawObject* obj = nullptr;
-  BufferPtr buf = make(ORV_DRAW_CUTPLANE, &obj);
+  OrvBufferObject* buf = make(ORV_DRAW_CUTPLANE, &obj);
   const float xyz[6] = {0, 0, 0, 1, 1, 1};
   buf->updateVao(gl, 2, xyz, 0, nullptr);
   EXPECT_EQ(buf->nbrVertices, 2);
@@ -289,7 +296,7 @@ TEST_F(BufferTest, CutPlaneWithoutSegmentsStillDraws) {
 
 TEST_F(BufferTest, TexturesFollowThePaletteAndTheValues) {
   OrvDrawObject* obj = nullptr;
-  BufferPtr buf = make(ORV_DRAW_TRIANGLE, &obj);
+  OrvBufferObject* buf = make(ORV_DRAW_TRIANGLE, &obj);
   OrvDrawPalette palette;  // colour map 2: 257 colours
   buf->palette = &palette;
   const float values[6] = {1, 2, 3, 4, 5, 6};
@@ -321,12 +328,52 @@ TEST_F(BufferTest, TexturesFollowThePaletteAndTheValues) {
   EXPECT_EQ(buf->texBuffer, 0u);
 }
 
+TEST_F(BufferTest, OneReleaseFreesEveryName) {
+  GLSLProgram& p = uniformProgram();
+  p.use();
+  const float black[4] = {0, 0, 0, 1};
+  harness->beginFrame(8, 8, black);
+  struct Row {
+    const char* what;
+    bool palette;
+  } rows[] = {{"solution textures", true}, {"placeholder textures", false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    OrvDrawObject* obj = nullptr;
+    OrvBufferObject* buf = make(ORV_DRAW_TRIANGLE, &obj);
+    P2Pair mesh;
+    const unsigned tris[6] = {0, 1, 2, 1, 3, 2};
+    buf->updateVao(gl, 4, mesh.xyz.data(), 2, tris);
+    OrvDrawPalette palette;
+    const float values[6] = {1, 2, 3, 4, 5, 6};
+    if (r.palette) {
+      buf->palette = &palette;
+      buf->setupTextures(gl, 6, values);
+    } else {
+      EXPECT_EQ(buf->render(0, obj, gl, &p), 2);  // makes the placeholders
+    }
+    const GLuint vao = buf->vaoHandle, vbo = buf->vbo[0], ibo = buf->vbo[1];
+    const GLuint tex = buf->tex, texBuffer = buf->texBuffer;
+    const GLuint colmap = buf->colmap, colmapBuffer = buf->colmapBuffer;
+    for (GLuint name : {vao, vbo, ibo, tex, texBuffer, colmap, colmapBuffer}) EXPECT_NE(name, 0u);
+    ASSERT_TRUE(buf->holdsGLNames());
+    buf->releaseGL(gl);
+    EXPECT_FALSE(buf->holdsGLNames());
+    EXPECT_FALSE(buf->placeholderTextures);
+    EXPECT_FALSE(gl->glIsVertexArray(vao));
+    for (GLuint name : {vbo, ibo, texBuffer, colmapBuffer}) EXPECT_FALSE(gl->glIsBuffer(name));
+    for (GLuint name : {tex, colmap}) EXPECT_FALSE(gl->glIsTexture(name));
+    buf->releaseGL(gl);  // a second release has nothing left to do
+    buf->palette = nullptr;
+  }
+}
+
 TEST_F(BufferTest, DrawUniformsWithAndWithoutPalette) {
   GLSLProgram& p = uniformProgram();
   ASSERT_TRUE(p.isLinked());
   p.use();
   OrvDrawObject* obj = nullptr;
-  BufferPtr buf = make(ORV_DRAW_TRIANGLE, &obj);
+  OrvBufferObject* buf = make(ORV_DRAW_TRIANGLE, &obj);
   P2Pair mesh;
   const unsigned tris[6] = {0, 1, 2, 1, 3, 2};
   buf->updateVao(gl, 4, mesh.xyz.data(), 2, tris);
@@ -389,7 +436,7 @@ TEST_F(BufferTest, PaletteBeforeTexturesDrawsCleanly) {
   GLSLProgram& p = uniformProgram();
   p.use();
   OrvDrawObject* obj = nullptr;
-  BufferPtr buf = make(ORV_DRAW_SRFTRIANGLE, &obj);
+  OrvBufferObject* buf = make(ORV_DRAW_SRFTRIANGLE, &obj);
   const float xyz[9] = {-1, -1, 0, 1, -1, 0, 1, 1, 0};
   const unsigned tri[3] = {0, 1, 2};
   buf->updateVao(gl, 3, xyz, 1, tri);
@@ -404,7 +451,7 @@ TEST_F(BufferTest, PaletteBeforeTexturesDrawsCleanly) {
 
 TEST_F(BufferTest, PaletteBarUploadsItsColourMap) {
   OrvDrawPalette palette(ORV_CM_RAINBOW, 9);
-  BufferPtr buf(createBufferObject(&palette), BufferDeleter{gl});
+  OrvBufferObject* buf = own(createBufferObject(&palette));
   ASSERT_NE(buf, nullptr);
   buf->palette = &palette;
   const float xyz[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
@@ -423,7 +470,7 @@ TEST_F(BufferTest, PaletteBarUploadsItsColourMap) {
 
 TEST_F(BufferTest, PatchNumbersItsSubObjectsForPicking) {
   OrvDrawPatch patch(0);
-  BufferPtr buf(createBufferObject(&patch), BufferDeleter{gl});
+  OrvBufferObject* buf = own(createBufferObject(&patch));
   ASSERT_NE(buf, nullptr);
   // 35 triangles over 40 vertices.
   std::vector<float> xyz(3 * 40, 0.0f), nrm(3 * 40, 0.0f);
@@ -480,7 +527,7 @@ TEST_F(BufferTest, PatchNumbersItsSubObjectsForPicking) {
 
 TEST_F(BufferTest, PickingNumberReadsBackFromTheFrame) {
   OrvDrawObject* obj = nullptr;
-  BufferPtr buf = make(ORV_DRAW_TRIANGLE, &obj);
+  OrvBufferObject* buf = make(ORV_DRAW_TRIANGLE, &obj);
   // One triangle larger than the view covers every pixel.
   const float xyz[9] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
   const unsigned tri[3] = {0, 1, 2};

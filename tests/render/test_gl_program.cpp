@@ -88,6 +88,27 @@ TEST_F(ProgramTest, BuildsFromTheBundle) {
   EXPECT_EQ(shaders, 4);
 }
 
+TEST_F(ProgramTest, DestroyingTheProgramFreesItAndItsShaders) {
+  GLuint handle = 0;
+  GLuint shaders[2] = {0, 0};
+  {
+    GLSLProgram p;
+    p.setFunctions(gl);
+    ASSERT_TRUE(p.buildFromResources("FlatSha", ":/glsl/passthrough.vs", ":/glsl/flat.fs"));
+    handle = static_cast<GLuint>(p.handle());
+    GLsizei count = 0;
+    gl->glGetAttachedShaders(handle, 2, &count, shaders);
+    ASSERT_EQ(count, 2);
+    for (GLuint s : shaders) {
+      GLint flagged = GL_FALSE;
+      gl->glGetShaderiv(s, GL_DELETE_STATUS, &flagged);
+      EXPECT_EQ(flagged, GL_TRUE);  // freed with the program, not before
+    }
+  }
+  EXPECT_FALSE(gl->glIsProgram(handle));
+  for (GLuint s : shaders) EXPECT_FALSE(gl->glIsShader(s));
+}
+
 TEST_F(ProgramTest, TessellationNeedsBothStages) {
   struct Row {
     const char* what;

@@ -1,0 +1,28 @@
+// Helpers of the real-GL scene tests: the application, the surface format
+// of the viewer, and showing a window until its GL set-up has run.
+#ifndef BELUNE_TESTS_SCENE_GL_SCENE_H
+#define BELUNE_TESTS_SCENE_GL_SCENE_H
+
+#include <QSurfaceFormat>
+#include <string>
+
+class OrvSceneWindow;
+
+// Creates the application once (it lives as long as the process).
+void ensureGuiApplication();
+
+// OpenGL 4.5 core profile with a 24-bit depth buffer, single-sampled so
+// that pixel checks are exact.
+QSurfaceFormat sceneFormat();
+
+// Shows w and returns once its GL set-up has run (false when it did not
+// within a long guard time).
+bool showAndWait(OrvSceneWindow& w);
+
+// Runs the event loop for ms milliseconds.
+void spinEvents(int ms);
+
+// A fresh folder for the files of one test, ending with '/'.
+std::string scratchFolder(const std::string& name);
+
+#endif
