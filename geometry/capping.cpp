@@ -335,7 +335,7 @@ int orv_capping(OrvObject* obj, const double plane[4], int typ, int nbrCutEnt,
     geo_ScalePlane(plane, pl);
 
     int shape = -1, deg = 0;
-    const int volume = typ >= 7 && typ <= 10 && geo_VolumeKind(typ, &shape, &deg);
+    const int volume = typ >= ORV_TYP_TETRAHEDRON && typ <= ORV_TYP_HEXAHEDRON && geo_VolumeKind(typ, &shape, &deg);
     int nbrEnt = 0, npe = 0;
     const int* conn = volume ? geo_Connectivity(obj, typ, &nbrEnt, &npe) : 0;
     const int* ref = volume ? orv_GetReferenceArray(obj, typ, local) : 0;
@@ -431,14 +431,14 @@ int orv_getBarycentricCoordinatesTetra(OrvObject* obj, int typ, int cas, double*
 {
     (void)obj;
     printf("Appel de orv_getBarycentricCoordinatesTetra \n");
-    if (typ == 7) {
+    if (typ == ORV_TYP_TETRAHEDRON) {
         if (out)
             for (int r = 0; r < 3; r++) {
                 out[4 * r] = out[4 * r + 1] = out[4 * r + 2] = 0;
                 out[4 * r + 3] = 1;
             }
         printf("Assignation de CrdBarTet OK ");
-    } else if (typ == 10) {
+    } else if (typ == ORV_TYP_HEXAHEDRON) {
         if (cas != 0)
             printf(" orv_getBarycentricCoordinatesTetra: for type %d, the case %d is undefined \n",
                    typ, cas);

@@ -8,6 +8,12 @@
 
 #include "geometry/geometry.h"
 
+/* Type codes of degree 2 to 5 come in blocks of GEO_TYP_BLOCK from
+ * ORV_TYP_EDGE_P2, those of degree 6 to 10 from GEO_TYP_DEGREE6; in a
+ * block, edge, triangle, quadrilateral, tetrahedron, hexahedron, pyramid,
+ * prism. */
+enum { GEO_TYP_BLOCK = 7, GEO_TYP_DEGREE6 = 40 };
+
 /* Volume shapes in the order the geometry walks them. */
 enum { GEO_TET = 0, GEO_PYR = 1, GEO_PRI = 2, GEO_HEX = 3 };
 

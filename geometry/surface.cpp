@@ -12,6 +12,10 @@
 
 #include "geometry/geom_internal.h"
 
+/* Type codes of the kinds the record holds (0 to ORV_TYP_PRISM_P4); other
+ * codes of a set go to the empty slot 0. */
+enum { GEO_KIND_CODES = ORV_TYP_PRISM_P4 + 1 };
+
 /* Connectivity of one volume kind, fetched once per call, with the local
  * node lists of its faces. */
 typedef struct KindConn {
@@ -30,7 +34,7 @@ static void fetchKind(OrvObject* obj, int typ, KindConn* k)
 {
     memset(k, 0, sizeof *k);
     k->typ = typ;
-    if (typ < 7 || typ > 31 || !geo_VolumeKind(typ, &k->shape, &k->deg))
+    if (typ < ORV_TYP_TETRAHEDRON || typ > ORV_TYP_PRISM_P4 || !geo_VolumeKind(typ, &k->shape, &k->deg))
         return;
     k->conn = geo_Connectivity(obj, typ, &k->nbrEnt, &k->npe);
     if (!k->conn)
@@ -169,9 +173,9 @@ typedef struct SurfaceSet {
  * grpEnt[g][idx - grpStart[g]]; a face is a boundary face of its group when
  * no other element of the same group has it. */
 typedef struct ElemSet {
-    const KindConn* kinds; /* indexed by type code, 0 to 31 */
+    const KindConn* kinds; /* indexed by type code, 0 to GEO_KIND_CODES - 1 */
     int typ;               /* code of every element when lstTyp is null */
-    const int* lstTyp;     /* code of each element (0 to 31), or null */
+    const int* lstTyp;     /* code of each element (0 to GEO_KIND_CODES - 1), or null */
     const int* const* grpEnt; /* element numbers of each group */
     int nbrEnt;
     int nbrGrp;
@@ -777,13 +781,13 @@ static int matchFaces(const ElemSet* s, const SurfaceSet* surf, SurfaceFaceLink*
 {
     bool triangles = s->nbrGrp == 1 && (size_t)s->nbrEnt <= kMaxTriangleElements;
     if (triangles) {
-        int codes[32] = {0};
+        int codes[GEO_KIND_CODES] = {0};
         if (s->lstTyp)
             for (int i = 0; i < s->nbrEnt; i++)
                 codes[s->lstTyp[i]] = 1;
         else
             codes[s->typ] = 1;
-        for (int t = 0; t < 32 && triangles; t++)
+        for (int t = 0; t < GEO_KIND_CODES && triangles; t++)
             if (codes[t] && s->kinds[t].conn)
                 triangles = s->kinds[t].shape == GEO_TET;
     }
@@ -814,9 +818,9 @@ static void surfaceSet(OrvObject* obj, int deg, int withVertices, SurfaceSet* si
 }
 
 /* All volume kinds of codes 7 to 31, indexed by code. */
-static void fetchAllKinds(OrvObject* obj, KindConn kinds[32])
+static void fetchAllKinds(OrvObject* obj, KindConn kinds[GEO_KIND_CODES])
 {
-    for (int t = 0; t < 32; t++)
+    for (int t = 0; t < GEO_KIND_CODES; t++)
         fetchKind(obj, t, &kinds[t]);
 }
 
@@ -894,8 +898,8 @@ static int boundaryFaces(OrvObject* obj, int typ, int nbrEnt, const int* lstEnt,
         return 0;
 
     /* Kinds are indexed by code; codes outside 0..31 go to the empty slot 0. */
-    KindConn kinds[32];
-    const int lone = (typ >= 0 && typ < 32) ? typ : 0;
+    KindConn kinds[GEO_KIND_CODES];
+    const int lone = (typ >= 0 && typ < GEO_KIND_CODES) ? typ : 0;
     if (lstTyp) {
         fetchAllKinds(obj, kinds);
     } else {
@@ -908,7 +912,7 @@ static int boundaryFaces(OrvObject* obj, int typ, int nbrEnt, const int* lstEnt,
         if (!safeTyp)
             return outOfMemory(status);
         for (int i = 0; i < nbrEnt; i++)
-            safeTyp[i] = (lstTyp[i] >= 0 && lstTyp[i] < 32) ? lstTyp[i] : 0;
+            safeTyp[i] = (lstTyp[i] >= 0 && lstTyp[i] < GEO_KIND_CODES) ? lstTyp[i] : 0;
     }
 
     SurfaceFaceLink* noRec[2] = {0, 0};
@@ -975,9 +979,9 @@ int orv_ExtractSurfaceFromVolumeByReference(OrvObject* obj, int typ, int* nbrRef
     if (!status || !nbrRef || !refs || !nbrTriRef || !nbrQuaRef || !triNod || !quaNod || !triLnk ||
         !quaLnk || !nodPerTri || !nodPerQua)
         return 2;
-    KindConn kinds[32];
+    KindConn kinds[GEO_KIND_CODES];
     int shape, deg;
-    if (typ < 7 || typ > 31 || !geo_VolumeKind(typ, &shape, &deg)) {
+    if (typ < ORV_TYP_TETRAHEDRON || typ > ORV_TYP_PRISM_P4 || !geo_VolumeKind(typ, &shape, &deg)) {
         orv_SetStatusMessage(status, "Type %d is not handled in GetEntityFaces ! \n", typ);
         return 2;
     }
@@ -1066,7 +1070,7 @@ static int surfaceOfKinds(OrvObject* obj, const int* codes, int nbrCodes, int de
                           SurfaceFaceLink* triSurf, int* nodPerTri, int* nbrQua, int** quaNod,
                           FaceLink** quaLnk, SurfaceFaceLink* quaSurf, int* nodPerQua, char* status)
 {
-    KindConn kinds[32];
+    KindConn kinds[GEO_KIND_CODES];
     fetchAllKinds(obj, kinds);
     const int nbrVer = nbrVertices(obj);
     long total = 0;
@@ -1124,7 +1128,7 @@ int orv_ExtractSurfaceFromVolume(OrvObject* obj, int typ, int* nbrTri, int** tri
                              nodPerQua, status))
         return 2;
     int shape, deg;
-    if (typ < 7 || typ > 31 || !geo_VolumeKind(typ, &shape, &deg)) {
+    if (typ < ORV_TYP_TETRAHEDRON || typ > ORV_TYP_PRISM_P4 || !geo_VolumeKind(typ, &shape, &deg)) {
         orv_SetStatusMessage(status, "Type %d is not handled in GetEntityFaces ! \n", typ);
         return 2;
     }
