@@ -393,20 +393,12 @@ void BM_GeomCurvedSectionP2(benchmark::State& state)
     state.counters["caps"] = caps;
 }
 
-// The skin of hostile sets (target: well under a second each).
-void BM_GeomSkinCopies(benchmark::State& state)
+// The skin of hostile sets (target: well under a second each). Args: 0 the
+// copies of one tetrahedron, 1 the fan around one edge.
+void BM_GeomSkinHostile(benchmark::State& state)
 {
-    Case& c = getCase("belune-bench-geom-copies50k-v4.meshb", copiesMesh);
-    if (!ready(state, c))
-        return;
-    int faces = 0;
-    report(state, c, timed(state, [&] { faces = surfaces(c.obj, ORV_TYP_TETRAHEDRON); }));
-    state.counters["new_faces"] = faces;
-}
-
-void BM_GeomSkinFan(benchmark::State& state)
-{
-    Case& c = getCase("belune-bench-geom-fan300k-v4.meshb", fanMesh);
+    Case& c = state.range(0) ? getCase("belune-bench-geom-fan300k-v4.meshb", fanMesh)
+                             : getCase("belune-bench-geom-copies50k-v4.meshb", copiesMesh);
     if (!ready(state, c))
         return;
     int faces = 0;
@@ -434,5 +426,4 @@ BENCHMARK(BM_GeomCutClassification)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMi
 BENCHMARK(BM_GeomCutUpdate)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GeomCapping)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GeomCurvedSectionP2)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_GeomSkinCopies)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GeomSkinFan)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GeomSkinHostile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

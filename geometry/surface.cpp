@@ -677,54 +677,48 @@ private:
             sh.cnt.assign(4 * (size_t)(g1 - sh.g0 + 1), 0);
         }
         geo_Parallel(nthr, [&](int t) {
-            Share& sh = share[(size_t)t];
-            for (int idx = sh.lo, g = sh.g0; idx < sh.hi; idx++) {
-                while (idx >= s_->grpStart[g + 1])
-                    g++;
-                const unsigned mask = flag_[idx] & 0x3fu;
-                if (!mask)
-                    continue;
-                const KindConn* k = setKind(s_, (size_t)idx);
-                size_t* c = sh.cnt.data() + 4 * (size_t)(g - sh.g0);
-                for (int f = 0; f < k->nbrFac; f++)
-                    if (mask & (1u << f)) {
-                        const int kind = k->facNbrVer[f] == 4;
-                        c[2 * kind]++;
-                        c[2 * kind + 1] += (size_t)k->facNbrNod[f];
-                    }
-            }
+            forListed(share[(size_t)t], [&](int, int, const KindConn* k, int f, int kind, size_t* c) {
+                c[2 * kind]++;
+                c[2 * kind + 1] += (size_t)k->facNbrNod[f];
+            });
         });
         if (allocateLists(share, out))
             return 2;
         geo_Parallel(nthr, [&](int t) {
-            Share& sh = share[(size_t)t];
-            for (int idx = sh.lo, g = sh.g0; idx < sh.hi; idx++) {
-                while (idx >= s_->grpStart[g + 1])
-                    g++;
-                const unsigned mask = flag_[idx] & 0x3fu;
-                if (!mask)
-                    continue;
-                const KindConn* k = setKind(s_, (size_t)idx);
+            forListed(share[(size_t)t], [&](int idx, int g, const KindConn* k, int f, int kind, size_t* c) {
                 const int ent = setEnt(s_, g, idx);
                 const int* row = k->conn + (size_t)ent * k->npe;
-                size_t* c = sh.cnt.data() + 4 * (size_t)(g - sh.g0);
-                for (int f = 0; f < k->nbrFac; f++) {
-                    if (!(mask & (1u << f)))
-                        continue;
-                    const int kind = k->facNbrVer[f] == 4;
-                    const int* lst = k->facLst[f];
-                    int* dst = out->nod[kind][g] + c[2 * kind + 1];
-                    for (int j = 0; j < k->facNbrNod[f]; j++)
-                        dst[j] = row[lst[j]];
-                    c[2 * kind + 1] += (size_t)k->facNbrNod[f];
-                    FaceLink* l = &out->lnk[kind][g][c[2 * kind]++];
-                    l->volTyp = k->typ;
-                    l->volEnt = ent;
-                    l->volFac = f;
-                }
-            }
+                const int* lst = k->facLst[f];
+                int* dst = out->nod[kind][g] + c[2 * kind + 1];
+                for (int j = 0; j < k->facNbrNod[f]; j++)
+                    dst[j] = row[lst[j]];
+                c[2 * kind + 1] += (size_t)k->facNbrNod[f];
+                FaceLink* l = &out->lnk[kind][g][c[2 * kind]++];
+                l->volTyp = k->typ;
+                l->volEnt = ent;
+                l->volFac = f;
+            });
         });
         return 0;
+    }
+
+    /* Runs fn(idx, g, kind conn, face, face kind, counts of the share for
+     * group g) for every listed face of a share, in list order. */
+    template <class Share, class Fn>
+    void forListed(Share& sh, Fn fn) const
+    {
+        for (int idx = sh.lo, g = sh.g0; idx < sh.hi; idx++) {
+            while (idx >= s_->grpStart[g + 1])
+                g++;
+            const unsigned mask = flag_[idx] & 0x3fu;
+            if (!mask)
+                continue;
+            const KindConn* k = setKind(s_, (size_t)idx);
+            size_t* c = sh.cnt.data() + 4 * (size_t)(g - sh.g0);
+            for (int f = 0; f < k->nbrFac; f++)
+                if (mask & (1u << f))
+                    fn(idx, g, k, f, k->facNbrVer[f] == 4, c);
+        }
     }
 
     /* The arrays of every group from the shares' counts, which become the

@@ -127,15 +127,7 @@ struct Caps {
             const int n = kind ? nbrQua : nbrTri, nv = kind ? 4 : 3;
             const double* p = kind ? qua : tri;
             for (int i = 1; i <= n; i++) {
-                const double* q = p + 3 * nv * i;
-                double s[3] = {0, 0, 0};
-                for (int k = 1; k + 1 < nv; k++) {
-                    const double u[3] = {q[3 * k] - q[0], q[3 * k + 1] - q[1], q[3 * k + 2] - q[2]};
-                    const double w[3] = {q[3 * k + 3] - q[0], q[3 * k + 4] - q[1], q[3 * k + 5] - q[2]};
-                    s[0] += 0.5 * (u[1] * w[2] - u[2] * w[1]);
-                    s[1] += 0.5 * (u[2] * w[0] - u[0] * w[2]);
-                    s[2] += 0.5 * (u[0] * w[1] - u[1] * w[0]);
-                }
+                const std::array<double, 3> s = testmesh::areaVector(p + 3 * nv * i, nv);
                 a += (s[0] * plane[0] + s[1] * plane[1] + s[2] * plane[2]) / len;
             }
         }

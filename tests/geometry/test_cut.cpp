@@ -29,13 +29,7 @@ std::vector<int> cut(OrvObject* obj, const double plane[4], int typ, int* ret = 
 // One tetrahedron (0,0,0) (1,0,0) (0,1,0) (0,0,1) per case.
 TEST(Cut, SideRuleOfSingleTetrahedra)
 {
-    testmesh::Builder b;
-    b.addVertex(0, 0, 0);
-    b.addVertex(1, 0, 0);
-    b.addVertex(0, 1, 0);
-    b.addVertex(0, 0, 1);
-    b.addElement(7, {1, 2, 3, 4});
-    testmesh::Mesh m(b.build());
+    testmesh::Mesh m(testmesh::unitTetrahedron().build());
     const struct { const char* what; double plane[4]; bool isCut; } cases[] = {
         {"vertices on both sides", {1, 0, 0, 0.3}, true},
         {"vertex on the plane, others negative", {-1, 0, 0, 0}, false},

@@ -30,13 +30,7 @@ int section(OrvObject* obj, const double plane[4], const std::vector<int>& lst, 
 // The straight P2 tetrahedron (0,0,0) (1,0,0) (0,1,0) (0,0,1).
 testmesh::Builder straightP2()
 {
-    testmesh::Builder b;
-    b.addVertex(0, 0, 0);
-    b.addVertex(1, 0, 0);
-    b.addVertex(0, 1, 0);
-    b.addVertex(0, 0, 1);
-    b.addElement(7, {1, 2, 3, 4});
-    return testmesh::toP2(b);
+    return testmesh::toP2(testmesh::unitTetrahedron());
 }
 
 void expectPoints(const double* got, const std::vector<std::array<double, 3>>& want, double tol)
@@ -220,16 +214,10 @@ int checkedSection(const testmesh::Builder& straight, const Bend& bend, const do
 // whose nodes must still take their place on the face curves.
 TEST(CurvedSection, PlaneThroughAVertexKeepsEdgeNodesOnTheFaces)
 {
-    testmesh::Builder one;
-    one.addVertex(0, 0, 0);
-    one.addVertex(1, 0, 0);
-    one.addVertex(0, 1, 0);
-    one.addVertex(0, 0, 1);
-    one.addElement(7, {1, 2, 3, 4});
     const double plane[4] = {0.2, 0.3, 1, 0.3};
     for (size_t b = 0; b < 3; b++) {
         SCOPED_TRACE("bend " + std::to_string(b));
-        EXPECT_EQ(checkedSection(one, kBends[b], plane), 0);
+        EXPECT_EQ(checkedSection(testmesh::unitTetrahedron(), kBends[b], plane), 0);
     }
 }
 
@@ -248,14 +236,7 @@ TEST(CurvedSection, NodesLieOnTheCurvedElement)
 // Area of the corner polygon of a cap (its nodes lie in the plane).
 double capArea(const double* p, int nv)
 {
-    double s[3] = {0, 0, 0};
-    for (int k = 1; k + 1 < nv; k++) {
-        const double u[3] = {p[3 * k] - p[0], p[3 * k + 1] - p[1], p[3 * k + 2] - p[2]};
-        const double w[3] = {p[3 * k + 3] - p[0], p[3 * k + 4] - p[1], p[3 * k + 5] - p[2]};
-        s[0] += 0.5 * (u[1] * w[2] - u[2] * w[1]);
-        s[1] += 0.5 * (u[2] * w[0] - u[0] * w[2]);
-        s[2] += 0.5 * (u[0] * w[1] - u[1] * w[0]);
-    }
+    const std::array<double, 3> s = testmesh::areaVector(p, nv);
     return std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
 }
 

@@ -51,6 +51,13 @@ Builder prismGrid(int n, double size = 1.0, RefFn refOf = nullptr);
 // Pyramids (code 8), six per cell with an apex at the cell centre.
 Builder pyramidGrid(int n, double size = 1.0, RefFn refOf = nullptr);
 
+// The tetrahedron (0,0,0) (1,0,0) (0,1,0) (0,0,1) (code 7, reference 1).
+Builder unitTetrahedron();
+
+// Area vector (half the sum of the cross products from the first point) of
+// the polygon of nv points p (3 doubles each).
+std::array<double, 3> areaVector(const double* p, int nv);
+
 // Raises every tetrahedron (code 7) of b to degree 2 (code 14): the middle
 // node of each edge is shared, placed at the edge middle moved by bend(p).
 Builder toP2(const Builder& b, std::function<std::array<double, 3>(std::array<double, 3>)> bend = nullptr);

@@ -18,18 +18,23 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
 import kwfwrite as kw  # noqa: E402
 
 
-def cube_hex(n):
+def cube_cells(n):
+    """The unit cube's grid of n x n x n cells: its vertices (lines of
+    "Vertices") and, cell by cell, the vertex numbers of the cell's corners
+    in the order of the reference hexahedron."""
     def vid(i, j, k):
         return 1 + i + (n + 1) * (j + (n + 1) * k)
 
     ver = [[i / n, j / n, k / n, 0] for k in range(n + 1) for j in range(n + 1) for i in range(n + 1)]
     corners = [(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0), (0, 0, 1), (1, 0, 1), (1, 1, 1), (0, 1, 1)]
-    hexes = []
-    for k in range(n):
-        for j in range(n):
-            for i in range(n):
-                hexes.append([vid(i + a, j + b, k + c) for a, b, c in corners] + [1])
-    return [kw.Keyword("Vertices", ver), kw.Keyword("Hexahedra", hexes)]
+    cells = [[vid(i + a, j + b, k + c) for a, b, c in corners]
+             for k in range(n) for j in range(n) for i in range(n)]
+    return ver, cells
+
+
+def cube_hex(n):
+    ver, cells = cube_cells(n)
+    return [kw.Keyword("Vertices", ver), kw.Keyword("Hexahedra", [c + [1] for c in cells])]
 
 
 def unit_tet():
@@ -63,17 +68,8 @@ def p2_tets(ver, tets):
 
 
 def cube_tet_p2(n):
-    def vid(i, j, k):
-        return 1 + i + (n + 1) * (j + (n + 1) * k)
-
-    ver = [[i / n, j / n, k / n, 0] for k in range(n + 1) for j in range(n + 1) for i in range(n + 1)]
-    corners = [(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0), (0, 0, 1), (1, 0, 1), (1, 1, 1), (0, 1, 1)]
-    tets = []
-    for k in range(n):
-        for j in range(n):
-            for i in range(n):
-                v = [vid(i + a, j + b, k + c) for a, b, c in corners]
-                tets += [[v[q] for q in t] for t in CELL_TETS]
+    ver, cells = cube_cells(n)
+    tets = [[v[q] for q in t] for v in cells for t in CELL_TETS]
     p2 = p2_tets(ver, tets)
     return [kw.Keyword("Vertices", ver), kw.Keyword("TetrahedraP2", p2)]
 
