@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <type_traits>
 #include <vector>
 
 #include "geometry/geom_internal.h"
@@ -224,43 +225,39 @@ static int groupOf(const ElemSet* s, int idx)
 }
 
 /* One face in the matching: its key (the sorted vertex numbers, the fourth
- * 0 for a triangle), its group (kSurfaceGroup for a surface element of the
- * mesh) and where it comes from (element index * 8 + local face, or the
- * surface element's number). Two layouts: any faces of any groups, and the
- * smaller one used when every face is a triangle of the one group. */
-static const uint32_t kSurfaceGroup = 0xffffffffu;
+ * 0 for a triangle) and where it comes from: element index * 8 + local
+ * face, or the number of a surface element of the mesh with kSurfaceBit
+ * set. The group of a face is that of its element (groups are contiguous
+ * in element order). Two layouts: any faces, and the smaller one used when
+ * every face is a triangle. */
+static const uint32_t kSurfaceBit = 0x80000000u;
 
 struct WideRec {
     uint32_t key_[4];
-    uint32_t grp_;
     uint32_t src_;
 
-    void set(const int key[4], uint32_t grp, uint32_t src)
+    void set(const int key[4], uint32_t src)
     {
         for (int i = 0; i < 4; i++)
             key_[i] = (uint32_t)key[i];
-        grp_ = grp;
         src_ = src;
     }
     uint32_t key(int i) const { return key_[i]; }
-    uint32_t group() const { return grp_; }
     uint32_t source() const { return src_; }
 };
 
-/* Triangles of one group: a surface element has the top bit of src set. */
 struct TriangleRec {
     uint32_t key_[3];
     uint32_t src_;
 
-    void set(const int key[4], uint32_t grp, uint32_t src)
+    void set(const int key[4], uint32_t src)
     {
         for (int i = 0; i < 3; i++)
             key_[i] = (uint32_t)key[i];
-        src_ = grp == kSurfaceGroup ? src | 0x80000000u : src;
+        src_ = src;
     }
     uint32_t key(int i) const { return i < 3 ? key_[i] : 0; }
-    uint32_t group() const { return src_ >> 31 ? kSurfaceGroup : 0; }
-    uint32_t source() const { return src_ & 0x7fffffffu; }
+    uint32_t source() const { return src_; }
 };
 
 /* Valid elements are marked in bit 7 of their flag byte, and bit f tells
@@ -275,10 +272,8 @@ static const int kMaxBucketBits = 11;
 /* Records staged per bucket while filling. */
 static const size_t kStaged = 8;
 
-/* Element indices must leave room for the face in src (and for the surface
- * bit of the triangle layout). */
-static const size_t kMaxElements = (size_t)1 << 29;
-static const size_t kMaxTriangleElements = (size_t)1 << 28;
+/* Element indices must leave room for the face and the surface bit in src. */
+static const size_t kMaxElements = (size_t)1 << 28;
 
 template <class Rec>
 static inline uint64_t recHash(const Rec& r)
@@ -296,16 +291,14 @@ static inline bool keyEqual(const Rec& a, const Rec& b)
     return a.key(0) == b.key(0) && a.key(1) == b.key(1) && a.key(2) == b.key(2) && a.key(3) == b.key(3);
 }
 
-/* Order of faces with equal hashes: key, group (surface elements last),
- * origin. */
+/* Order of faces with equal hashes: key, then origin (elements in set
+ * order, then surface elements). */
 template <class Rec>
 static inline bool recLess(const Rec& a, const Rec& b)
 {
     for (int i = 0; i < 4; i++)
         if (a.key(i) != b.key(i))
             return a.key(i) < b.key(i);
-    if (a.group() != b.group())
-        return a.group() < b.group();
     return a.source() < b.source();
 }
 
@@ -384,7 +377,7 @@ private:
                 return 0;
             int key[4] = {0, 0, 0, 0};
             faceKey(row, nv, key);
-            out[0].set(key, kSurfaceGroup, (uint32_t)e);
+            out[0].set(key, kSurfaceBit | (uint32_t)e);
             return 1;
         }
         const KindConn* k;
@@ -394,7 +387,7 @@ private:
         int key[6][4];
         rowFaceKeys(k, row, key);
         for (int f = 0; f < k->nbrFac; f++)
-            out[f].set(key[f], (uint32_t)g, (uint32_t)(i << 3 | (size_t)f));
+            out[f].set(key[f], (uint32_t)(i << 3 | (size_t)f));
         return k->nbrFac;
     }
 
@@ -422,7 +415,7 @@ private:
         /* Surface quadrilaterals never meet the triangle layout's faces. */
         nbrItems_ = n;
         if (surf_)
-            nbrItems_ += (size_t)surf_->nbr[0] + (sizeof(Rec) == sizeof(WideRec) ? (size_t)surf_->nbr[1] : 0);
+            nbrItems_ += (size_t)surf_->nbr[0] + (std::is_same<Rec, WideRec>::value ? (size_t)surf_->nbr[1] : 0);
         const KindConn* k = &s_->kinds[s_->typ];
         const size_t faces = (s_->lstTyp || !k->conn ? 6 : (size_t)k->nbrFac) * n + (nbrItems_ - n);
         bits_ = 0;
@@ -528,16 +521,16 @@ private:
         __atomic_fetch_or(&flag_[src >> 3], (uint8_t)(1u << (src & 7)), __ATOMIC_RELAXED);
     }
 
-    /* The record of surface element num, on face src of group grp (the
-     * last face of the set in list order with its key). */
-    void writeSurfaceRecord(int kind, uint32_t num, uint32_t src, uint32_t grp) const
+    /* The record of surface element num, on face src (the last face of the
+     * set in list order with its key). */
+    void writeSurfaceRecord(int kind, uint32_t num, uint32_t src) const
     {
         SurfaceFaceLink* recs = surfRec_[kind];
         if (!recs)
             return;
         const int idx = (int)(src >> 3), f = (int)(src & 7);
         const KindConn* k = setKind(s_, (size_t)idx);
-        const int ent = setEnt(s_, (int)grp, idx);
+        const int ent = setEnt(s_, groupOf(s_, idx), idx);
         SurfaceFaceLink* r = &recs[num];
         r->volTyp = k->typ;
         r->volEnt = ent;
@@ -550,28 +543,30 @@ private:
         }
     }
 
-    /* Faces with one key, ordered by group (surface elements last). */
+    /* Faces with one key, ordered by origin: the faces of elements in set
+     * order, then surface elements. */
     void matchKey(const Rec* const* r, size_t n)
     {
-        uint32_t num = 0, last = 0, lastGrp = 0;
-        bool vol = false;
-        for (size_t i = 0; i < n; i++) {
-            if (r[i]->group() == kSurfaceGroup) {
-                num = r[i]->source() > num ? r[i]->source() : num;
-            } else if (!vol || r[i]->source() > last) {
-                vol = true;
-                last = r[i]->source();
-                lastGrp = r[i]->group();
-            }
-        }
-        if (num) {
-            if (vol)
-                writeSurfaceRecord(r[0]->key(3) != 0, num, last, lastGrp);
+        size_t nv = n;
+        while (nv > 0 && (r[nv - 1]->source() & kSurfaceBit))
+            nv--;
+        if (nv < n) {
+            /* A surface element: it takes the last face, and none is listed.
+             * Of several surface elements with the key, the last one. */
+            if (nv > 0)
+                writeSurfaceRecord(r[0]->key(3) != 0, r[n - 1]->source() & ~kSurfaceBit, r[nv - 1]->source());
             return;
         }
+        if (n == 1) {
+            markListed(r[0]->source());
+            return;
+        }
+        /* Runs of faces of one group: listed when alone in their group. */
         for (size_t i = 0; i < n;) {
+            const int idx = (int)(r[i]->source() >> 3);
+            const int end = s_->nbrGrp > 1 ? s_->grpStart[groupOf(s_, idx) + 1] : s_->nbrEnt;
             size_t j = i + 1;
-            while (j < n && r[j]->group() == r[i]->group())
+            while (j < n && (int)(r[j]->source() >> 3) < end)
                 j++;
             if (j == i + 1)
                 markListed(r[i]->source());
@@ -584,7 +579,7 @@ private:
     {
         if (n <= 2) {
             if (n == 2 && keyEqual(*r[0], *r[1])) {
-                if (r[1]->group() < r[0]->group())
+                if (r[1]->source() < r[0]->source())
                     std::swap(r[0], r[1]);
                 matchKey(r, 2);
             } else {
@@ -769,23 +764,26 @@ private:
     }
 };
 
+/* 1 when every element of the set is a tetrahedron (or has no face). */
+static int onlyTriangleFaces(const ElemSet* s)
+{
+    int codes[GEO_KIND_CODES] = {0};
+    if (s->lstTyp)
+        for (int i = 0; i < s->nbrEnt; i++)
+            codes[s->lstTyp[i]] = 1;
+    else
+        codes[s->typ] = 1;
+    for (int t = 0; t < GEO_KIND_CODES; t++)
+        if (codes[t] && s->kinds[t].conn && s->kinds[t].shape != GEO_TET)
+            return 0;
+    return 1;
+}
+
 /* Boundary faces of every group of the set (FaceMatcher), in the smaller
- * record layout when every face is a triangle of the one group. */
+ * record layout when every face is a triangle. */
 static int matchFaces(const ElemSet* s, const SurfaceSet* surf, SurfaceFaceLink* surfRec[2], GroupFaces* out)
 {
-    bool triangles = s->nbrGrp == 1 && (size_t)s->nbrEnt <= kMaxTriangleElements;
-    if (triangles) {
-        int codes[GEO_KIND_CODES] = {0};
-        if (s->lstTyp)
-            for (int i = 0; i < s->nbrEnt; i++)
-                codes[s->lstTyp[i]] = 1;
-        else
-            codes[s->typ] = 1;
-        for (int t = 0; t < GEO_KIND_CODES && triangles; t++)
-            if (codes[t] && s->kinds[t].conn)
-                triangles = s->kinds[t].shape == GEO_TET;
-    }
-    if (triangles) {
+    if (onlyTriangleFaces(s)) {
         FaceMatcher<TriangleRec> m(s, surf, surfRec);
         return m.run(out);
     }
