@@ -183,6 +183,7 @@ typedef struct ElemSet {
     const int* grpStart; /* nbrGrp + 1 offsets */
     int nbrVer;
     int problemWithIndex; /* which problem line a bad element prints */
+    int distinct;         /* 1 when no element is in the set twice */
 } ElemSet;
 
 /* Faces listed per group: counts, node arrays and link arrays, one entry
@@ -328,8 +329,10 @@ public:
     FaceMatcher& operator=(const FaceMatcher&) = delete;
     ~FaceMatcher()
     {
-        free(flag_);
+        geo_WorkFree(flag_);
         geo_WorkFree(rec_);
+        geo_WorkFree(pos_);
+        geo_WorkFree(grpOf_);
     }
 
     /* Fills out (arrays made with the C allocator, null when a group lists
@@ -350,7 +353,11 @@ private:
     const SurfaceSet* surf_;
     SurfaceFaceLink* surfRec_[2];
 
-    size_t nbrItems_ = 0; /* elements, then surface triangles and quadrilaterals */
+    size_t nbrItems_ = 0;     /* elements, then surface triangles and quadrilaterals */
+    size_t nbrElemItems_ = 0; /* elements of the set, or of its kind in element order */
+    bool elementOrder_ = false;
+    int* pos_ = 0;         /* element number -> place in the set + 1 */
+    uint32_t* grpOf_ = 0;  /* place in the set -> group (several groups) */
     int nbrThr_ = 1;
     int bits_ = 0; /* buckets: 2^bits_ */
     uint8_t* flag_ = 0;
@@ -361,14 +368,18 @@ private:
     size_t nbrBuckets() const { return (size_t)1 << bits_; }
     size_t bucketOf(uint64_t h) const { return bits_ ? (size_t)(h >> (64 - bits_)) : 0; }
 
-    /* The faces of item i (an element index, else a surface element) as
-     * records; returns their number (0 for an element without face record
-     * or a surface element with a vertex out of range). */
-    int itemFaces(size_t i, int g, Rec out[6]) const
+    /* The faces of item i as records; returns their number, and in *idx
+     * the element index of the set (-1 for a surface element, or an element
+     * of the kind outside the set). Items are the elements of the set in set
+     * order, or, when elementOrder_ is set, the elements of its one kind in
+     * element order (their rows are then read in storage order); then the
+     * surface elements. An element without face record, or a surface element
+     * with a vertex out of range, has no face. */
+    int itemFaces(size_t i, int g, Rec out[6], int* idx) const
     {
-        const size_t n = (size_t)s_->nbrEnt;
-        if (i >= n) {
-            size_t e = i - n;
+        *idx = -1;
+        if (i >= nbrElemItems_) {
+            size_t e = i - nbrElemItems_;
             const int kind = e >= (size_t)surf_->nbr[0];
             e = kind ? e - (size_t)surf_->nbr[0] + 1 : e + 1;
             const int* row = surf_->conn[kind] + e * (size_t)surf_->npe[kind];
@@ -381,23 +392,36 @@ private:
             return 1;
         }
         const KindConn* k;
-        const int* row = setRow(s_, g, (int)i, &k);
-        if (!row)
-            return 0;
+        const int* row;
+        if (elementOrder_) {
+            *idx = pos_[i + 1] - 1;
+            if (*idx < 0)
+                return 0;
+            k = setKind(s_, 0);
+            row = k->conn + (i + 1) * (size_t)k->npe;
+            if (!geo_NodesInRange(row, k->npe, s_->nbrVer))
+                return 0;
+        } else {
+            *idx = (int)i;
+            row = setRow(s_, g, (int)i, &k);
+            if (!row)
+                return 0;
+        }
         int key[6][4];
         rowFaceKeys(k, row, key);
         for (int f = 0; f < k->nbrFac; f++)
-            out[f].set(key[f], (uint32_t)(i << 3 | (size_t)f));
+            out[f].set(key[f], (uint32_t)*idx << 3 | (uint32_t)f);
         return k->nbrFac;
     }
 
-    /* Runs fn(i, g) over the items of share t, g the group of element i. */
+    /* Runs fn(i, g) over the items of share t, g the group of element i in
+     * set order. */
     template <class Fn>
     void forShare(int t, Fn fn) const
     {
         const size_t lo = geo_ShareStart(nbrItems_, nbrThr_, t);
         const size_t hi = geo_ShareStart(nbrItems_, nbrThr_, t + 1);
-        const size_t n = (size_t)s_->nbrEnt;
+        const size_t n = elementOrder_ ? 0 : (size_t)s_->nbrEnt;
         int g = lo < n ? groupOf(s_, (int)lo) : 0;
         for (size_t i = lo; i < hi; i++) {
             while (i < n && (int)i >= s_->grpStart[g + 1])
@@ -406,23 +430,89 @@ private:
         }
     }
 
+    /* The group of element idx. */
+    int groupOfIndex(int idx) const { return grpOf_ ? (int)grpOf_[(size_t)idx] : 0; }
+
+    /* When the set holds distinct elements of one kind (ElemSet.distinct)
+     * not in storage order, the place of each in the set (pos_[e] = place +
+     * 1, 0 for the others) so that the elements are read in storage order;
+     * and the group of each element when there are several. Returns 0, or 2
+     * when memory runs out. */
+    int placeElements()
+    {
+        const size_t n = (size_t)s_->nbrEnt;
+        const int nthr = geo_ThreadsFor(n, 65536);
+        if (s_->nbrGrp > 1) {
+            grpOf_ = (uint32_t*)geo_WorkAlloc(n * sizeof(uint32_t));
+            if (!grpOf_)
+                return 2;
+            geo_Parallel(nthr, [&](int t) {
+                const size_t lo = geo_ShareStart(n, nthr, t), hi = geo_ShareStart(n, nthr, t + 1);
+                int g = lo < n ? groupOf(s_, (int)lo) : 0;
+                for (size_t idx = lo; idx < hi; idx++) {
+                    while ((int)idx >= s_->grpStart[g + 1])
+                        g++;
+                    grpOf_[idx] = (uint32_t)g;
+                }
+            });
+        }
+        const KindConn* k = setKind(s_, 0);
+        if (!s_->distinct || s_->lstTyp || !k->conn)
+            return 0;
+        /* Elements already in storage order are read as they come. */
+        std::atomic<int> unordered{0}, outside{0};
+        geo_Parallel(nthr, [&](int t) {
+            const size_t lo = geo_ShareStart(n, nthr, t), hi = geo_ShareStart(n, nthr, t + 1);
+            int g = lo < n ? groupOf(s_, (int)lo) : 0, last = lo > 0 ? setEnt(s_, groupOf(s_, (int)lo - 1), (int)lo - 1) : 0;
+            for (size_t idx = lo; idx < hi; idx++) {
+                while ((int)idx >= s_->grpStart[g + 1])
+                    g++;
+                const int ent = setEnt(s_, g, (int)idx);
+                if (ent < 1 || ent > k->nbrEnt)
+                    outside = 1;
+                if (ent <= last)
+                    unordered = 1;
+                last = ent;
+            }
+        });
+        /* An element out of range has no face record: set order then, so
+         * that its problem line is printed in its place. */
+        if (!unordered || outside)
+            return 0;
+        pos_ = (int*)geo_WorkAlloc(((size_t)k->nbrEnt + 1) * sizeof(int));
+        if (!pos_)
+            return 2;
+        geo_Parallel(nthr, [&](int t) {
+            const size_t lo = geo_ShareStart(n, nthr, t), hi = geo_ShareStart(n, nthr, t + 1);
+            int g = lo < n ? groupOf(s_, (int)lo) : 0;
+            for (size_t idx = lo; idx < hi; idx++) {
+                while ((int)idx >= s_->grpStart[g + 1])
+                    g++;
+                pos_[setEnt(s_, g, (int)idx)] = (int)idx + 1;
+            }
+        });
+        elementOrder_ = true;
+        return 0;
+    }
+
     /* Step 1: the numbers of threads and of buckets. */
     int chooseBuckets()
     {
         const size_t n = (size_t)s_->nbrEnt;
-        if (n > kMaxElements)
+        if (n > kMaxElements || placeElements())
             return 2;
+        const KindConn* k = &s_->kinds[s_->typ];
+        nbrElemItems_ = elementOrder_ ? (size_t)k->nbrEnt : n;
         /* Surface quadrilaterals never meet the triangle layout's faces. */
-        nbrItems_ = n;
+        nbrItems_ = nbrElemItems_;
         if (surf_)
             nbrItems_ += (size_t)surf_->nbr[0] + (std::is_same<Rec, WideRec>::value ? (size_t)surf_->nbr[1] : 0);
-        const KindConn* k = &s_->kinds[s_->typ];
-        const size_t faces = (s_->lstTyp || !k->conn ? 6 : (size_t)k->nbrFac) * n + (nbrItems_ - n);
+        const size_t faces = (s_->lstTyp || !k->conn ? 6 : (size_t)k->nbrFac) * n + (nbrItems_ - nbrElemItems_);
         bits_ = 0;
         while (bits_ < kMaxBucketBits && (kBucketFaces << bits_) < faces)
             bits_++;
         nbrThr_ = geo_ThreadsFor(nbrItems_, 32768);
-        flag_ = (uint8_t*)malloc(n);
+        flag_ = (uint8_t*)geo_WorkAlloc(n);
         return flag_ ? 0 : 2;
     }
 
@@ -436,9 +526,10 @@ private:
             size_t* mine = tally.data() + (size_t)t * nb;
             forShare(t, [&](size_t i, int g) {
                 Rec f[6];
-                const int nf = itemFaces(i, g, f);
-                if (i < (size_t)s_->nbrEnt)
-                    flag_[i] = nf ? kValidElement : 0;
+                int idx;
+                const int nf = itemFaces(i, g, f, &idx);
+                if (idx >= 0)
+                    flag_[idx] = nf ? kValidElement : 0;
                 for (int j = 0; j < nf; j++)
                     mine[bucketOf(recHash(f[j]))]++;
             });
@@ -495,7 +586,8 @@ private:
             }
             forShare(t, [&](size_t i, int g) {
                 Rec f[6];
-                const int nf = itemFaces(i, g, f);
+                int idx;
+                const int nf = itemFaces(i, g, f, &idx);
                 for (int j = 0; j < nf; j++) {
                     const size_t b = bucketOf(recHash(f[j]));
                     Rec* st = stage.data() + b * kStaged;
@@ -530,7 +622,7 @@ private:
             return;
         const int idx = (int)(src >> 3), f = (int)(src & 7);
         const KindConn* k = setKind(s_, (size_t)idx);
-        const int ent = setEnt(s_, groupOf(s_, idx), idx);
+        const int ent = setEnt(s_, groupOfIndex(idx), idx);
         SurfaceFaceLink* r = &recs[num];
         r->volTyp = k->typ;
         r->volEnt = ent;
@@ -564,7 +656,7 @@ private:
         /* Runs of faces of one group: listed when alone in their group. */
         for (size_t i = 0; i < n;) {
             const int idx = (int)(r[i]->source() >> 3);
-            const int end = s_->nbrGrp > 1 ? s_->grpStart[groupOf(s_, idx) + 1] : s_->nbrEnt;
+            const int end = s_->nbrGrp > 1 ? s_->grpStart[groupOfIndex(idx) + 1] : s_->nbrEnt;
             size_t j = i + 1;
             while (j < n && (int)(r[j]->source() >> 3) < end)
                 j++;
@@ -837,7 +929,7 @@ static int oneGroup(const KindConn* kinds, int typ, const int* lstEnt, const int
 {
     const int grpStart[2] = {0, nbrEnt};
     const int* const grpEnt[1] = {lstEnt};
-    const ElemSet set = {kinds, typ, lstTyp, grpEnt, nbrEnt, 1, grpStart, nbrVer, problemWithIndex};
+    const ElemSet set = {kinds, typ, lstTyp, grpEnt, nbrEnt, 1, grpStart, nbrVer, problemWithIndex, 0};
     GroupFaces out;
     out.cnt[0] = nbrTri, out.cnt[1] = nbrQua;
     out.nod[0] = triNod, out.nod[1] = quaNod;
@@ -1021,7 +1113,7 @@ int orv_ExtractSurfaceFromVolumeByReference(OrvObject* obj, int typ, int* nbrRef
             at += groups[r].nbrValid > 0 ? (size_t)groups[r].nbrValid : 0;
         }
         grpStart[nRef] = (int)at;
-        const ElemSet set = {kinds, typ, 0, grpEnt, (int)at, nRef, grpStart, nbrVer, 0};
+        const ElemSet set = {kinds, typ, 0, grpEnt, (int)at, nRef, grpStart, nbrVer, 0, 1};
         GroupFaces out;
         out.cnt[0] = cntT, out.cnt[1] = cntQ;
         out.nod[0] = nodT, out.nod[1] = nodQ;
