@@ -11,8 +11,9 @@
 //     P2 tetrahedra;
 //   - the skin of hostile element sets: 50,000 copies of one tetrahedron and
 //     a fan of 300,000 tetrahedra around one edge.
-// Each row gives its time as a ratio to loading the same file ("vs_load",
-// measured in the same run) where that is the target's measure.
+// Each row gives its fastest call as a ratio to the fastest of three loads
+// of the same file, timed right after the row ("vs_load"), and per
+// tetrahedron ("ns_per_tet").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -180,13 +181,31 @@ MeshArrays fanMesh()
     return m;
 }
 
-// One generated file, its record and the time to load the file (best of 3).
+// One generated file and its record.
 struct Case {
     std::string file;
     OrvObject* obj = nullptr;
-    double loadSeconds = 0;
     int tetrahedra = 0;
 };
+
+// Seconds to load the file (best of 3), or 0 when it cannot be loaded.
+double loadSeconds(const std::string& file)
+{
+    double best = -1;
+    for (int run = 0; run < 3 && !file.empty(); run++) {
+        OrvObject* obj = nullptr;
+        OrvStatus st;
+        orv_NewInterface(&obj);
+        const auto t0 = std::chrono::steady_clock::now();
+        const int ier = orv_OpenMesh(obj, file.c_str(), st);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        orv_FreeInterface(&obj);
+        if (ier != 0)
+            return 0;
+        best = best < 0 || s < best ? s : best;
+    }
+    return best > 0 ? best : 0;
+}
 
 Case& getCase(const std::string& name, const std::function<MeshArrays()>& make)
 {
@@ -198,30 +217,15 @@ Case& getCase(const std::string& name, const std::function<MeshArrays()>& make)
     c.file = belune_bench::cachedFile(name, [&](const std::string& path) {
         return belune_bench::writeMesh(path, make(), 4);
     });
-    double best = -1;
-    for (int run = 0; run < 3 && !c.file.empty(); run++) {
-        OrvObject* obj = nullptr;
-        OrvStatus st;
-        orv_NewInterface(&obj);
-        const auto t0 = std::chrono::steady_clock::now();
-        const int ier = orv_OpenMesh(obj, c.file.c_str(), st);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (ier != 0) {
-            orv_FreeInterface(&obj);
-            break;
-        }
-        best = best < 0 || s < best ? s : best;
-        if (c.obj)
-            orv_FreeInterface(&c.obj);
-        c.obj = obj;
+    OrvStatus st;
+    orv_NewInterface(&c.obj);
+    if (c.file.empty() || orv_OpenMesh(c.obj, c.file.c_str(), st) != 0) {
+        orv_FreeInterface(&c.obj);
+        return c;
     }
-    c.loadSeconds = best > 0 ? best : 0;
-    if (c.obj) {
-        OrvStatus st;
-        orv_GetNumberOfEntities(c.obj, ORV_TYP_TETRAHEDRON, &c.tetrahedra, st);
-        if (c.tetrahedra == 0)
-            orv_GetNumberOfEntities(c.obj, ORV_TYP_TETRAHEDRON_P2, &c.tetrahedra, st);
-    }
+    orv_GetNumberOfEntities(c.obj, ORV_TYP_TETRAHEDRON, &c.tetrahedra, st);
+    if (c.tetrahedra == 0)
+        orv_GetNumberOfEntities(c.obj, ORV_TYP_TETRAHEDRON_P2, &c.tetrahedra, st);
     return c;
 }
 
@@ -234,34 +238,38 @@ Case& cubeCase(int n, int nbrRef, bool surface, bool p2 = false)
 
 bool ready(benchmark::State& state, const Case& c)
 {
-    if (!c.obj || c.loadSeconds <= 0) {
+    if (!c.obj) {
         state.SkipWithError("the mesh file could not be written or loaded");
         return false;
     }
     return true;
 }
 
+// The row's counters; the load of the same file is timed right after the
+// row, so that both see the same machine.
 void report(benchmark::State& state, const Case& c, double seconds)
 {
-    state.counters["load_ms"] = c.loadSeconds * 1e3;
-    state.counters["vs_load"] = seconds / c.loadSeconds;
+    const double load = loadSeconds(c.file);
+    state.counters["load_ms"] = load * 1e3;
+    if (load > 0)
+        state.counters["vs_load"] = seconds / load;
     state.counters["tetrahedra"] = c.tetrahedra;
     state.counters["ns_per_tet"] = seconds * 1e9 / (c.tetrahedra > 0 ? c.tetrahedra : 1);
 }
 
-// Times fn over the benchmark's iterations; returns seconds per call.
+// Times fn over the benchmark's iterations; returns the seconds of the
+// fastest call, to compare with the fastest of three loads.
 template <class Fn>
 double timed(benchmark::State& state, Fn fn)
 {
-    double total = 0;
-    long iters = 0;
+    double best = -1;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         fn();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        iters++;
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        best = best < 0 || s < best ? s : best;
     }
-    return total / (iters ? iters : 1);
+    return best > 0 ? best : 0;
 }
 
 struct Threads {

@@ -5,6 +5,9 @@
 #include <stdlib.h>
 #include <stdint.h>
 #include <string.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -270,8 +273,34 @@ static const uint8_t kValidElement = 0x80;
 static const size_t kBucketFaces = 4096;
 static const int kMaxBucketBits = 11;
 
-/* Records staged per bucket while filling. */
+/* Records staged per bucket while filling: two cache lines of the smaller
+ * layout. */
 static const size_t kStaged = 8;
+static const size_t kLineRecs = 64 / sizeof(TriangleRec);
+
+/* n staged records to dst. Whole cache lines of the smaller layout go with
+ * streaming stores: the buckets are not read again before the matching,
+ * and a store that does not first fetch its line halves the traffic. */
+template <class Rec>
+static inline void writeLines(Rec* dst, const Rec* src, size_t n)
+{
+#ifdef __SSE2__
+    if (sizeof(Rec) == 16 && n == kStaged && ((uintptr_t)dst & 63) == 0) {
+        for (size_t i = 0; i < n; i++)
+            _mm_stream_si128((__m128i*)(dst + i), _mm_loadu_si128((const __m128i*)(src + i)));
+        return;
+    }
+#endif
+    memcpy(dst, src, n * sizeof(Rec));
+}
+
+/* Orders the streaming stores of a thread before what follows. */
+static inline void streamed()
+{
+#ifdef __SSE2__
+    _mm_sfence();
+#endif
+}
 
 /* Element indices must leave room for the face and the surface bit in src. */
 static const size_t kMaxElements = (size_t)1 << 28;
@@ -576,14 +605,19 @@ private:
         geo_Parallel(nbrThr_, [&](int t) {
             size_t* next = next_.data() + (size_t)t * nb;
             std::vector<Rec> stage;
-            std::vector<uint8_t> held;
+            std::vector<uint8_t> held, full;
             try {
                 stage.resize(nb * kStaged);
                 held.assign(nb, 0);
+                full.resize(nb);
             } catch (...) {
                 ier = 2;
                 return;
             }
+            /* The first flush of a bucket brings its next record to the
+             * start of a cache line; the others then write whole lines. */
+            for (size_t b = 0; b < nb; b++)
+                full[b] = (uint8_t)(kStaged - next[b] % kLineRecs);
             forShare(t, [&](size_t i, int g) {
                 Rec f[6];
                 int idx;
@@ -592,10 +626,11 @@ private:
                     const size_t b = bucketOf(recHash(f[j]));
                     Rec* st = stage.data() + b * kStaged;
                     st[held[b]++] = f[j];
-                    if (held[b] == kStaged) {
-                        memcpy(rec_ + next[b], st, kStaged * sizeof(Rec));
-                        next[b] += kStaged;
+                    if (held[b] == full[b]) {
+                        writeLines(rec_ + next[b], st, held[b]);
+                        next[b] += held[b];
                         held[b] = 0;
+                        full[b] = kStaged;
                     }
                 }
             });
@@ -603,6 +638,7 @@ private:
                 memcpy(rec_ + next[b], stage.data() + b * kStaged, held[b] * sizeof(Rec));
                 next[b] += held[b];
             }
+            streamed();
         });
         return ier;
     }
