@@ -46,7 +46,7 @@ static int planeSides(PlaneSides* ps, OrvObject* obj, const double plane[4], siz
 {
     ps->crd = geo_Vertices(obj, &ps->nbrVer);
     geo_ScalePlane(plane, ps->plane);
-    ps->side = 0;
+    ps->side = nullptr;
     if (nodes < (size_t)ps->nbrVer)
         return 0;
     ps->side = (unsigned char*)malloc((size_t)ps->nbrVer + 1);
@@ -88,7 +88,7 @@ static int collectStraddling(const int* conn, int nbrEnt, int npe, int nod, cons
                              unsigned bit, int* n, int** lst)
 {
     *n = 0;
-    *lst = 0;
+    *lst = nullptr;
     const size_t ne = (size_t)nbrEnt;
     unsigned char* hit = (unsigned char*)malloc(ne + 1);
     if (!hit)
@@ -151,7 +151,7 @@ int orv_GetCutEntities(OrvObject* obj, const double plane[4], int typ, int* nbrC
     if (nbrCutEnt)
         *nbrCutEnt = 0;
     if (lstCutEnt)
-        *lstCutEnt = 0;
+        *lstCutEnt = nullptr;
     if (checkOutputs(obj, status, nbrCutEnt, lstCutEnt))
         return 2;
     if (!plane)
@@ -176,11 +176,11 @@ int orv_GetCutEntitiesByReference(OrvObject* obj, const double plane[4], int typ
     if (nbrRef)
         *nbrRef = 0;
     if (refs)
-        *refs = 0;
+        *refs = nullptr;
     if (nbrCutEnt)
-        *nbrCutEnt = 0;
+        *nbrCutEnt = nullptr;
     if (lstCutEnt)
-        *lstCutEnt = 0;
+        *lstCutEnt = nullptr;
     if (checkOutputs(obj, status, nbrCutEnt, lstCutEnt))
         return 2;
     if (!nbrRef || !refs || !plane)
@@ -194,7 +194,7 @@ int orv_GetCutEntitiesByReference(OrvObject* obj, const double plane[4], int typ
     const int* ref = orv_GetReferenceArray(obj, typ, status);
     if (!ref)
         return 0;
-    int nRef = 0, *refList = 0;
+    int nRef = 0, *refList = nullptr;
     ReferenceGroup* groups = orv_SortEntitiesByReference(
         typ, nbrVer, nbrEnt, conn + npe, conn + (size_t)nbrEnt * npe, ref + 1, ref + nbrEnt, &nRef,
         &refList, status);
@@ -210,15 +210,15 @@ int orv_GetCutEntitiesByReference(OrvObject* obj, const double plane[4], int typ
     const int sidesOk = planeSides(&ps, obj, plane, (size_t)nbrEnt * (size_t)npe) == 0;
     int* cnt = (int*)calloc((size_t)nRef, sizeof(int));
     int** lst = (int**)calloc((size_t)nRef, sizeof(int*));
-    int* cutEnt = 0;
-    int* cutGrp = 0;
+    int* cutEnt = nullptr;
+    int* cutGrp = nullptr;
     int nbrCut = 0;
     int ok = sidesOk && cnt && lst;
     if (ok)
         ok = collectStraddling(conn, nbrEnt, npe, npe, &ps, SIDE_CUT, &nbrCut, &cutEnt) == 0;
     if (ok) {
         cutGrp = (int*)malloc((size_t)(nbrCut > 0 ? nbrCut : 1) * sizeof(int));
-        ok = cutGrp != 0;
+        ok = cutGrp != nullptr;
     }
     for (int i = 0; i < nbrCut && ok; i++) {
         /* References ascending: the group by binary search. */
@@ -238,7 +238,7 @@ int orv_GetCutEntitiesByReference(OrvObject* obj, const double plane[4], int typ
     /* One array per reference, also when nothing of it is cut. */
     for (int r = 0; r < nRef && ok; r++) {
         lst[r] = (int*)malloc((size_t)(cnt[r] > 0 ? cnt[r] : 1) * sizeof(int));
-        ok = lst[r] != 0;
+        ok = lst[r] != nullptr;
         cnt[r] = 0;
     }
     for (int i = 0; i < nbrCut && ok; i++)
@@ -271,9 +271,9 @@ int orv_GetCutEntitiesOfDegree(OrvObject* obj, const double plane[4], int deg, i
     if (nbrCutEnt)
         *nbrCutEnt = 0;
     if (lstCutEnt)
-        *lstCutEnt = 0;
+        *lstCutEnt = nullptr;
     if (lstCutTyp)
-        *lstCutTyp = 0;
+        *lstCutTyp = nullptr;
     if (checkOutputs(obj, status, nbrCutEnt, lstCutEnt))
         return 2;
     if (!lstCutTyp) {
@@ -305,15 +305,15 @@ int orv_GetCutEntitiesOfDegree(OrvObject* obj, const double plane[4], int deg, i
     PlaneSides ps;
     if (planeSides(&ps, obj, plane, nodes))
         return 0;
-    int n = 0, nk[4] = {0, 0, 0, 0}, *lk[4] = {0, 0, 0, 0};
+    int n = 0, nk[4] = {0, 0, 0, 0}, *lk[4] = {nullptr, nullptr, nullptr, nullptr};
     int ok = 1;
     for (int k = 0; k < 4 && ok; k++)
         if (conn[k]) {
             ok = collectStraddling(conn[k], nbrEnt[k], npe[k], npe[k], &ps, SIDE_CUT, &nk[k], &lk[k]) == 0;
             n += nk[k];
         }
-    int* lst = ok ? (int*)malloc((size_t)(n > 0 ? n : 1) * sizeof(int)) : 0;
-    int* typ = ok ? (int*)malloc((size_t)(n > 0 ? n : 1) * sizeof(int)) : 0;
+    int* lst = ok ? (int*)malloc((size_t)(n > 0 ? n : 1) * sizeof(int)) : nullptr;
+    int* typ = ok ? (int*)malloc((size_t)(n > 0 ? n : 1) * sizeof(int)) : nullptr;
     if (lst && typ) {
         int i = 0;
         for (int k = 0; k < 4; k++)
@@ -340,7 +340,7 @@ int orv_GetCapEntities(OrvObject* obj, const double plane[4], int typ, int* nbrC
     if (nbrCapEnt)
         *nbrCapEnt = 0;
     if (lstCapEnt)
-        *lstCapEnt = 0;
+        *lstCapEnt = nullptr;
     if (checkOutputs(obj, status, nbrCapEnt, lstCapEnt))
         return 2;
     const int flat = typ >= ORV_TYP_TETRAHEDRON && typ <= ORV_TYP_HEXAHEDRON;
@@ -357,7 +357,7 @@ int orv_GetCapEntities(OrvObject* obj, const double plane[4], int typ, int* nbrC
     PlaneSides ps;
     if (planeSides(&ps, obj, plane, (size_t)nbrEnt * (size_t)npe))
         return 0;
-    int* tmp = 0;
+    int* tmp = nullptr;
     int n = 0;
     if (flat) {
         (void)collectStraddling(conn, nbrEnt, npe, npe, &ps, SIDE_CAP, nbrCapEnt, lstCapEnt);
@@ -367,7 +367,7 @@ int orv_GetCapEntities(OrvObject* obj, const double plane[4], int typ, int* nbrC
             if (geo_NodesInRange(conn + (size_t)tmp[i] * npe, npe, nbrVer))
                 tmp[kept++] = tmp[i];
         *nbrCapEnt = kept;
-        *lstCapEnt = kept ? tmp : 0;
+        *lstCapEnt = kept ? tmp : nullptr;
         if (!kept)
             free(tmp);
     }

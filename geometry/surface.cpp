@@ -217,9 +217,9 @@ static const int* setRow(const ElemSet* s, int g, int idx, const KindConn** kp)
     const int ent = setEnt(s, g, idx);
     *kp = k;
     if (!k->conn || ent < 1 || ent > k->nbrEnt)
-        return 0;
+        return nullptr;
     const int* row = k->conn + (size_t)ent * k->npe;
-    return geo_NodesInRange(row, k->npe, s->nbrVer) ? row : 0;
+    return geo_NodesInRange(row, k->npe, s->nbrVer) ? row : nullptr;
 }
 
 /* Group of element idx (groups are contiguous in element order). */
@@ -385,14 +385,14 @@ private:
     size_t nbrItems_ = 0;     /* elements, then surface triangles and quadrilaterals */
     size_t nbrElemItems_ = 0; /* elements of the set, or of its kind in element order */
     bool elementOrder_ = false;
-    int* pos_ = 0;         /* element number -> place in the set + 1 */
-    uint32_t* grpOf_ = 0;  /* place in the set -> group (several groups) */
+    int* pos_ = nullptr;        /* element number -> place in the set + 1 */
+    uint32_t* grpOf_ = nullptr; /* place in the set -> group (several groups) */
     int nbrThr_ = 1;
     int bits_ = 0; /* buckets: 2^bits_ */
-    uint8_t* flag_ = 0;
+    uint8_t* flag_ = nullptr;
     std::vector<size_t> next_;     /* per thread and bucket: where its next record goes */
     std::vector<size_t> bktStart_; /* nbrBuckets + 1 */
-    Rec* rec_ = 0;
+    Rec* rec_ = nullptr;
 
     size_t nbrBuckets() const { return (size_t)1 << bits_; }
     size_t bucketOf(uint64_t h) const { return bits_ ? (size_t)(h >> (64 - bits_)) : 0; }
@@ -866,8 +866,8 @@ private:
             for (int kind = 0; kind < 2; kind++) {
                 const size_t nf = tot[2 * kind], nn = tot[2 * kind + 1];
                 out->cnt[kind][g] = (int)nf;
-                out->nod[kind][g] = 0;
-                out->lnk[kind][g] = 0;
+                out->nod[kind][g] = nullptr;
+                out->lnk[kind][g] = nullptr;
                 if (!nf || ier)
                     continue;
                 out->nod[kind][g] = (int*)malloc(nn * sizeof(int));
@@ -883,8 +883,8 @@ private:
             for (int kind = 0; kind < 2; kind++) {
                 free(out->nod[kind][g]);
                 free(out->lnk[kind][g]);
-                out->nod[kind][g] = 0;
-                out->lnk[kind][g] = 0;
+                out->nod[kind][g] = nullptr;
+                out->lnk[kind][g] = nullptr;
                 out->cnt[kind][g] = 0;
             }
         out->nodPer[0] = out->nodPer[1] = 0;
@@ -973,8 +973,8 @@ static int oneGroup(const KindConn* kinds, int typ, const int* lstEnt, const int
     const int ier = matchFaces(&set, surf, surfRec, &out);
     if (ier) {
         free(*triNod), free(*quaNod), free(*triLnk), free(*quaLnk);
-        *triNod = *quaNod = 0;
-        *triLnk = *quaLnk = 0;
+        *triNod = *quaNod = nullptr;
+        *triLnk = *quaLnk = nullptr;
         *nbrTri = *nbrQua = 0;
         return ier;
     }
@@ -991,10 +991,10 @@ static int presetSurfaceOutputs(OrvObject* obj, int* nbrTri, int** triNod, FaceL
 {
     if (nbrTri) *nbrTri = 0;
     if (nbrQua) *nbrQua = 0;
-    if (triNod) *triNod = 0;
-    if (quaNod) *quaNod = 0;
-    if (triLnk) *triLnk = 0;
-    if (quaLnk) *quaLnk = 0;
+    if (triNod) *triNod = nullptr;
+    if (quaNod) *quaNod = nullptr;
+    if (triLnk) *triLnk = nullptr;
+    if (quaLnk) *quaLnk = nullptr;
     if (nodPerTri) *nodPerTri = 0;
     if (nodPerQua) *nodPerQua = 0;
     if (!obj) {
@@ -1026,7 +1026,7 @@ static int boundaryFaces(OrvObject* obj, int typ, int nbrEnt, const int* lstEnt,
         memset(kinds, 0, sizeof kinds);
         fetchKind(obj, lone, &kinds[lone]);
     }
-    int* safeTyp = 0;
+    int* safeTyp = nullptr;
     if (lstTyp) {
         safeTyp = (int*)malloc((size_t)nbrEnt * sizeof(int));
         if (!safeTyp)
@@ -1035,7 +1035,7 @@ static int boundaryFaces(OrvObject* obj, int typ, int nbrEnt, const int* lstEnt,
             safeTyp[i] = (lstTyp[i] >= 0 && lstTyp[i] < GEO_KIND_CODES) ? lstTyp[i] : 0;
     }
 
-    SurfaceFaceLink* noRec[2] = {0, 0};
+    SurfaceFaceLink* noRec[2] = {nullptr, nullptr};
     const int ier = oneGroup(kinds, lone, lstEnt, safeTyp, nbrEnt, nbrVertices(obj), 0, noRec, 1,
                              nbrTri, triNod, triLnk, nodPerTri, nbrQua, quaNod, quaLnk, nodPerQua);
     free(safeTyp);
@@ -1058,7 +1058,7 @@ int orv_GetBoundaryFacesOfMixedEntities(OrvObject* obj, int nbrEnt, const int* l
                                         char* status)
 {
     if (!lstTyp && nbrEnt > 0)
-        lstEnt = 0;
+        lstEnt = nullptr;
     return boundaryFaces(obj, 0, nbrEnt, lstEnt, lstTyp, nbrTri, triNod, triLnk, nodPerTri, nbrQua,
                          quaNod, quaLnk, nodPerQua, status);
 }
@@ -1075,19 +1075,19 @@ int orv_ExtractSurfaceFromVolumeByReference(OrvObject* obj, int typ, int* nbrRef
     if (zero)
         *zero = 0;
     if (refs)
-        *refs = 0;
+        *refs = nullptr;
     if (nbrTriRef)
-        *nbrTriRef = 0;
+        *nbrTriRef = nullptr;
     if (nbrQuaRef)
-        *nbrQuaRef = 0;
+        *nbrQuaRef = nullptr;
     if (triNod)
-        *triNod = 0;
+        *triNod = nullptr;
     if (quaNod)
-        *quaNod = 0;
+        *quaNod = nullptr;
     if (triLnk)
-        *triLnk = 0;
+        *triLnk = nullptr;
     if (quaLnk)
-        *quaLnk = 0;
+        *quaLnk = nullptr;
     if (nodPerTri)
         *nodPerTri = 0;
     if (nodPerQua)
@@ -1114,7 +1114,7 @@ int orv_ExtractSurfaceFromVolumeByReference(OrvObject* obj, int typ, int* nbrRef
     if (!ref)
         return 0;
 
-    int nRef = 0, *refList = 0;
+    int nRef = 0, *refList = nullptr;
     const int n = k->nbrEnt;
     ReferenceGroup* groups = orv_SortEntitiesByReference(
         typ, nbrVer, n, k->conn + k->npe, k->conn + (size_t)n * k->npe, ref + 1, ref + n, &nRef,
