@@ -8,7 +8,9 @@
  * message in the message half of the status buffer (passed last); arrays a
  * routine makes come from the C allocator and belong to the caller, and an
  * empty list is a null array. A plane (a, b, c, d) is the set
- * a x + b y + c z = d. */
+ * a x + b y + c z = d; one whose coefficients are so large that its values
+ * could overflow is first scaled by a power of two. The routines spread
+ * large work over the cores; their results do not depend on how many. */
 #ifndef BELUNE_GEOMETRY_H
 #define BELUNE_GEOMETRY_H
 
