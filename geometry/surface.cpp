@@ -340,7 +340,7 @@ static inline bool recLess(const Rec& a, const Rec& b)
  * their key over buckets small enough to stay in cache (count, then fill,
  * each thread with a share of the elements), and each bucket is matched on
  * its own: its records are ordered by further bits of the hash, and runs of
- * equal hashes by key and group. The work is linear in the number of faces,
+ * equal hashes by key and origin. The work is linear in the number of faces,
  * and no input makes it worse than sorting them. A face is listed when no
  * other face of its group has its key and no surface element has it; a
  * surface element with the key of some faces gets the record of the last of
