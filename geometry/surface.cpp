@@ -236,33 +236,23 @@ static int groupOf(const ElemSet* s, int idx)
  * every face is a triangle. */
 static const uint32_t kSurfaceBit = 0x80000000u;
 
-struct WideRec {
-    uint32_t key_[4];
+template <int N>
+struct FaceRec {
+    uint32_t key_[N]; /* the first N vertex numbers of the key */
     uint32_t src_;
 
     void set(const int key[4], uint32_t src)
     {
-        for (int i = 0; i < 4; i++)
+        for (int i = 0; i < N; i++)
             key_[i] = (uint32_t)key[i];
         src_ = src;
     }
-    uint32_t key(int i) const { return key_[i]; }
+    uint32_t key(int i) const { return i < N ? key_[i] : 0; }
     uint32_t source() const { return src_; }
 };
 
-struct TriangleRec {
-    uint32_t key_[3];
-    uint32_t src_;
-
-    void set(const int key[4], uint32_t src)
-    {
-        for (int i = 0; i < 3; i++)
-            key_[i] = (uint32_t)key[i];
-        src_ = src;
-    }
-    uint32_t key(int i) const { return i < 3 ? key_[i] : 0; }
-    uint32_t source() const { return src_; }
-};
+typedef FaceRec<4> WideRec;
+typedef FaceRec<3> TriangleRec;
 
 /* Valid elements are marked in bit 7 of their flag byte, and bit f tells
  * that face f is listed. */
