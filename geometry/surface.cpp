@@ -452,6 +452,23 @@ private:
     /* The group of element idx. */
     int groupOfIndex(int idx) const { return grpOf_ ? (int)grpOf_[(size_t)idx] : 0; }
 
+    /* Runs fn(t, idx, g) over the elements of the set in nthr shares, one
+     * per thread, g the group of element idx. */
+    template <class Fn>
+    void forSetShares(int nthr, Fn fn) const
+    {
+        const size_t n = (size_t)s_->nbrEnt;
+        geo_Parallel(nthr, [&](int t) {
+            const size_t lo = geo_ShareStart(n, nthr, t), hi = geo_ShareStart(n, nthr, t + 1);
+            int g = lo < n ? groupOf(s_, (int)lo) : 0;
+            for (size_t idx = lo; idx < hi; idx++) {
+                while ((int)idx >= s_->grpStart[g + 1])
+                    g++;
+                fn(t, (int)idx, g);
+            }
+        });
+    }
+
     /* When the set holds distinct elements of one kind (ElemSet.distinct)
      * not in storage order, the place of each in the set (pos_[e] = place +
      * 1, 0 for the others) so that the elements are read in storage order;
@@ -465,34 +482,25 @@ private:
             grpOf_ = (uint32_t*)geo_WorkAlloc(n * sizeof(uint32_t));
             if (!grpOf_)
                 return 2;
-            geo_Parallel(nthr, [&](int t) {
-                const size_t lo = geo_ShareStart(n, nthr, t), hi = geo_ShareStart(n, nthr, t + 1);
-                int g = lo < n ? groupOf(s_, (int)lo) : 0;
-                for (size_t idx = lo; idx < hi; idx++) {
-                    while ((int)idx >= s_->grpStart[g + 1])
-                        g++;
-                    grpOf_[idx] = (uint32_t)g;
-                }
-            });
+            forSetShares(nthr, [&](int, int idx, int g) { grpOf_[idx] = (uint32_t)g; });
         }
         const KindConn* k = setKind(s_, 0);
         if (!s_->distinct || s_->lstTyp || !k->conn)
             return 0;
         /* Elements already in storage order are read as they come. */
         std::atomic<int> unordered{0}, outside{0};
-        geo_Parallel(nthr, [&](int t) {
-            const size_t lo = geo_ShareStart(n, nthr, t), hi = geo_ShareStart(n, nthr, t + 1);
-            int g = lo < n ? groupOf(s_, (int)lo) : 0, last = lo > 0 ? setEnt(s_, groupOf(s_, (int)lo - 1), (int)lo - 1) : 0;
-            for (size_t idx = lo; idx < hi; idx++) {
-                while ((int)idx >= s_->grpStart[g + 1])
-                    g++;
-                const int ent = setEnt(s_, g, (int)idx);
-                if (ent < 1 || ent > k->nbrEnt)
-                    outside = 1;
-                if (ent <= last)
-                    unordered = 1;
-                last = ent;
-            }
+        std::vector<int> last((size_t)nthr, 0); /* element before each share's next one */
+        for (int t = 1; t < nthr; t++) {
+            const int lo = (int)geo_ShareStart(n, nthr, t);
+            last[(size_t)t] = lo > 0 ? setEnt(s_, groupOf(s_, lo - 1), lo - 1) : 0;
+        }
+        forSetShares(nthr, [&](int t, int idx, int g) {
+            const int ent = setEnt(s_, g, idx);
+            if (ent < 1 || ent > k->nbrEnt)
+                outside = 1;
+            if (ent <= last[(size_t)t])
+                unordered = 1;
+            last[(size_t)t] = ent;
         });
         /* An element out of range has no face record: set order then, so
          * that its problem line is printed in its place. */
@@ -501,15 +509,7 @@ private:
         pos_ = (int*)geo_WorkAlloc(((size_t)k->nbrEnt + 1) * sizeof(int));
         if (!pos_)
             return 2;
-        geo_Parallel(nthr, [&](int t) {
-            const size_t lo = geo_ShareStart(n, nthr, t), hi = geo_ShareStart(n, nthr, t + 1);
-            int g = lo < n ? groupOf(s_, (int)lo) : 0;
-            for (size_t idx = lo; idx < hi; idx++) {
-                while ((int)idx >= s_->grpStart[g + 1])
-                    g++;
-                pos_[setEnt(s_, g, (int)idx)] = (int)idx + 1;
-            }
-        });
+        forSetShares(nthr, [&](int, int idx, int g) { pos_[setEnt(s_, g, idx)] = idx + 1; });
         elementOrder_ = true;
         return 0;
     }
