@@ -2,10 +2,13 @@
 // library), so that the readers are measured on independent input.
 #include "bench_files.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +27,7 @@ const char* keywordName(int code)
     switch (code) {
     case 6: return "Triangles";
     case 8: return "Tetrahedra";
+    case 24: return "TrianglesP2";
     case 30: return "TetrahedraP2";
     default: return nullptr;
     }
@@ -181,6 +185,53 @@ std::string tetMeshFile(bool ascii)
                 }
         m.blocks.push_back(std::move(tets));
         return writeMesh(path, m, 2);
+    });
+}
+
+std::string triMeshFile(int degree)
+{
+    const int d = degree == 1 ? 1 : 2;
+    return cachedFile("belune-bench-tri-p" + std::to_string(d) + ".meshb", [d](const std::string& path) {
+        // A square grid of cells, each split into two triangles, their
+        // lattice nodes and the triangles shuffled.
+        const int cells = d == 1 ? 707 : 224;
+        const int side = d * cells + 1;
+        const size_t nv = (size_t)side * side, nt = 2 * (size_t)cells * cells;
+        std::mt19937 rng(12345);
+        std::vector<int> label(nv); // file number of lattice node i
+        std::iota(label.begin(), label.end(), 1);
+        std::shuffle(label.begin(), label.end(), rng);
+        std::vector<size_t> order(nt);
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), rng);
+        MeshArrays m;
+        m.crd.resize(3 * nv);
+        m.verRef.assign(nv, 1);
+        for (size_t i = 0; i < nv; i++) {
+            double* p = &m.crd[3 * (size_t)(label[i] - 1)];
+            p[0] = (double)(i % side) / (side - 1);
+            p[1] = (double)(i / side) / (side - 1);
+            p[2] = 0.05 * (double)((i * 7) % 11);
+        }
+        ElementBlock tri;
+        tri.code = d == 1 ? 6 : 24;
+        tri.nodes = d == 1 ? 3 : 6;
+        auto node = [&](int x, int y) { return label[(size_t)y * side + x]; };
+        for (size_t k = 0; k < nt; k++) {
+            const size_t t = order[k], cell = t / 2;
+            const int x = d * (int)(cell % cells), y = d * (int)(cell / cells);
+            // Corners, then (P2) the middles of the edges 01, 12, 20.
+            const int c[2][3][2] = {{{x, y}, {x + d, y}, {x + d, y + d}}, {{x, y}, {x + d, y + d}, {x, y + d}}};
+            const int(*v)[2] = c[t % 2];
+            for (int j = 0; j < 3; j++)
+                tri.nod.push_back(node(v[j][0], v[j][1]));
+            if (d == 2)
+                for (int j = 0; j < 3; j++)
+                    tri.nod.push_back(node((v[j][0] + v[(j + 1) % 3][0]) / 2, (v[j][1] + v[(j + 1) % 3][1]) / 2));
+            tri.ref.push_back(1 + (int)(cell % 4));
+        }
+        m.blocks.push_back(std::move(tri));
+        return writeMesh(path, m, 4);
     });
 }
 

@@ -19,6 +19,18 @@ constexpr int kTetGridVertices = 100;
 constexpr long kTetMeshVertices = 1000000L;
 constexpr long kTetMeshTetrahedra = 6L * 99 * 99 * 99;
 
+// Path of a benchmark triangle mesh in format version 4 (64-bit integers
+// and positions), binary ".meshb": a square grid split into triangles of
+// degree 1 (about 1,000,000 triangles on 500,000 vertices) or degree 2
+// (about 100,000 P2 triangles on 200,000 nodes), with vertices and
+// triangles in random order, as users' files come. Made once (cachedFile);
+// an empty string when it cannot be written.
+std::string triMeshFile(int degree);
+
+// Triangles of those meshes.
+constexpr long kTriMeshP1Triangles = 2L * 707 * 707;
+constexpr long kTriMeshP2Triangles = 2L * 224 * 224;
+
 // The 6 tetrahedra of a cube around its diagonal from corner 0 to corner 6,
 // the corners numbered as those of the reference hexahedron: (0,0,0),
 // (1,0,0), (1,1,0), (0,1,0), then the same at z = 1. Neighbouring cubes
@@ -27,7 +39,7 @@ extern const int kCubeTets[6][4];
 
 // One element keyword of a mesh to write.
 struct ElementBlock {
-    int code = 0;         // keyword code: 6 "Triangles", 8 "Tetrahedra", 30 "TetrahedraP2", ...
+    int code = 0;         // keyword code: 6 "Triangles", 8 "Tetrahedra", 24 "TrianglesP2", 30 "TetrahedraP2"
     int nodes = 0;        // nodes per element
     std::vector<int> nod; // nodes per element x elements, vertex numbers from 1
     std::vector<int> ref; // one reference per element
