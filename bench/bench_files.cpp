@@ -112,6 +112,19 @@ bool writeAscii(FILE* f, const MeshArrays& m, int version)
     return !ferror(f);
 }
 
+// Writes the file path through write(f), buffered; true when all went well.
+bool writeStream(const std::string& path, const std::function<bool(FILE*)>& write)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    static char buf[1 << 20];
+    setvbuf(f, buf, _IOFBF, sizeof buf);
+    bool ok = write(f);
+    ok = (fclose(f) == 0) && ok;
+    return ok;
+}
+
 } // namespace
 
 bool writeMesh(const std::string& path, const MeshArrays& m, int version)
@@ -121,15 +134,8 @@ bool writeMesh(const std::string& path, const MeshArrays& m, int version)
             return false;
     if (version < 2 || version > 4 || m.verRef.size() * 3 != m.crd.size())
         return false;
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    static char buf[1 << 20];
-    setvbuf(f, buf, _IOFBF, sizeof buf);
     const bool binary = path.size() > 6 && path.compare(path.size() - 6, 6, ".meshb") == 0;
-    bool ok = binary ? writeBinary(f, m, version) : writeAscii(f, m, version);
-    ok = (fclose(f) == 0) && ok;
-    return ok;
+    return writeStream(path, [&](FILE* f) { return binary ? writeBinary(f, m, version) : writeAscii(f, m, version); });
 }
 
 std::string cachedFile(const std::string& name, const std::function<bool(const std::string&)>& make)
@@ -148,6 +154,11 @@ std::string cachedFile(const std::string& name, const std::function<bool(const s
         return std::string();
     }
     return path;
+}
+
+std::string cachedFile(const std::string& name, const std::function<bool(FILE*)>& write)
+{
+    return cachedFile(name, [&](const std::string& path) { return writeStream(path, write); });
 }
 
 std::string tetMeshFile(bool ascii)

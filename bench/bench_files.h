@@ -1,6 +1,7 @@
 // Benchmark input files shared by the benchmarks of several layers.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@ namespace belune_bench {
 // (about 140 MB) or its ASCII ".mesh" twin. Made once (cachedFile).
 // Returns an empty string when it cannot be written.
 std::string tetMeshFile(bool ascii);
+
+// Path of the file name in $TMPDIR (else /tmp), written once by write and
+// reused while it exists. Returns an empty string when it cannot be written.
+std::string cachedFile(const std::string& name, const std::function<bool(FILE*)>& write);
 
 // Grid size and entity counts of that mesh.
 constexpr int kTetGridVertices = 100;
@@ -64,5 +69,8 @@ bool writeMesh(const std::string& path, const MeshArrays& m, int version);
 // and an interrupted run leaves no partial file; the name should tell its
 // content. Empty when it cannot be made.
 std::string cachedFile(const std::string& name, const std::function<bool(const std::string&)>& make);
+
+// The same, the file written by write into an open stream.
+std::string cachedFile(const std::string& name, const std::function<bool(FILE*)>& write);
 
 } // namespace belune_bench
