@@ -217,19 +217,6 @@ Builder unitTetrahedron()
     return b;
 }
 
-std::array<double, 3> areaVector(const double* p, int nv)
-{
-    std::array<double, 3> s = {0, 0, 0};
-    for (int k = 1; k + 1 < nv; k++) {
-        const double u[3] = {p[3 * k] - p[0], p[3 * k + 1] - p[1], p[3 * k + 2] - p[2]};
-        const double w[3] = {p[3 * k + 3] - p[0], p[3 * k + 4] - p[1], p[3 * k + 5] - p[2]};
-        s[0] += 0.5 * (u[1] * w[2] - u[2] * w[1]);
-        s[1] += 0.5 * (u[2] * w[0] - u[0] * w[2]);
-        s[2] += 0.5 * (u[0] * w[1] - u[1] * w[0]);
-    }
-    return s;
-}
-
 Builder toP2(const Builder& b, std::function<std::array<double, 3>(std::array<double, 3>)> bend)
 {
     static const int kEdges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "meshlib/meshlib.h"
+#include "tests/support/polygon_area.h"
 
 namespace testmesh {
 
@@ -54,9 +55,8 @@ Builder pyramidGrid(int n, double size = 1.0, RefFn refOf = nullptr);
 // The tetrahedron (0,0,0) (1,0,0) (0,1,0) (0,0,1) (code 7, reference 1).
 Builder unitTetrahedron();
 
-// Area vector (half the sum of the cross products from the first point) of
-// the polygon of nv points p (3 doubles each).
-std::array<double, 3> areaVector(const double* p, int nv);
+// Area vector of the polygon of nv points p (3 doubles each).
+using polygon::areaVector;
 
 // Raises every tetrahedron (code 7) of b to degree 2 (code 14): the middle
 // node of each edge is shared, placed at the edge middle moved by bend(p).

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "geometry/geometry.h"
+#include "tests/support/polygon_area.h"
 
 namespace {
 
@@ -98,14 +99,7 @@ int cut(OrvObject* obj, const double plane[4])
 
 double polygonArea(const double* p, int nv)
 {
-    double s[3] = {0, 0, 0};
-    for (int k = 1; k + 1 < nv; k++) {
-        const double u[3] = {p[3 * k] - p[0], p[3 * k + 1] - p[1], p[3 * k + 2] - p[2]};
-        const double w[3] = {p[3 * k + 3] - p[0], p[3 * k + 4] - p[1], p[3 * k + 5] - p[2]};
-        s[0] += 0.5 * (u[1] * w[2] - u[2] * w[1]);
-        s[1] += 0.5 * (u[2] * w[0] - u[0] * w[2]);
-        s[2] += 0.5 * (u[0] * w[1] - u[1] * w[0]);
-    }
+    const std::array<double, 3> s = polygon::areaVector(p, nv);
     return std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
 }
 
