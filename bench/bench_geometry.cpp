@@ -9,8 +9,9 @@
 //     (classification per reference and the skin of each cut layer);
 //   - the capping at the mid-plane and the curved section of about 100,000
 //     P2 tetrahedra;
-//   - the skin of hostile element sets: 50,000 copies of one tetrahedron and
-//     a fan of 300,000 tetrahedra around one edge.
+//   - the skin and one cut-plane update of hostile element sets: 50,000
+//     copies of one tetrahedron and a fan of 300,000 tetrahedra around one
+//     edge (so around its two vertices).
 // Each row gives its fastest call as a ratio to the fastest of three loads
 // of the same file, timed right after the row ("vs_load"), and per
 // tetrahedron ("ns_per_tet").
@@ -332,28 +333,33 @@ void BM_GeomCutClassification(benchmark::State& state)
 }
 
 // One cut-plane update of the viewer: the elements cut per reference and the
-// outer skin of each reference's cut layer. Args: references.
+// outer skin of each reference's cut layer. Returns the elements cut.
+int cutUpdate(OrvObject* obj, const double plane[4])
+{
+    OrvStatus st;
+    int nbrRef = 0, *refs = nullptr, *cnt = nullptr, **lst = nullptr;
+    orv_GetCutEntitiesByReference(obj, plane, ORV_TYP_TETRAHEDRON, &nbrRef, &refs, &cnt, &lst, st);
+    int cutCount = 0;
+    for (int r = 0; r < nbrRef; r++) {
+        int nt, nq, pt, pq, *tn, *qn;
+        FaceLink *tl, *ql;
+        orv_GetBoundaryFacesOfEntities(obj, ORV_TYP_TETRAHEDRON, cnt[r], lst[r], &nt, &tn, &tl, &pt, &nq, &qn, &ql,
+                                       &pq, st);
+        cutCount += cnt[r];
+        free(tn), free(qn), free(tl), free(ql), free(lst[r]);
+    }
+    free(refs), free(cnt), free(lst);
+    return cutCount;
+}
+
+// Args: references.
 void BM_GeomCutUpdate(benchmark::State& state)
 {
     Case& c = cubeCase(55, (int)state.range(0), false);
     if (!ready(state, c))
         return;
     int cutCount = 0;
-    report(state, c, timed(state, [&] {
-        OrvStatus st;
-        int nbrRef = 0, *refs, *cnt, **lst;
-        orv_GetCutEntitiesByReference(c.obj, kMidPlane, ORV_TYP_TETRAHEDRON, &nbrRef, &refs, &cnt, &lst, st);
-        cutCount = 0;
-        for (int r = 0; r < nbrRef; r++) {
-            int nt, nq, pt, pq, *tn, *qn;
-            FaceLink *tl, *ql;
-            orv_GetBoundaryFacesOfEntities(c.obj, ORV_TYP_TETRAHEDRON, cnt[r], lst[r], &nt, &tn, &tl, &pt, &nq, &qn,
-                                           &ql, &pq, st);
-            cutCount += cnt[r];
-            free(tn), free(qn), free(tl), free(ql), free(lst[r]);
-        }
-        free(refs), free(cnt), free(lst);
-    }));
+    report(state, c, timed(state, [&] { cutCount = cutUpdate(c.obj, kMidPlane); }));
     state.counters["cut_elements"] = cutCount;
 }
 
@@ -401,17 +407,21 @@ void BM_GeomCurvedSectionP2(benchmark::State& state)
     state.counters["caps"] = caps;
 }
 
-// The skin of hostile sets (target: well under a second each). Args: 0 the
-// copies of one tetrahedron, 1 the fan around one edge.
-void BM_GeomSkinHostile(benchmark::State& state)
+// The skin and one cut-plane update of hostile sets (target: well under a
+// second each). Args: 0 the copies of one tetrahedron, 1 the fan around one
+// edge; 0 the skin, 1 the cut update (a plane that cuts every element).
+void BM_GeomHostile(benchmark::State& state)
 {
     Case& c = state.range(0) ? getCase("belune-bench-geom-fan300k-v4.meshb", fanMesh)
                              : getCase("belune-bench-geom-copies50k-v4.meshb", copiesMesh);
     if (!ready(state, c))
         return;
-    int faces = 0;
-    report(state, c, timed(state, [&] { faces = surfaces(c.obj, ORV_TYP_TETRAHEDRON); }));
-    state.counters["new_faces"] = faces;
+    static const double kEveryElement[4] = {0, 0, 1, 0.25};
+    int count = 0;
+    report(state, c, timed(state, [&] {
+        count = state.range(1) ? cutUpdate(c.obj, kEveryElement) : surfaces(c.obj, ORV_TYP_TETRAHEDRON);
+    }));
+    state.counters[state.range(1) ? "cut_elements" : "new_faces"] = count;
 }
 
 } // namespace
@@ -434,4 +444,10 @@ BENCHMARK(BM_GeomCutClassification)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMi
 BENCHMARK(BM_GeomCutUpdate)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GeomCapping)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GeomCurvedSectionP2)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_GeomSkinHostile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GeomHostile)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

@@ -433,20 +433,30 @@ private:
         return k->nbrFac;
     }
 
+    /* Runs fn(idx, g) over the elements lo to hi - 1 of the set in set
+     * order, g the group of element idx. */
+    template <class Fn>
+    void forElements(size_t lo, size_t hi, Fn fn) const
+    {
+        int g = lo < hi ? groupOf(s_, (int)lo) : 0;
+        for (size_t idx = lo; idx < hi; idx++) {
+            while ((int)idx >= s_->grpStart[g + 1])
+                g++;
+            fn((int)idx, g);
+        }
+    }
+
     /* Runs fn(i, g) over the items of share t, g the group of element i in
-     * set order. */
+     * set order (0 for the other items). */
     template <class Fn>
     void forShare(int t, Fn fn) const
     {
         const size_t lo = geo_ShareStart(nbrItems_, nbrThr_, t);
         const size_t hi = geo_ShareStart(nbrItems_, nbrThr_, t + 1);
-        const size_t n = elementOrder_ ? 0 : (size_t)s_->nbrEnt;
-        int g = lo < n ? groupOf(s_, (int)lo) : 0;
-        for (size_t i = lo; i < hi; i++) {
-            while (i < n && (int)i >= s_->grpStart[g + 1])
-                g++;
-            fn(i, g);
-        }
+        const size_t n = std::min(hi, elementOrder_ ? 0 : (size_t)s_->nbrEnt);
+        forElements(lo, n, [&](int idx, int g) { fn((size_t)idx, g); });
+        for (size_t i = std::max(lo, n); i < hi; i++)
+            fn(i, 0);
     }
 
     /* The group of element idx. */
@@ -459,13 +469,8 @@ private:
     {
         const size_t n = (size_t)s_->nbrEnt;
         geo_Parallel(nthr, [&](int t) {
-            const size_t lo = geo_ShareStart(n, nthr, t), hi = geo_ShareStart(n, nthr, t + 1);
-            int g = lo < n ? groupOf(s_, (int)lo) : 0;
-            for (size_t idx = lo; idx < hi; idx++) {
-                while ((int)idx >= s_->grpStart[g + 1])
-                    g++;
-                fn(t, (int)idx, g);
-            }
+            forElements(geo_ShareStart(n, nthr, t), geo_ShareStart(n, nthr, t + 1),
+                        [&](int idx, int g) { fn(t, idx, g); });
         });
     }
 
@@ -553,11 +558,9 @@ private:
                     mine[bucketOf(recHash(f[j]))]++;
             });
         });
-        for (int idx = 0, g = 0; idx < s_->nbrEnt; idx++) {
-            while (idx >= s_->grpStart[g + 1])
-                g++;
+        forElements(0, (size_t)s_->nbrEnt, [&](int idx, int g) {
             if (flag_[idx])
-                continue;
+                return;
             const int i = idx - s_->grpStart[g], last = s_->grpStart[g + 1] - s_->grpStart[g] - 1;
             if (s_->problemWithIndex)
                 printf("  .... problem id entity %d iEnt %d [0-%d] nbrFac %d \n", setEnt(s_, g, idx), i,
@@ -565,7 +568,7 @@ private:
             else
                 printf("  .... problem id entity with iEnt %d [0-%d] nbrFac %d \n", setEnt(s_, g, idx),
                        last, 0);
-        }
+        });
         /* Bucket b holds the records of thread 0, then thread 1, ...: in
          * item order whatever the number of threads. */
         bktStart_.assign(nb + 1, 0);
@@ -820,18 +823,16 @@ private:
     template <class Share, class Fn>
     void forListed(Share& sh, Fn fn) const
     {
-        for (int idx = sh.lo, g = sh.g0; idx < sh.hi; idx++) {
-            while (idx >= s_->grpStart[g + 1])
-                g++;
+        forElements((size_t)sh.lo, (size_t)sh.hi, [&](int idx, int g) {
             const unsigned mask = flag_[idx] & 0x3fu;
             if (!mask)
-                continue;
+                return;
             const KindConn* k = setKind(s_, (size_t)idx);
             size_t* c = sh.cnt.data() + 4 * (size_t)(g - sh.g0);
             for (int f = 0; f < k->nbrFac; f++)
                 if (mask & (1u << f))
                     fn(idx, g, k, f, k->facNbrVer[f] == 4, c);
-        }
+        });
     }
 
     /* The arrays of every group from the shares' counts, which become the
