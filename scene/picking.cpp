@@ -6,6 +6,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_4_0_Core>
 #include <QRect>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -161,8 +162,13 @@ QVector3D OrvSceneWindow::pickTriangleCoordinates(int x, int y, const float A[3]
   const QVector3D q(static_cast<float>(x), static_cast<float>(height() - y), 0.0f);
   const double whole = area2(a, b, c);
   const QVector3D centroid = (toVector(A) + toVector(B) + toVector(C)) / 3.0f;
-  // A triangle seen edge-on has no weights: its centroid stands for it.
-  if (!(std::fabs(whole) > 0)) return centroid;
+  // A triangle seen edge-on has no weights: its centroid stands for it. In
+  // single precision the projection of three points of one line keeps an
+  // area of the order of the rounding: below a millionth of the square of
+  // its longest side, a window triangle counts as flat.
+  const double side = std::max({(b - a).toVector2D().length(), (c - b).toVector2D().length(),
+                                (a - c).toVector2D().length()});
+  if (!(std::fabs(whole) > 1e-6 * side * side)) return centroid;
   const float la = static_cast<float>(area2(q, b, c) / whole);
   const float lb = static_cast<float>(area2(a, q, c) / whole);
   const float lc = static_cast<float>(area2(a, b, q) / whole);
