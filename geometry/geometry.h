@@ -326,6 +326,87 @@ int orv_EvaluateCappingSolution(OrvObject* obj, int atVertices, int nbrVal, cons
                                 const double* quaParent, const CapLink* quaLink,
                                 double** quaValues, char* status);
 
+/* ------------------------------------------------------------------------ */
+/* Reference statistics and sub-meshes                                      */
+/* ------------------------------------------------------------------------ */
+
+/* Prints, for each reference of the tetrahedra (ascending), its
+ * tetrahedron count ("  reference %10d %10d tets. \n"), the statistics of
+ * the face table shared by all references, its vertex count
+ * ("  Number of Vertex         %d \n") and its boundary faces, the faces of
+ * its tetrahedra met once among them ("  Number of boundary faces %d \n").
+ * Builds the reference hash of the tetrahedra. Returns 0, or 2 (null record
+ * or status, the hash or the table cannot be made). */
+int orv_PrintReferenceStatistics(OrvObject* obj, char* status);
+
+/* Compact sub-mesh of the triangles of reference ref, as the reference hash
+ * lists them (build it first for triangles, e.g. orv_BuildReferenceHash):
+ * *nbrVer local vertices numbered from 0 in order of first use, their
+ * coordinates *crd as 3 floats ((x - cx) s, (y - cy) s, (z - cz) s) with
+ * scaling = (cx, cy, cz, s); *nbrTri triangles *tri of 3 local numbers; *lst
+ * the triangle numbers kept, in the same order. Triangles whose number,
+ * reference or vertices are out of range are left out. Every output is
+ * cleared first; the caller frees the three arrays.
+ * Returns 0 (also when the mesh has no triangle), or 2 (null argument, no
+ * list of the reference in the hash, allocation failure; text in status). */
+int orv_ExtractTrianglesOfReference(OrvObject* obj, int ref, const double* scaling, int* nbrVer,
+                                    int* nbrTri, float** crd, int** tri, int** lst, char* status);
+
+/* The same for the edges (2 local numbers each). */
+int orv_ExtractEdgesOfReference(OrvObject* obj, int ref, const double* scaling, int* nbrVer,
+                                int* nbrEdg, float** crd, int** edg, int** lst, char* status);
+
+/* The same for the quadrilaterals (4 local numbers each), found by scanning
+ * every quadrilateral: no reference hash is needed. */
+int orv_ExtractQuadrilateralsOfReference(OrvObject* obj, int ref, const double* scaling,
+                                         int* nbrVer, int* nbrQua, float** crd, int** qua,
+                                         int** lst, char* status);
+
+/* Installs caller arrays, in the record's layout (records numbered from 1),
+ * as the vertices (crd, 3 doubles each; references zeroed, vertex fields
+ * dropped), the triangles (triNod, triRef; fields dropped) and the
+ * quadrilaterals (quaNod, quaRef; fields dropped) of obj; a group whose
+ * count is not positive or whose arrays are null is skipped. The record
+ * takes the arrays (allocated with malloc) and releases what they replace,
+ * and drops its reference hash. Returns 0, or 2 (null record or status,
+ * allocation failure). */
+int orv_SetSurfaceMesh(OrvObject* obj, int nbrVer, int nbrTri, int nbrQua, double* crd,
+                       int* triNod, int* triRef, int* quaNod, int* quaRef, char* status);
+
+/* ------------------------------------------------------------------------ */
+/* Capping debug writers                                                    */
+/* ------------------------------------------------------------------------ */
+
+/* Each writes an ASCII mesh file of version 3 and dimension 3 with one
+ * vertex per element corner (points: 3 doubles per corner, element after
+ * element, from position 0), prints its console line first and returns 0;
+ * it returns 2 after printing "Error opening file!" or "Error writing file!"
+ * (or a line on missing points). The first argument of the first three is
+ * not used. */
+
+/* *n segments (2 corners each) to "test_edges_capping.mesh". */
+int orv_WriteCappingEdges(OrvObject* obj, int* n, double** pts);
+
+/* *n triangles (3 corners each) to "test_triangle_capping.mesh"; the file
+ * holds the 3 *n corners the triangles use, whatever *nbrVer says. */
+int orv_WriteCappingTriangles(OrvObject* obj, int* nbrVer, int* n, double** pts);
+
+/* *n quadrilaterals (4 corners each) to "test_quad_capping.mesh". */
+int orv_WriteCappingQuads(OrvObject* obj, int* n, double** pts);
+
+/* *nbrTri triangles then *nbrQua quadrilaterals to path. */
+int orv_WriteCappingMesh(const char* path, int* nbrTri, double** triPts, int* nbrQua,
+                         double** quaPts);
+
+/* The four groups of cap triangles and of cap quadrilaterals, entries 4 to 7
+ * of the count and point arrays (reference 1 for triangles, 2 for
+ * quadrilaterals), to path, after printing the totals. */
+int orv_WriteCappingMeshSets(const char* path, const int* nbrTri, double* const* triPts,
+                             const int* nbrQua, double* const* quaPts);
+
+/* *n tetrahedra (4 corners each) to path. */
+int orv_WriteTetrahedraMesh(const char* path, int* n, double** pts);
+
 #ifdef __cplusplus
 }
 #endif

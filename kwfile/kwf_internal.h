@@ -23,17 +23,25 @@ enum {
     KWF_ERR_ASCII_VERSION = -15,
     KWF_ERR_ASCII_NO_DIMENSION = -16,
     KWF_ERR_DIMENSION = -17,
+    KWF_ERR_WRITE_VERSION = -18,
+    KWF_ERR_WRITE_DIMENSION = -20,
+    KWF_ERR_BIN_CREATE = -22,
+    KWF_ERR_ASCII_CREATE = -23,
     KWF_ERR_CHAIN_BEYOND_END = -24,
     KWF_ERR_CHAIN_SEEK = -25,
     KWF_ERR_READ_WORD = -26,
     KWF_ERR_READ_DOUBLE_WORD = -27,
+    KWF_ERR_WRITE_WORD = -28,
+    KWF_ERR_WRITE_DOUBLE_WORD = -29,
+    KWF_ERR_WRITE_BUFFER = -30,
     KWF_ERR_SEEK_END = -32,
     KWF_ERR_SEEK_BACK = -33,
     KWF_ERR_HEADER_VALUE = -34,   /* negative count, too many fields, negative degree/nodes */
     KWF_ERR_LINE_TOO_LONG = -35,  /* more than 9000 values per line */
     KWF_ERR_WORD_TOO_LONG = -36,  /* ASCII word over 1023 characters */
     KWF_ERR_CHAIN_BACKWARD = -37, /* next-record position not after the record */
-    KWF_ERR_COUNT_BEYOND_END = -38 /* the lines cannot fit in the rest of the file */
+    KWF_ERR_COUNT_BEYOND_END = -38, /* the lines cannot fit in the rest of the file */
+    KWF_ERR_POSITION_RANGE = -39    /* a record position beyond 2 GiB in a version 1 or 2 file */
 };
 
 #ifdef __cplusplus
@@ -43,6 +51,23 @@ extern "C" {
 /* Code of the last failure of kwf_OpenMesh on this thread (0 after a
  * successful open). For diagnostics and tests. */
 int kwf_LastOpenError(void);
+
+/* Applies the expansion rule of the keyword formats to section code of msh
+ * (kind, values and words per line, expanded format) from the handle's
+ * dimension, version, real width and the section's solution header.
+ * Returns 1, or 0 when a line would hold more than 9000 values. */
+int kwf_ExpandFormat(KwfMesh* msh, int code);
+
+/* Write side of kwf_OpenMesh: stores version and dimension, creates the
+ * file msh->FilNam and writes its header. Returns 0, or the negative code
+ * of the failure (the file, when created, is left open for the caller to
+ * close). */
+int kwf_OpenForWriting(KwfMesh* msh, int ver, int dim);
+
+/* Write side of kwf_CloseMesh: writes out what is pending and the "End"
+ * keyword. Returns 1 when everything written through the handle reached the
+ * file, 0 when a write failed now or before. The file stays open. */
+int kwf_FinishWriting(KwfMesh* msh);
 
 #ifdef __cplusplus
 }

@@ -1,10 +1,11 @@
 // Keyword-file reading: opening and indexing, keyword statistics and
 // positioning, line reads and double-buffered block reads.
 //
-// Failures deep inside the readers throw KwfFailure with a negative code;
+// Failures deep inside the readers throw Failure with a negative code;
 // every public operation catches it and returns null or 0, so the error exit
 // stays valid however public operations are nested.
 #include "kwfile/kwf_internal.h"
+#include "kwfile/kwf_fields.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -34,20 +35,13 @@ struct KwfTextReader {
 
 namespace {
 
-struct KwfFailure {
-    int code;
-};
-
-[[noreturn]] void raise(int code) { throw KwfFailure{code}; }
+using namespace kwfio;
 
 thread_local int gLastOpenError = 0;
 
 constexpr size_t kTxtBufSiz = size_t(1) << 20;
 // More than the longest word accepted, so a whole token is in the buffer.
 constexpr size_t kLookAhead = 1100;
-constexpr int64_t kBlockLines = 10000;
-// Block buffers above this size hold fewer lines (lines of thousands of values).
-constexpr int64_t kMaxBlockBytes = int64_t(64) << 20;
 
 inline bool isSpace(unsigned char c)
 {
@@ -243,16 +237,6 @@ inline bool txtInt32(KwfTextReader* r, int32_t* v)
     return true;
 }
 
-// A double narrowed to float; out-of-range values become infinities.
-inline float toFloat(double d)
-{
-    if (d > FLT_MAX)
-        return HUGE_VALF;
-    if (d < -FLT_MAX)
-        return -HUGE_VALF;
-    return (float)d;
-}
-
 template <class T>
 bool txtReal(KwfTextReader* r, T* v)
 {
@@ -430,6 +414,11 @@ void checkCount(const KwfMesh* m, const KwfKeyword* k)
     int64_t lines = k->NmbLin;
     if (m->Typ & KWF_BINARY) {
         int64_t lineBytes = (int64_t)k->NmbWrd * 4;
+        // A "FloatingPointPrecision" keyword may make the reals 4 bytes wide
+        // in any version: count them at their narrowest.
+        if (m->FltSiz == 64)
+            for (int j = 0; j < k->NmbVal; j++)
+                lineBytes -= k->Fmt[j] == 'r' ? 4 : 0;
         if (lineBytes > 0 ? lines > rest / lineBytes : lines > rest + 1)
             raise(KWF_ERR_COUNT_BEYOND_END);
     } else {
@@ -739,75 +728,6 @@ void getLine(KwfMesh* m, int code, va_list ap)
 
 /* ---------------- block reads ---------------- */
 
-// One value of a line as the caller wants it: destination type (1 float,
-// 2 double, 3 int32, 4 int64), slot of line BegLin, stride between lines.
-struct Target {
-    int typ;
-    char* base;
-    int64_t stride;
-};
-
-// Expands the field descriptors into one target per value of a line.
-bool addField(std::vector<Target>& tgt, int32_t nmbVal, int typ, int cnt, void* beg, void* end,
-              int64_t lines)
-{
-    int elems = 1;
-    if (typ >= KWF_FLOAT_VEC && typ <= KWF_INT64_VEC) {
-        elems = cnt;
-        typ -= 4;
-    } else if (typ < KWF_FLOAT || typ > KWF_INT64) {
-        return false;
-    }
-    if (elems < 1 || elems > nmbVal - (int32_t)tgt.size())
-        return false;
-    int64_t stride = lines > 1 ? ((int64_t)(intptr_t)end - (int64_t)(intptr_t)beg) / (lines - 1) : 0;
-    int width = (typ == KWF_FLOAT || typ == KWF_INT32) ? 4 : 8;
-    for (int e = 0; e < elems; e++)
-        tgt.push_back(Target{typ, (char*)beg + (ptrdiff_t)e * width, stride});
-    return true;
-}
-
-bool readDescriptors(va_list ap, int32_t nmbVal, int64_t lines, std::vector<Target>& tgt)
-{
-    if (nmbVal == 0)
-        return true;
-    int typ = va_arg(ap, int);
-    if (typ == KWF_ARRAY_FORM) {
-        const int* types = va_arg(ap, const int*);
-        const int* cnts = va_arg(ap, const int*);
-        void* const* begs = va_arg(ap, void* const*);
-        void* const* ends = va_arg(ap, void* const*);
-        if (!types || !begs || !ends)
-            return false;
-        for (int f = 0; (int32_t)tgt.size() < nmbVal; f++) {
-            int t = types[f];
-            int c = (t >= KWF_FLOAT_VEC && t <= KWF_INT64_VEC) ? (cnts ? cnts[f] : 0) : 1;
-            if (!addField(tgt, nmbVal, t, c, begs[f], ends[f], lines))
-                return false;
-        }
-        return true;
-    }
-    for (;;) {
-        int cnt = (typ >= KWF_FLOAT_VEC && typ <= KWF_INT64_VEC) ? va_arg(ap, int) : 1;
-        void* beg = va_arg(ap, void*);
-        void* end = va_arg(ap, void*);
-        if (!addField(tgt, nmbVal, typ, cnt, beg, end, lines))
-            return false;
-        if ((int32_t)tgt.size() >= nmbVal)
-            return true;
-        typ = va_arg(ap, int);
-    }
-}
-
-inline int64_t mapSlot(int mapTyp, const void* mapTab, int64_t t)
-{
-    if (mapTyp == 3)
-        return (int64_t)((const int32_t*)mapTab)[t] - 1;
-    if (mapTyp == 4)
-        return ((const int64_t*)mapTab)[t] - 1;
-    return t - 1;
-}
-
 // Target index of value j: high-order element nodes go through the node
 // renumbering; the last value (the reference) never moves.
 inline int targetOf(const KwfKeyword* k, int j)
@@ -818,18 +738,6 @@ inline int targetOf(const KwfKeyword* k, int j)
             return to;
     }
     return j;
-}
-
-template <class I>
-inline I toInt(double d)
-{
-    if (!(d == d))
-        return 0;
-    if (d >= (double)std::numeric_limits<I>::max())
-        return std::numeric_limits<I>::max();
-    if (d <= (double)std::numeric_limits<I>::min())
-        return std::numeric_limits<I>::min();
-    return (I)d;
 }
 
 bool blockAscii(KwfMesh* m, const KwfKeyword* k, int64_t begLin, int64_t endLin, int mapTyp,
@@ -1113,11 +1021,17 @@ KwfMesh* kwf_OpenMesh(const char* name, int mode, ...)
 {
     int* verOut = nullptr;
     int* dimOut = nullptr;
-    if (mode == 1) {
+    int verIn = 0, dimIn = 0;
+    if (mode == 1 || mode == 2) {
         va_list ap;
         va_start(ap, mode);
-        verOut = va_arg(ap, int*);
-        dimOut = va_arg(ap, int*);
+        if (mode == 1) {
+            verOut = va_arg(ap, int*);
+            dimOut = va_arg(ap, int*);
+        } else {
+            verIn = va_arg(ap, int);
+            dimIn = va_arg(ap, int);
+        }
         va_end(ap);
     }
     gLastOpenError = 0;
@@ -1132,7 +1046,12 @@ KwfMesh* kwf_OpenMesh(const char* name, int mode, ...)
         m->Typ = fileKind(name);
         if (!m->Typ)
             raise(KWF_ERR_NAME_KIND);
-        if (mode != 1) { // writing is not available in this build
+        if (mode == 2) {
+            if (int err = kwf_OpenForWriting(m, verIn, dimIn))
+                raise(err);
+            return m;
+        }
+        if (mode != 1) {
             free(m);
             return nullptr;
         }
@@ -1152,7 +1071,7 @@ KwfMesh* kwf_OpenMesh(const char* name, int mode, ...)
         else
             indexAscii(m);
         return m;
-    } catch (const KwfFailure& f) {
+    } catch (const Failure& f) {
         gLastOpenError = f.code;
     } catch (const std::bad_alloc&) {
         gLastOpenError = INT_MIN;
@@ -1165,7 +1084,8 @@ int kwf_CloseMesh(KwfMesh* msh)
 {
     if (!msh)
         return 0;
-    int res = msh->Hdl && fclose(msh->Hdl) == 0;
+    const int written = msh->Mod == 2 && msh->Hdl ? kwf_FinishWriting(msh) : 1;
+    int res = msh->Hdl && fclose(msh->Hdl) == 0 && written;
     msh->Hdl = nullptr;
     closeQuietly(msh);
     return res;
@@ -1223,7 +1143,7 @@ int kwf_GetLine(KwfMesh* msh, int code, ...)
     int res = 1;
     try {
         getLine(msh, code, ap);
-    } catch (const KwfFailure& f) {
+    } catch (const Failure& f) {
         msh->ErrCod = f.code;
         res = 0;
     }
@@ -1241,13 +1161,8 @@ int kwf_GetBlock(KwfMesh* msh, int code, int64_t BegLin, int64_t EndLin, int Map
         return 0;
     if (BegLin < 1 || BegLin > EndLin || EndLin > k->NmbLin)
         return 0;
-    // Strings cannot be block-read; they are read line by line.
-    if (memchr(k->Fmt, 'c', (size_t)k->NmbVal))
+    if (!blockArguments(k, &MapTyp, MapTab))
         return 0;
-    if ((MapTyp == 3 || MapTyp == 4) && !MapTab)
-        return 0;
-    if (MapTyp != 3 && MapTyp != 4)
-        MapTyp = 0;
     int res = 0;
     try {
         std::vector<Target> tgt;
@@ -1264,7 +1179,7 @@ int kwf_GetBlock(KwfMesh* msh, int code, int64_t BegLin, int64_t EndLin, int Map
                 ok = blockBinary(msh, k, BegLin, EndLin, MapTyp, MapTab, prc, prcArg, tgt);
         }
         res = ok ? 1 : 0;
-    } catch (const KwfFailure& f) {
+    } catch (const Failure& f) {
         msh->ErrCod = f.code;
         res = 0;
     } catch (const std::bad_alloc&) {
@@ -1315,4 +1230,14 @@ int kwf_SetHONodesOrdering(KwfMesh* msh, int code, const int* BasTab, const int*
     }
     k->NodOrd = ord;
     return 1;
+}
+
+int kwf_ExpandFormat(KwfMesh* msh, int code)
+{
+    try {
+        expandFormat(msh, code);
+        return 1;
+    } catch (const Failure&) {
+        return 0;
+    }
 }

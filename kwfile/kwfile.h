@@ -1,4 +1,4 @@
-/* kwfile: the keyword mesh-file reader and the integer containers.
+/* kwfile: the keyword mesh-file reader and writer, and the integer containers.
  *
  * Keyword files hold meshes (".mesh" ASCII, ".meshb" binary) and solutions
  * (".sol" ASCII, ".solb" binary) in format versions 1 to 4. A file is opened
@@ -6,6 +6,11 @@
  * keyword present; keywords are then tested with kwf_StatKeyword and read
  * line by line (kwf_GotoKeyword + kwf_GetLine) or in blocks (kwf_GetBlock),
  * and the handle is released with kwf_CloseMesh.
+ *
+ * Writing: kwf_OpenMesh in mode 2 creates a file and writes its header; each
+ * keyword is then a kwf_SetKeyword followed by its lines (one kwf_SetLine
+ * per line, or one kwf_SetBlock for all of them); kwf_CloseMesh writes the
+ * "End" keyword. Binary files are written in the byte order of the machine.
  *
  * Errors: public operations never end the process. Bad input makes them
  * return null or 0; nothing is printed except the diagnostic lines of a
@@ -59,10 +64,12 @@ enum {
     KWF_HexahedraQ2 = 33,
     KWF_Pyramids = 49,
     KWF_End = 54,
+    KWF_Normals = 60,
     KWF_SolAtVertices = 62,
     KWF_Iterations = 77,
     KWF_Time = 78,
     KWF_Comments = 81,
+    KWF_ByteFlow = 126,
     KWF_FloatingPointPrecision = 155
 };
 
@@ -126,21 +133,26 @@ typedef struct KwfMesh {
     unsigned char WrtBuf[11008]; /* write side: output buffer */
 } KwfMesh;
 
-/* Opens a keyword file and, for reading, checks its header and indexes every
- * keyword. The kind is told from the file's own name (not its folders):
- * ".meshb" binary mesh, ".mesh" ASCII mesh, ".solb" binary solution, ".sol"
- * ASCII solution, tested in that order.
- * Returns the new handle, or null on any failure (missing or unreadable
- * file, bad header, out-of-bound header value, broken record chain).
+/* Opens a keyword file. For reading it checks the header and indexes every
+ * keyword; for writing it creates the file (replacing one of that name) and
+ * writes the header. The kind is told from the file's own name (not its
+ * folders): ".meshb" binary mesh, ".mesh" ASCII mesh, ".solb" binary
+ * solution, ".sol" ASCII solution, tested in that order.
+ * Returns the new handle, or null on any failure (missing, unreadable or
+ * uncreatable file, bad header, out-of-bound header value, broken record
+ * chain, version or dimension out of range for writing).
  *
  * name: a terminated file name of at most 1016 characters.
  * mode: 1 to read, followed by two int* receiving the version and the
- *       dimension (both may not be null). Writing (mode 2) is not available
- *       yet and returns null. */
+ *       dimension (either may be null); 2 to write, followed by two int: the
+ *       version (1 to 4) and the dimension (2 or 3). */
 KwfMesh* kwf_OpenMesh(const char* name, int mode, ...);
 
-/* Closes the file and frees the handle and its node renumbering tables.
- * Returns 1 when the file closed properly, else 0 (also for a null handle).
+/* Closes the file and frees the handle and its node renumbering tables; a
+ * writing handle first writes out what is pending and the "End" keyword.
+ * Returns 1 when the file was (written out and) closed properly, else 0:
+ * also when any write through the handle failed before, and for a null
+ * handle.
  *
  * msh: a handle from kwf_OpenMesh, or null; invalid after the call. */
 int kwf_CloseMesh(KwfMesh* msh);
@@ -215,6 +227,80 @@ int kwf_GetBlock(KwfMesh* msh, int code, int64_t BegLin, int64_t EndLin,
  * code: element keyword code (5-10, 24, 25, 27, 30, 33, 49, 86-93, 96-103).
  * BasTab, OrdTab: nodes x coordinates int32 values each, node after node. */
 int kwf_SetHONodesOrdering(KwfMesh* msh, int code, const int* BasTab, const int* OrdTab);
+
+/* ------------------------------------------------------------------------
+ * Writing
+ *
+ * Every write operation returns 1 on success and 0 on failure. A failed
+ * write (a full disk, a position a version 1 or 2 file cannot hold) leaves
+ * the file incomplete: the handle refuses every later write, and
+ * kwf_CloseMesh returns 0. Arguments outside the rules below give 0 and
+ * write nothing.
+ * ---------------------------------------------------------------------- */
+
+/* Writes the header of keyword code (1..198) after writing out the lines of
+ * the previous keyword. The lines of the keyword must follow: NmbLin of
+ * them (one for a keyword without count, whose NmbLin is ignored).
+ *
+ * msh: a writing handle (null returns 0).
+ * NmbLin: 0 or more; at most 2^31 - 1 in versions 1 to 3.
+ * ...: solution keywords ("sr", "hr" formats): int32 NmbTyp (0..1000) and
+ *      const int32_t* TypTab (field types), then for "hr" int32 Deg and int32
+ *      NmbNod (both 0 or more). Other keywords take nothing. */
+int kwf_SetKeyword(KwfMesh* msh, int code, int64_t NmbLin, ...);
+
+/* Writes one line of the keyword whose header was written last.
+ *
+ * ...: counted keywords and keywords without count: one argument per letter
+ *      of the expanded format: "i" int32_t (versions 1-3) or int64_t
+ *      (version 4), "r" double (also for 32-bit reals), "c" a terminated
+ *      string (its first 256 bytes are kept); "n" takes none. In ASCII a
+ *      string is followed by a line end when values follow it, so that it
+ *      reads back as the rest of its line. Solution keywords: one pointer to
+ *      the line's NmbVal reals, floats when the real width is 32 bits, else
+ *      doubles. */
+int kwf_SetLine(KwfMesh* msh, int code, ...);
+
+/* Writes all NmbLin lines of the keyword whose header was written last
+ * (counted and solution keywords, no string letter) from the caller's
+ * strided arrays, converting each value to the file's width.
+ *
+ * BegLin, EndLin: not used (their place mirrors kwf_GetBlock).
+ * MapTyp: 3 (MapTab int32_t*) or 4 (int64_t*) takes line k from slot
+ *         MapTab[k] - 1 (k from 1); any other value from slot k - 1.
+ * prc: called with the first and last line of each block (binary files,
+ *      blocks of 10000 lines, the last one possibly empty) or once with 1
+ *      and NmbLin (ASCII files), then prcArg; or null (no argument follows).
+ * ...: field descriptors as for kwf_GetBlock, the addresses being those of
+ *      line 1 and line NmbLin. Integers go to "i" values, reals to "r"
+ *      values (mixed kinds are converted, saturating). A failed block
+ *      transfer prints the request (aio_fildes, aio_buf, aio_offset,
+ *      aio_nbytes, errno) on standard output and returns 0. */
+int kwf_SetBlock(KwfMesh* msh, int code, int64_t BegLin, int64_t EndLin, int MapTyp, void* MapTab,
+                 KwfProgress prc, ...);
+
+/* Writes NmbByt opaque bytes as the keyword "ByteFlow": a line with NmbByt,
+ * then NmbByt / 4 + 1 lines of one word each.
+ *
+ * BytTab: at least NmbByt / 4 + 1 words, only read. NmbByt >= 0. */
+int kwf_WriteByteFlow(KwfMesh* msh, const int32_t* BytTab, int32_t NmbByt);
+
+/* Reads the keyword "ByteFlow" of a reading handle: *NmbByt receives the
+ * byte count and the result holds the words, their bytes in the order the
+ * writer held them (caller frees). Null when the keyword is absent, cannot
+ * be read, its count does not fit its lines, or memory runs out (*NmbByt is
+ * then untouched). */
+int32_t* kwf_ReadByteFlow(KwfMesh* msh, int32_t* NmbByt);
+
+/* Writes "FloatingPointPrecision" with FltSiz (32 or 64) and makes every
+ * real written afterwards that wide; call it before the first keyword
+ * holding reals. Returns 1; 0 (nothing written) for another width. */
+int kwf_SetFloatPrecision(KwfMesh* msh, int32_t FltSiz);
+
+/* Real width of the handle in bits. A reading handle first takes the value
+ * of its "FloatingPointPrecision" keyword (32 or 64) when present, so that
+ * later reads use it. 0 for a null handle. */
+int kwf_GetFloatPrecision(KwfMesh* msh);
 
 /* ------------------------------------------------------------------------
  * IntBlockList: append-only list of ints in blocks of 1024, newest first

@@ -648,6 +648,151 @@ ReferenceGroup* orv_SortEntitiesByReference(int typ, int nbrVer, int n, const in
 /* Frees an array of n groups and both lists of each group; null is accepted. */
 void orv_FreeReferenceGroups(ReferenceGroup* groups, int n);
 
+/* ------------------------------------------------------------------------ */
+/* Reference hash                                                           */
+/* ------------------------------------------------------------------------ */
+
+/* Creates the record's reference hash when it has none, then fills it for
+ * entity code typ (orv_HashReferencesOfType), or for code 0 for every code
+ * 0..39 with at least one entity.
+ * Returns 0, or 2 (null record, null status, the hash cannot be made or
+ * filled: text in status). */
+int orv_BuildReferenceHash(OrvObject* obj, int typ, char* status);
+
+/* Fills the reference hash afresh for entity code typ: one entry of type
+ * 39 keyed by typ listing the distinct references in order of first
+ * appearance, and per reference one entry of type typ listing its entities
+ * in ascending order. Does nothing (returns 0) before the hash exists or
+ * for a code without a reference array. Returns 2 with a text when an entry
+ * cannot be added. */
+int orv_HashReferencesOfType(OrvObject* obj, int typ, char* status);
+
+/* *nbrRef and *refs (a new ascending array, caller frees) receive the
+ * distinct references of entity code typ, building the hash for it first;
+ * both are cleared first. Code 0 fills the hash for every code and gives no
+ * reference. Returns 0, or 2 (null record, output or status; the hash
+ * cannot be built). */
+int orv_GetReferenceList(OrvObject* obj, int typ, int* nbrRef, int** refs, char* status);
+
+/* *nbrEnt and *entities (a new ascending array, caller frees) receive the
+ * entities of code typ that carry reference ref, as the reference hash
+ * holds them (fill it first with orv_GetReferenceList or
+ * orv_BuildReferenceHash); both stay cleared without hash or without such
+ * an entity. Returns 0, or 2 for a null output. */
+int orv_GetEntitiesOfReference(OrvObject* obj, int ref, int typ, int* nbrEnt, int** entities,
+                               char* status);
+
+/* *maxRef (set to 0 first) receives the largest reference of the entities
+ * of code typ, or for code 0 of every code 0..39 with entities, never below
+ * 0. Returns 0, or 2 (null record, maxRef or status). */
+int orv_GetMaxReference(OrvObject* obj, int typ, int* maxRef, char* status);
+
+/* Tetrahedra of one reference: clears its outputs (0 and null) and returns
+ * 0 when the record holds tetrahedra, 2 when it holds none; no extraction
+ * is made. Returns 2 with "NULL (scaling)   parameter on input\n" for a null
+ * scaling, 2 for a null record or status. */
+int orv_ExtractTetrahedraOfReference(OrvObject* obj, int ref, const double* scaling, int* nbrVer,
+                                     int* nbrTet, float** crd, int** tet, int** lst, char* status);
+
+/* Frees *a and *b when they are not null and sets them to null; either
+ * address may be null. Returns 0. */
+int orv_FreeTwoArrays(void** a, void** b);
+
+/* ------------------------------------------------------------------------ */
+/* Single-precision and surface loaders                                     */
+/* ------------------------------------------------------------------------ */
+
+/* Loads the mesh file name like orv_OpenMesh (same name completion, texts
+ * and node renumbering) with single-precision coordinates in verCrdFlt
+ * (verCrd stays null) and, for a three-dimensional version 1 file, its
+ * "Normals" in nor / nbrNor. Corners are not read.
+ * Returns 0, or 2 with the text in status.
+ *
+ * obj, name and status must not be null (2 is returned) */
+int orv_OpenMeshFloat(OrvObject* obj, const char* name, char* status);
+
+/* Empties obj and reads lines verRange[0..1] of "Vertices" (single
+ * precision), norRange[0..1] of "Normals" (when norRange is not null) and
+ * triRange[0..1] of "Triangles" of the open file mesh, renumbering the
+ * triangles so that vertex verRange[0] of the file is vertex 1. dim is the
+ * file's dimension (z = 0 in a planar file). The file stays open.
+ * Returns 0, or 2 with a text: null argument, a range outside
+ * 1 <= first <= last <= the keyword's line count, a failed read or
+ * allocation.
+ *
+ * mesh: a reading handle from kwf_OpenMesh, closed by the caller */
+int orv_ReadSurfaceChunk(OrvObject* obj, KwfMesh* mesh, const int verRange[2],
+                         const int triRange[2], const int norRange[2], char* status);
+
+/* Makes obj's vertices (single precision) and triangles, all with reference
+ * ref, from nbrVer points xyz (3 doubles each from position 0) and nbrTri
+ * triangles tri (3 vertex numbers from 1 each, from position 0); the record
+ * takes nrm (may be null) as its normal array. What the record held in
+ * these arrays is released, and so is its reference hash.
+ * Returns 0, or 2 (null record or array, negative count, allocation failure,
+ * with a text).
+ *
+ * nrm: allocated with malloc, or null; owned by the record afterwards */
+int orv_SetTriangleSurface(OrvObject* obj, int ref, const double* xyz, float* nrm, int nbrVer,
+                           const int* tri, int nbrTri, char* status);
+
+/* ------------------------------------------------------------------------ */
+/* Writing meshes and solutions                                             */
+/* ------------------------------------------------------------------------ */
+
+/* Writes the vertices and every element kind of obj (each element keyword
+ * followed by its node-ordering keyword) to the mesh file MshFile, in
+ * format version 3, ASCII or binary by the name. Corners and solution
+ * fields are not written. Returns 0, or 2 with a text: null argument, no
+ * double-precision vertices, the file cannot be created
+ * ("Cannot open mesh file %s\n"), a write fails ("Failed to write ...").
+ *
+ * obj, MshFile and status must not be null (2 is returned) */
+int orv_WriteMesh(OrvObject* obj, const char* MshFile, char* status);
+
+/* Writes solution fields of obj to the solution file SolFile (version 3):
+ * SolDeg d >= 1 the fields of degree d under their "HOSolAt" keywords; 0
+ * the degree-0 fields; -1 every field; -2 the vertex fields only; then
+ * "Iterations" and "Time" when the largest written is not 0.
+ * Returns 0, or 2 with a text (SolDeg below -2, null argument, the file
+ * cannot be created, with -1 a list whose fields cannot be written, a
+ * failed write). */
+int orv_WriteSolution(OrvObject* obj, const char* SolFile, int SolDeg, char* status);
+
+/* Writes the fields of degree SolDeg of list as one keyword kwd of the file
+ * OutSol, raising *time and *iteration to the largest of theirs.
+ * Returns 0 (also when no field has that degree or list is null), or 2 with
+ * a text: null argument, negative SolDeg, a keyword that does not fit the
+ * degree, fields of different node or entity counts, a failed write.
+ *
+ * dim: the dimension of the widths (2, or 3 for any other value) */
+int orv_WriteSolutionsOfDegree(KwfMesh* OutSol, int dim, OrvSolution* list, int kwd, int SolDeg,
+                               double* time, int* iteration, char* status);
+
+/* Writes one solution keyword kwd of nbrLin lines from Sol into a new file
+ * MshFile of dimension dim: nbrFld fields of types SolTyp, line i taken
+ * from Sol at (i - 1) * (sum of widths) * nbrNod. A "hr" keyword's header
+ * carries SolDeg and nbrNod. header is accepted and not needed.
+ * Returns 0, or 2 with a text (null argument, no solution keyword, the file
+ * cannot be created, a failed write). */
+int orv_WriteSolutionFile(const char* MshFile, int dim, int nbrFld, const int* SolTyp, int kwd,
+                          int nbrLin, int header, int SolDeg, int nbrNod, const double* Sol,
+                          char* status);
+
+/* ------------------------------------------------------------------------ */
+/* Lagrange basis of node-position keywords                                 */
+/* ------------------------------------------------------------------------ */
+
+/* Value at point of the Lagrange basis function of node (0-based, node
+ * order of the shape and degree) for the shape of the node-position
+ * keyword kwd (163..190): point holds barycentric coordinates (edges 2,
+ * triangles 3, tetrahedra 4; prisms 3 and the height), or the coordinates
+ * in [0, 1] (quadrilaterals 2, hexahedra 3). A pyramid keyword prints
+ * " ##ERROR, no proper definition of Pyramids HO shape functions" and gives
+ * 1; another keyword, a degree outside 1..10, a node outside the element
+ * or a null point give 0. */
+double orv_EvaluateLagrangeBasis(int kwd, int degree, int node, const double* point);
+
 #ifdef __cplusplus
 }
 #endif

@@ -51,4 +51,19 @@ KwfMesh* orv_OpenWithSuffixes(const char* name, const char* marker,
                               const char* const* suffixes, char* completed, size_t size,
                               int* ver, int* dim, const char** opened);
 
+/* Reads lines first..last (1-based, first <= last + 1) of the element
+ * keyword of kind k into records 1..n of new arrays of the kind, which take
+ * the place of the record's (not released). Returns 0, or 2 with the kind's
+ * allocation text or a read failure text. */
+int orv_ReadElementLines(OrvObject* obj, KwfMesh* msh, const OrvKind& k, int64_t first,
+                         int64_t last, char* status);
+
+/* The same for "Vertices" into new verCrdFlt and verRef arrays (single
+ * precision, z = 0 in a planar file); sets nbrVer and maxVer. */
+int orv_ReadVertexLinesFloat(OrvObject* obj, KwfMesh* msh, int64_t first, int64_t last,
+                             char* status);
+
+/* The same for "Normals" into a new nor array; sets nbrNor. */
+int orv_ReadNormalLines(OrvObject* obj, KwfMesh* msh, int64_t first, int64_t last, char* status);
+
 #endif

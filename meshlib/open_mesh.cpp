@@ -51,17 +51,18 @@ int64_t checkedCount(KwfMesh* msh, int code, char* status)
 }
 
 /* Gives every kind that has no arrays yet one-record zeroed arrays and
- * count 0, so that after a load each count describes arrays that exist. */
-void completeEmptyKinds(OrvObject* obj)
+ * count 0, so that after a load each count describes arrays that exist.
+ * Vertices and corners are left alone for the single-precision load. */
+void completeEmptyKinds(OrvObject* obj, bool withVertices)
 {
-    if (!obj->verCrd || !obj->verRef) {
+    if (withVertices && (!obj->verCrd || !obj->verRef)) {
         free(obj->verCrd);
         free(obj->verRef);
         obj->verCrd = static_cast<double*>(calloc(3, sizeof(double)));
         obj->verRef = static_cast<int32_t*>(calloc(1, sizeof(int32_t)));
         obj->nbrVer = obj->maxVer = 0;
     }
-    if (!obj->corVer || !obj->corRef) {
+    if (withVertices && (!obj->corVer || !obj->corRef)) {
         free(obj->corVer);
         free(obj->corRef);
         obj->corVer = static_cast<int32_t*>(calloc(1, sizeof(int32_t)));
@@ -191,36 +192,34 @@ int readElements(OrvObject* obj, KwfMesh* msh, const OrvKind& k, char* status)
     int64_t n = checkedCount(msh, k.meshKwd, status);
     if (n < 0)
         return 2;
-    const int64_t nod = k.nbrNod;
-    int32_t* nodes = static_cast<int32_t*>(calloc((size_t)((n + 1) * nod), sizeof(int32_t)));
-    int32_t* ref = static_cast<int32_t*>(calloc((size_t)(n + 1), sizeof(int32_t)));
-    if (!nodes || !ref) {
-        free(nodes);
-        free(ref);
-        orv_SetStatusMessage(status, k.allocText, (double)((n + 1) * nod * 4) / 1048576.0);
-        return 2;
-    }
-    if (n > 0 && !kwf_GetBlock(msh, k.meshKwd, (int64_t)1, n, 0, nullptr, nullptr, KWF_INT32_VEC,
-                               k.nbrNod, &nodes[nod], &nodes[n * nod], KWF_INT32, &ref[1],
-                               &ref[n])) {
-        free(nodes);
-        free(ref);
-        orv_SetStatusMessage(status, "Cannot read keyword %s of mesh file %s\n",
-                             orv_KeywordName(k.meshKwd), msh->FilNam);
-        return 2;
-    }
-    obj->*k.nod = nodes;
-    obj->*k.ref = ref;
-    obj->*k.nbr = obj->*k.max = (int32_t)n;
-    return 0;
+    return orv_ReadElementLines(obj, msh, k, 1, n, status);
 }
 
-int readMesh(OrvObject* obj, KwfMesh* msh, char* status)
+/* "Normals" of a three-dimensional version 1 file; others keep none. */
+int readNormals(OrvObject* obj, KwfMesh* msh, char* status)
 {
-    if (readOrderings(msh, status) || readVertices(obj, msh, status))
+    if (msh->Ver != 1 || obj->dim != 3)
+        return 0;
+    int64_t n = checkedCount(msh, KWF_Normals, status);
+    if (n < 0)
         return 2;
-    /* The corners come right after the edges. */
-    if (readElements(obj, msh, orvKinds[0], status) || readCorners(obj, msh, status))
+    return n > 0 ? orv_ReadNormalLines(obj, msh, 1, n, status) : 0;
+}
+
+int readMesh(OrvObject* obj, KwfMesh* msh, bool single, char* status)
+{
+    if (readOrderings(msh, status))
+        return 2;
+    if (single) {
+        int64_t n = checkedCount(msh, KWF_Vertices, status);
+        if (n < 0 || readNormals(obj, msh, status) || orv_ReadVertexLinesFloat(obj, msh, 1, n, status))
+            return 2;
+    } else if (readVertices(obj, msh, status)) {
+        return 2;
+    }
+    /* The corners come right after the edges; the single-precision load
+     * reads none. */
+    if (readElements(obj, msh, orvKinds[0], status) || (!single && readCorners(obj, msh, status)))
         return 2;
     for (int i = 1; i < 28; i++)
         if (readElements(obj, msh, orvKinds[i], status))
@@ -268,7 +267,85 @@ bool orv_KeywordFitsFile(const KwfMesh* msh, int code, int64_t lines)
     return perLine <= 0 || lines <= (left + 1) / perLine;
 }
 
-int orv_OpenMesh(OrvObject* obj, const char* name, char* status)
+int orv_ReadElementLines(OrvObject* obj, KwfMesh* msh, const OrvKind& k, int64_t first,
+                         int64_t last, char* status)
+{
+    const int64_t n = last - first + 1;
+    const int64_t nod = k.nbrNod;
+    int32_t* nodes = static_cast<int32_t*>(calloc((size_t)((n + 1) * nod), sizeof(int32_t)));
+    int32_t* ref = static_cast<int32_t*>(calloc((size_t)(n + 1), sizeof(int32_t)));
+    if (!nodes || !ref) {
+        free(nodes);
+        free(ref);
+        orv_SetStatusMessage(status, k.allocText, (double)((n + 1) * nod * 4) / 1048576.0);
+        return 2;
+    }
+    if (n > 0 && !kwf_GetBlock(msh, k.meshKwd, first, last, 0, nullptr, nullptr, KWF_INT32_VEC,
+                               k.nbrNod, &nodes[nod], &nodes[n * nod], KWF_INT32, &ref[1],
+                               &ref[n])) {
+        free(nodes);
+        free(ref);
+        orv_SetStatusMessage(status, "Cannot read keyword %s of mesh file %s\n",
+                             orv_KeywordName(k.meshKwd), msh->FilNam);
+        return 2;
+    }
+    obj->*k.nod = nodes;
+    obj->*k.ref = ref;
+    obj->*k.nbr = obj->*k.max = (int32_t)n;
+    return 0;
+}
+
+int orv_ReadVertexLinesFloat(OrvObject* obj, KwfMesh* msh, int64_t first, int64_t last,
+                             char* status)
+{
+    const int64_t n = last - first + 1;
+    float* crd = static_cast<float*>(calloc((size_t)(n + 1) * 3, sizeof(float)));
+    int32_t* ref = static_cast<int32_t*>(calloc((size_t)(n + 1), sizeof(int32_t)));
+    if (!crd || !ref) {
+        free(crd);
+        free(ref);
+        orv_SetStatusMessage(status, "Allocation failed for vertex-arrays, size %lg Mb\n",
+                             (double)((n + 1) * 12) / 1048576.0);
+        return 2;
+    }
+    /* planar files keep z = 0 from the zeroed allocation */
+    if (n > 0 && !kwf_GetBlock(msh, KWF_Vertices, first, last, 0, nullptr, nullptr, KWF_FLOAT_VEC,
+                               (int)msh->Dim, &crd[3], &crd[3 * n], KWF_INT32, &ref[1], &ref[n])) {
+        free(crd);
+        free(ref);
+        orv_SetStatusMessage(status, "Cannot read keyword %s of mesh file %s\n",
+                             orv_KeywordName(KWF_Vertices), msh->FilNam);
+        return 2;
+    }
+    obj->verCrdFlt = crd;
+    obj->verRef = ref;
+    obj->nbrVer = obj->maxVer = (int32_t)n;
+    return 0;
+}
+
+int orv_ReadNormalLines(OrvObject* obj, KwfMesh* msh, int64_t first, int64_t last, char* status)
+{
+    const int64_t n = last - first + 1;
+    float* nor = static_cast<float*>(calloc((size_t)(n + 1) * 3, sizeof(float)));
+    if (!nor) {
+        orv_SetStatusMessage(status, "Allocation failed for normal-arrays, size %lg Mb\n",
+                             (double)((n + 1) * 12) / 1048576.0);
+        return 2;
+    }
+    if (n > 0 && !kwf_GetBlock(msh, KWF_Normals, first, last, 0, nullptr, nullptr, KWF_FLOAT_VEC,
+                               (int)msh->Dim, &nor[3], &nor[3 * n])) {
+        free(nor);
+        orv_SetStatusMessage(status, "Cannot read keyword %s of mesh file %s\n",
+                             orv_KeywordName(KWF_Normals), msh->FilNam);
+        return 2;
+    }
+    obj->nor = nor;
+    obj->nbrNor = (int32_t)n;
+    return 0;
+}
+
+/* Opens a mesh file into obj, in double or single precision. */
+static int openMeshFile(OrvObject* obj, const char* name, bool single, char* status)
 {
     if (!obj) {
         orv_SetStatusMessage(status, "NULL (OrvObject) parameter on input\n");
@@ -302,9 +379,19 @@ int orv_OpenMesh(OrvObject* obj, const char* name, char* status)
         res = 2;
     } else {
         obj->dim = dim;
-        res = readMesh(obj, msh, status);
+        res = readMesh(obj, msh, single, status);
     }
     kwf_CloseMesh(msh);
-    completeEmptyKinds(obj);
+    completeEmptyKinds(obj, !single);
     return res;
+}
+
+int orv_OpenMesh(OrvObject* obj, const char* name, char* status)
+{
+    return openMeshFile(obj, name, false, status);
+}
+
+int orv_OpenMeshFloat(OrvObject* obj, const char* name, char* status)
+{
+    return openMeshFile(obj, name, true, status);
 }

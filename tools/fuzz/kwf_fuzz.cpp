@@ -1,8 +1,13 @@
 // libFuzzer target: arbitrary bytes as a keyword file, opened and read in
 // full (every keyword the index finds). The bytes go through a temporary
 // file because the reader works on files; a binary code word at the start
-// selects a binary name, anything else an ASCII name.
+// selects a binary name, anything else an ASCII name. A file read without
+// failure is then copied through the write side into a binary file, which
+// must open and read back whole.
+#include "kwf_copy.h"
 #include "kwf_read_all.h"
+
+#include <cstdlib>
 
 #include <cstdint>
 #include <cstdio>
@@ -20,7 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     fwrite(data, 1, size, f);
     fclose(f);
-    kwf_fuzz::readAll(path.c_str());
+    kwf_fuzz::ReadAllResult read = kwf_fuzz::readAll(path.c_str());
+    if (read.opened && read.failed == 0) {
+        const std::string copy = base + "-copy.meshb";
+        kwf_fuzz::CopyResult c = kwf_fuzz::copyFile(path.c_str(), copy.c_str(), 0);
+        if (c.closed && c.skipped == 0) {
+            // The copy ends with "End", which the index lists too.
+            kwf_fuzz::ReadAllResult again = kwf_fuzz::readAll(copy.c_str());
+            if (!again.opened || again.failed || again.keywords != c.copied + 1)
+                abort();
+        }
+        remove(copy.c_str());
+    }
     remove(path.c_str());
     return 0;
 }

@@ -26,6 +26,9 @@ OUTDIR receives:
   planar.mesh, planar.meshb, planar.sol, planar.solb   a 2-D mesh and fields
   refs.mesh               triangles of several references, invalid ones among
                           them, corners (one on a missing vertex)
+  surface_v1.mesh, surface_v1.meshb, surface_v2.meshb, surface_planar.meshb
+        300 vertices, 300 normals (three-dimensional ones), 100 triangles
+        on vertices 1..100, 100 on 101..200, 100 on 201..300, corners
   novertex.mesh           a file without vertices
   onlyvertices.meshb      vertices and nothing else
   completion/onlyb.meshb, completion/onlya.mesh, completion/both.meshb,
@@ -203,6 +206,24 @@ def planar_solution():
             kw.Keyword("SolAtTriangles", sol_lines(2, [1], 1, 2), types=[1])]
 
 
+# ---------------------------------------------------------------- surfaces
+
+def surface_keywords(dim=3):
+    """Three strips of 100 triangles, strip s on vertices 100 s + 1 .. 100 s +
+    100; normal i is (i, -i, 0.5 i) in 3-D."""
+    ver = vertices(300, dim)
+    tri = []
+    for s in range(3):
+        for t in range(100):
+            a = 100 * s + 1 + t % 98
+            tri.append([a, a + 1, a + 2, s + 1])
+    kws = [kw.Keyword("Vertices", ver), kw.Keyword("Triangles", tri),
+           kw.Keyword("Corners", [[1], [150]])]
+    if dim == 3:
+        kws.append(kw.Keyword("Normals", [[float(i), -float(i), 0.5 * i] for i in range(1, 301)]))
+    return kws
+
+
 # ---------------------------------------------------------------- grouping
 
 def refs_keywords():
@@ -316,6 +337,10 @@ def main(out):
     for name in ("planar.sol", "planar.solb"):
         kw.write_file(os.path.join(out, name), 2, 2, planar_solution())
     kw.write_file(os.path.join(out, "refs.mesh"), 2, 3, refs_keywords())
+    kw.write_file(os.path.join(out, "surface_v1.mesh"), 1, 3, surface_keywords())
+    kw.write_file(os.path.join(out, "surface_v1.meshb"), 1, 3, surface_keywords())
+    kw.write_file(os.path.join(out, "surface_v2.meshb"), 2, 3, surface_keywords())
+    kw.write_file(os.path.join(out, "surface_planar.meshb"), 2, 2, surface_keywords(2))
     kw.write_file(os.path.join(out, "novertex.mesh"), 2, 3,
                   [kw.Keyword("Triangles", [[1, 2, 3, 1]])])
     kw.write_file(os.path.join(out, "onlyvertices.meshb"), 2, 3,

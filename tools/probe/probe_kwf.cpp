@@ -1,9 +1,12 @@
 // belune-probe kwf: lists the keywords of a keyword mesh or solution file,
-// or prints every line of one keyword as the block reader gives it.
+// prints every line of one keyword as the block reader gives it, or copies
+// the file through the write side into another version or variant.
 //
 //   belune-probe kwf FILE
 //   belune-probe kwf --values CODE FILE
+//   belune-probe kwf --copy OUT [--version V] FILE
 #include "kwfile/kwf_internal.h"
+#include "tools/fuzz/kwf_copy.h"
 #include "tools/fuzz/kwf_read_all.h"
 
 #include <cinttypes>
@@ -17,7 +20,8 @@ namespace {
 
 int usage()
 {
-    fprintf(stderr, "usage: belune-probe kwf [--values CODE] FILE\n");
+    fprintf(stderr, "usage: belune-probe kwf [--values CODE] FILE\n"
+                    "       belune-probe kwf --copy OUT [--version V] FILE\n");
     return 2;
 }
 
@@ -144,12 +148,43 @@ int printByBlocks(KwfMesh* msh, int code)
     return 1;
 }
 
+// --copy OUT [--version V] FILE: every keyword read and written again.
+int copy(int argc, char** argv)
+{
+    int ver = 0;
+    if (argc == 6 && !strcmp(argv[3], "--version")) {
+        char* end = nullptr;
+        long v = strtol(argv[4], &end, 10);
+        if (!*argv[4] || *end || v < 1 || v > 4)
+            return usage();
+        ver = (int)v;
+    } else if (argc != 4) {
+        return usage();
+    }
+    const char* out = argv[2];
+    const char* file = argv[argc - 1];
+    kwf_fuzz::CopyResult res = kwf_fuzz::copyFile(file, out, ver);
+    if (!res.opened) {
+        fprintf(stderr, "belune-probe kwf: cannot open %s (error %d)\n", file, kwf_LastOpenError());
+        return 2;
+    }
+    printf("copied %d keywords\n", res.copied);
+    fflush(stdout);
+    if (!res.closed || res.skipped) {
+        fprintf(stderr, "belune-probe kwf: cannot write %s (%d keywords not copied)\n", out, res.skipped);
+        return 2;
+    }
+    return 0;
+}
+
 } // namespace
 
 int probe_kwf(int argc, char** argv)
 {
     int code = 0;
     const char* file = nullptr;
+    if (argc >= 4 && !strcmp(argv[1], "--copy"))
+        return copy(argc, argv);
     if (argc == 2) {
         file = argv[1];
     } else if (argc == 4 && !strcmp(argv[1], "--values")) {

@@ -1,4 +1,5 @@
 // belune-probe mesh FILE [SOLUTION] [--groups] [--elements CODE] [--field CODE N]
+//                  [--write OUT] [--write-sol OUTSOL]
 //
 // Loads a mesh and its solution the way the viewer does before it sets up
 // its scene (open line or failure line, summary, solution line, degrees),
@@ -9,7 +10,10 @@
 //                     of every element of entity type CODE;
 //   --field CODE N    field N on the elements of entity type CODE, one value
 //                     per element node (value, norm or determinant by the
-//                     field's type; a vertex field is spread to the nodes).
+//                     field's type; a vertex field is spread to the nodes);
+//   --write OUT       writes the loaded mesh to OUT (".mesh" ASCII, ".meshb"
+//                     binary) through the mesh writer;
+//   --write-sol OUTSOL  writes every loaded solution field to OUTSOL.
 // Without SOLUTION the mesh name is tried as solution, as the viewer does;
 // its absence is then no failure. Exit 0, or 2 when the mesh (or a given
 // solution) fails to load or an option is wrong.
@@ -26,7 +30,7 @@ namespace {
 int usage()
 {
     fprintf(stderr, "usage: belune-probe mesh FILE [SOLUTION] [--groups] [--elements CODE] "
-                    "[--field CODE N]\n");
+                    "[--field CODE N] [--write OUT] [--write-sol OUTSOL]\n");
     return 2;
 }
 
@@ -157,9 +161,19 @@ int probe_mesh(int argc, char** argv)
     const char* solName = nullptr;
     bool groups = false;
     int elementsTyp = -1, fieldTyp = -1, fieldNum = 0;
+    const char* writeName = nullptr;
+    const char* writeSolName = nullptr;
     for (int i = 1; i < argc; i++) {
         if (!strcmp(argv[i], "--groups")) {
             groups = true;
+        } else if (!strcmp(argv[i], "--write")) {
+            if (i + 1 >= argc)
+                return usage();
+            writeName = argv[++i];
+        } else if (!strcmp(argv[i], "--write-sol")) {
+            if (i + 1 >= argc)
+                return usage();
+            writeSolName = argv[++i];
         } else if (!strcmp(argv[i], "--elements")) {
             if (i + 1 >= argc || !probeParseInt(argv[i + 1], -2147483647L, 2147483647L, &elementsTyp))
                 return usage();
@@ -230,6 +244,14 @@ int probe_mesh(int argc, char** argv)
         exitCode = 2;
     if (fieldTyp >= 0 && printField(mesh, fieldTyp, fieldNum, status))
         exitCode = 2;
+    if (writeName && orv_WriteMesh(mesh, writeName, status)) {
+        failure = status;
+        exitCode = 2;
+    }
+    if (writeSolName && orv_WriteSolution(mesh, writeSolName, -1, status)) {
+        failure = status;
+        exitCode = 2;
+    }
     orv_FreeInterface(&mesh);
     if (!failure.empty()) {
         fflush(stdout);

@@ -11,6 +11,9 @@ OUTDIR receives:
   wide.sol, wide.solb, wide_v1_swap.solb            9000 reals per line
   many.mesh, many.meshb                             25,000 and 20,000 lines
   bigint_v4.mesh, bigint_v4.meshb                   integers beyond 32 bits
+  byteflow_vV.mesh, byteflow_vV.meshb, byteflow_vV_swap.meshb (V = 2, 4)
+        "ByteFlow" holding the 8 bytes "ABCDEFGH" (and 4 zero bytes), its
+        words as a machine of the file's byte order held them
   cube.mesh.expect, cube.sol.expect, square2d.expect, wide.expect
         every keyword's lines: "CODE NMBLIN NMBVAL" then one line of values
         per file line (reals in full precision)
@@ -106,6 +109,17 @@ def wide_keywords():
     # 1000 matrix fields in 3-D: 9000 reals per line, the largest line.
     lines = [[(l + 1) * 1e-3 * i - 3.0 for i in range(9000)] for l in range(3)]
     return [kw.Keyword("SolAtVertices", lines, types=[4] * 1000)]
+
+
+BYTE_FLOW = b"ABCDEFGH"
+
+
+def byteflow_keywords(byteorder):
+    """The words that hold BYTE_FLOW (padded to 3 words) in the memory of a
+    machine of that byte order, and the byte count first."""
+    padded = BYTE_FLOW + b"\0" * 4
+    words = [struct.unpack(byteorder + "i", padded[i:i + 4])[0] for i in range(0, 12, 4)]
+    return [kw.Keyword("ByteFlow", [[len(BYTE_FLOW)]] + [[w] for w in words])]
 
 
 def write_expect(path, dim, keywords):
@@ -244,6 +258,10 @@ def main(argv):
            kw.Keyword("Edges", [[1, 2, 2**40 + 7]])]
     kw.write_file(os.path.join(out, "bigint_v4.meshb"), 4, 3, big)
     kw.write_file(os.path.join(out, "bigint_v4.mesh"), 4, 3, big)
+    for ver in (2, 4):
+        for name, bo in (("byteflow_v%d.mesh", "<"), ("byteflow_v%d.meshb", "<"),
+                         ("byteflow_v%d_swap.meshb", ">")):
+            kw.write_file(os.path.join(out, name % ver), ver, 3, byteflow_keywords(bo), byteorder=bo)
     write_expect(os.path.join(out, "cube.mesh.expect"), 3, cube_keywords())
     write_expect(os.path.join(out, "cube.sol.expect"), 3, cube_solution_keywords())
     write_expect(os.path.join(out, "square2d.expect"), 2, square_keywords())

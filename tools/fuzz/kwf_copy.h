@@ -1,0 +1,178 @@
+// Copies a keyword file through the library: every keyword read with the
+// readers and written with the write side, in the order the source lists
+// them, into a file of any version (ASCII or binary by its name). Shared by
+// the fuzz target, the writer tests and belune-probe. Header-only.
+#pragma once
+
+#include "kwf_read_all.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace kwf_fuzz {
+
+// Copies one counted or solution keyword without strings: read whole
+// through the block reader (reals as double, the rest as int64), then
+// written with one block write.
+inline bool copyBlock(KwfMesh* in, KwfMesh* out, int code)
+{
+    const KwfKeyword* k = &in->Kwd[code];
+    const int nv = k->NmbVal;
+    const int64_t n = k->NmbLin;
+    std::vector<double> buf((size_t)(n * nv));
+    if (nv > 0 && !readWideLines(in, code, 1, n, buf.data()))
+        return false;
+    if (!(k->Typ == 3 ? kwf_SetKeyword(out, code, n, k->NmbTyp, k->TypTab, k->Deg, k->NmbNod)
+                      : kwf_SetKeyword(out, code, n)))
+        return false;
+    if (nv == 0)
+        return kwf_SetBlock(out, code, 1, n, 0, nullptr, nullptr) == 1;
+    std::vector<int> types((size_t)nv), counts((size_t)nv, 1);
+    std::vector<void*> begs((size_t)nv), ends((size_t)nv);
+    for (int j = 0; j < nv; j++) {
+        types[(size_t)j] = k->Fmt[j] == 'r' ? KWF_DOUBLE : KWF_INT64;
+        begs[(size_t)j] = &buf[(size_t)j];
+        ends[(size_t)j] = &buf[(size_t)((n - 1) * nv + j)];
+    }
+    return kwf_SetBlock(out, code, 1, n, 0, nullptr, nullptr, KWF_ARRAY_FORM, types.data(), counts.data(),
+                        begs.data(), ends.data()) == 1;
+}
+
+// One line read by the line reader: reals as double, integers as int64,
+// and its string without the line end and the blank that the ASCII layout
+// puts after it.
+struct Line {
+    double r[32] = {};
+    int64_t i[32] = {};
+    char str[264] = {};
+};
+
+inline bool readLine(KwfMesh* in, int code, const std::string& fmt, Line& line)
+{
+    union Slot {
+        double d;
+        float f;
+        int64_t l;
+        int32_t i;
+    } s[32] = {};
+    void* p[32];
+    for (int j = 0; j < 32; j++)
+        p[j] = &s[j];
+    if (fmt[0] == 'c')
+        p[0] = line.str;
+    if (!kwf_GetLine(in, code, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11], p[12],
+                     p[13], p[14], p[15], p[16], p[17], p[18], p[19], p[20], p[21], p[22], p[23], p[24], p[25],
+                     p[26], p[27], p[28], p[29], p[30], p[31]))
+        return false;
+    size_t n = strnlen(line.str, 256);
+    while (n > 0 && (line.str[n - 1] == '\n' || line.str[n - 1] == '\r' || line.str[n - 1] == ' '))
+        line.str[--n] = 0;
+    // The values after a string take the slots after it.
+    for (size_t j = fmt[0] == 'c' ? 1 : 0, a = 0; j < fmt.size(); j++, a++) {
+        line.r[a] = in->FltSiz == 32 ? (double)s[j].f : s[j].d;
+        line.i[a] = in->Ver >= 4 ? s[j].l : s[j].i;
+    }
+    return true;
+}
+
+inline int writeLine(KwfMesh* out, int code, const std::string& fmt, const Line& l)
+{
+    const double* r = l.r;
+    if (fmt[0] == 'c') {
+        if (fmt == "c")
+            return kwf_SetLine(out, code, l.str);
+        if (out->Ver >= 4)
+            return kwf_SetLine(out, code, l.str, l.i[0], l.i[1], l.i[2]);
+        return kwf_SetLine(out, code, l.str, (int32_t)l.i[0], (int32_t)l.i[1], (int32_t)l.i[2]);
+    }
+    if (fmt[0] == 'r')
+        return kwf_SetLine(out, code, r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10], r[11],
+                           r[12], r[13], r[14], r[15], r[16], r[17], r[18], r[19], r[20], r[21], r[22], r[23],
+                           r[24], r[25], r[26], r[27], r[28], r[29], r[30], r[31]);
+    if (out->Ver >= 4) {
+        const int64_t* v = l.i;
+        return kwf_SetLine(out, code, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11],
+                           v[12], v[13], v[14], v[15], v[16], v[17], v[18], v[19], v[20], v[21], v[22], v[23],
+                           v[24], v[25], v[26], v[27], v[28], v[29], v[30], v[31]);
+    }
+    int32_t v[32];
+    for (int j = 0; j < 32; j++)
+        v[j] = (int32_t)l.i[j];
+    return kwf_SetLine(out, code, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11],
+                       v[12], v[13], v[14], v[15], v[16], v[17], v[18], v[19], v[20], v[21], v[22], v[23],
+                       v[24], v[25], v[26], v[27], v[28], v[29], v[30], v[31]);
+}
+
+// Copies a keyword line by line: every such line of the table is all
+// integers, all reals, a string, or a string and three integers.
+inline bool copyLines(KwfMesh* in, KwfMesh* out, int code)
+{
+    const KwfKeyword* k = &in->Kwd[code];
+    const std::string fmt(k->Fmt, (size_t)k->NmbVal);
+    const bool ints = fmt.find_first_not_of('i') == std::string::npos;
+    const bool reals = fmt.find_first_not_of('r') == std::string::npos;
+    if (fmt.empty())
+        return kwf_SetKeyword(out, code, k->NmbLin) && kwf_SetLine(out, code);
+    if (fmt.size() > 32 || !(ints || reals || fmt == "c" || fmt == "ciii"))
+        return false;
+    std::vector<Line> lines;
+    if (!kwf_GotoKeyword(in, code))
+        return false;
+    for (int64_t l = 0; l < k->NmbLin; l++) {
+        lines.emplace_back();
+        if (!readLine(in, code, fmt, lines.back()))
+            return false;
+    }
+    if (!kwf_SetKeyword(out, code, k->NmbLin))
+        return false;
+    for (const Line& l : lines)
+        if (!writeLine(out, code, fmt, l))
+            return false;
+    return true;
+}
+
+struct CopyResult {
+    bool opened = false;  // the source opened
+    int copied = 0;       // keywords written
+    int skipped = 0;      // keywords that could not be read or have no line layout here
+    bool closed = false;  // the copy was written out and closed properly
+};
+
+// Copies the keywords of src (in the order the source lists them) into dst
+// of version ver (0: the source's version).
+inline CopyResult copyFile(const char* src, const char* dst, int ver)
+{
+    CopyResult res;
+    int srcVer = 0, dim = 0;
+    KwfMesh* in = kwf_OpenMesh(src, 1, &srcVer, &dim);
+    if (!in)
+        return res;
+    res.opened = true;
+    KwfMesh* out = kwf_OpenMesh(dst, 2, ver ? ver : srcVer, dim);
+    if (!out) {
+        kwf_CloseMesh(in);
+        return res;
+    }
+    std::vector<int> codes;
+    for (int code = 1; code < KWF_NMB_KWD; code++)
+        if (code != KWF_End && kwf_StatKeyword(in, code, nullptr, nullptr, nullptr, nullptr, nullptr))
+            codes.push_back(code);
+    std::stable_sort(codes.begin(), codes.end(), [&](int a, int b) { return in->Kwd[a].Pos < in->Kwd[b].Pos; });
+    for (int code : codes) {
+        const KwfKeyword* k = &in->Kwd[code];
+        const bool strings = memchr(k->Fmt, 'c', (size_t)k->NmbVal) != nullptr;
+        bool ok = (k->Typ == 2 || k->Typ == 3) && !strings ? copyBlock(in, out, code) : copyLines(in, out, code);
+        if (ok)
+            res.copied++;
+        else
+            res.skipped++;
+    }
+    kwf_CloseMesh(in);
+    res.closed = kwf_CloseMesh(out) == 1;
+    return res;
+}
+
+} // namespace kwf_fuzz
