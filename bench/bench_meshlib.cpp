@@ -5,7 +5,10 @@
 //    ("peak_vs_arrays", target <= 1.3);
 //  - orv_OpenSolution of 3 vertex fields on 1M vertices, likewise;
 //  - grouping 10M triangles by reference with 1, 16 and 100,000 references
-//    (time and peak memory beside the groups it returns).
+//    (time and peak memory beside the groups it returns);
+//  - grouping 73,000 triangles over 65,536 references chosen to share one
+//    hash bucket, beside 65,536 consecutive references (ratio "vs_regular",
+//    target about 1: no choice of references slows the grouping).
 // Peak memory is the rise of the resident set's high-water mark, reset
 // before each measured call through /proc/self/clear_refs.
 #include <benchmark/benchmark.h>
@@ -22,6 +25,7 @@
 
 #include "bench_files.h"
 #include "meshlib/meshlib.h"
+#include "tests/support/crafted_refs.h"
 
 namespace {
 
@@ -275,5 +279,52 @@ void BM_GroupTriangles(benchmark::State& state)
     state.counters["peak_vs_groups"] = peak / runs / out;
 }
 BENCHMARK(BM_GroupTriangles)->Arg(1)->Arg(16)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 73,000 triangles whose references are drawn, in a scattered order, from
+// 65,536 values: consecutive ones, or ones chosen to collide in a hash table.
+void BM_GroupChosenReferences(benchmark::State& state)
+{
+    const int n = 73000, nbrVer = 40000, nbrRef = 65536;
+    std::vector<int> nodes((size_t)(n + 1) * 3);
+    uint32_t x = 99;
+    for (size_t i = 3; i < nodes.size(); i++) {
+        x = x * 1664525u + 1013904223u;
+        nodes[i] = 1 + (int)(x % (uint32_t)nbrVer);
+    }
+    const std::vector<int> chosen = oneBucketReferences(nbrRef);
+    std::vector<int> regularRefs((size_t)n + 1), chosenRefs((size_t)n + 1);
+    for (int i = 1; i <= n; i++) {
+        int k = (int)(((int64_t)i * 7919) % nbrRef);
+        regularRefs[(size_t)i] = k + 1;
+        chosenRefs[(size_t)i] = chosen[(size_t)k];
+    }
+    auto group = [&](const std::vector<int>& refs) {
+        OrvStatus status;
+        int got = 0;
+        int* list = nullptr;
+        auto t0 = std::chrono::steady_clock::now();
+        ReferenceGroup* g = orv_SortEntitiesByReference(4, nbrVer, n, &nodes[3], &nodes[(size_t)n * 3],
+                                                        &refs[1], &refs[(size_t)n], &got, &list, status);
+        double t = seconds(t0, std::chrono::steady_clock::now());
+        orv_FreeReferenceGroups(g, got);
+        free(list);
+        return got == nbrRef ? t : -1.0;
+    };
+    double regular = 0, crafted = 0;
+    for (auto _ : state) {
+        double r = group(regularRefs), c = group(chosenRefs);
+        if (r < 0 || c < 0) {
+            state.SkipWithError("grouping failed");
+            break;
+        }
+        regular += r;
+        crafted += c;
+    }
+    const double runs = (double)state.iterations();
+    state.counters["regular_ms"] = 1e3 * regular / runs;
+    state.counters["chosen_ms"] = 1e3 * crafted / runs;
+    state.counters["vs_regular"] = regular > 0 ? crafted / regular : 0;
+}
+BENCHMARK(BM_GroupChosenReferences)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

@@ -287,32 +287,32 @@ const double* geo_SectionPrologue(OrvObject* obj, const double plane[4], int nbr
     double** outD[4] = {tri, triParent, qua, quaParent};
     for (int i = 0; i < 4; i++)
         if (outD[i])
-            *outD[i] = 0;
+            *outD[i] = nullptr;
     if (triLink)
-        *triLink = 0;
+        *triLink = nullptr;
     if (quaLink)
-        *quaLink = 0;
+        *quaLink = nullptr;
     if (!obj) {
         orv_SetStatusMessage(status, "NULL (OrvObject)    parameter on input\n");
-        return 0;
+        return nullptr;
     }
     if (!status)
-        return 0;
+        return nullptr;
     if (nbrCutEnt == 0) {
         orv_SetStatusMessage(status, "NULL (nbrCutEnt)    parameter on input\n");
-        return 0;
+        return nullptr;
     }
     if (!lstCutEnt) {
         orv_SetStatusMessage(status, "NULL (lstCutEnt)    parameter on input\n");
-        return 0;
+        return nullptr;
     }
     if (!plane || !nbrTri || !nbrQua || !tri || !triParent || !triLink || !qua || !quaParent ||
         !quaLink || nbrCutEnt < 0)
-        return 0;
+        return nullptr;
     const double* crd = geo_Vertices(obj, nbrVer);
     if (!crd || *nbrVer < 1) {
         *res = 0;
-        return 0;
+        return nullptr;
     }
     return crd;
 }
@@ -333,22 +333,22 @@ int orv_capping(OrvObject* obj, const double plane[4], int typ, int nbrCutEnt,
     int shape = -1, deg = 0;
     const int volume = typ >= 7 && typ <= 10 && geo_VolumeKind(typ, &shape, &deg);
     int nbrEnt = 0, npe = 0;
-    const int* conn = volume ? geo_Connectivity(obj, typ, &nbrEnt, &npe) : 0;
-    const int* ref = volume ? orv_GetReferenceArray(obj, typ, local) : 0;
+    const int* conn = volume ? geo_Connectivity(obj, typ, &nbrEnt, &npe) : nullptr;
+    const int* ref = volume ? orv_GetReferenceArray(obj, typ, local) : nullptr;
     if (!volume)
         printf(" orv_capping undefined for type %d \n", typ);
 
     /* Two passes, counting then filling, so that the caps are written once
      * straight into arrays of their final size. */
     size_t nt = 0, nq = 0;
-    double* a[4] = {0, 0, 0, 0};
-    CapLink* lt = 0;
-    CapLink* lq = 0;
+    double* a[4] = {nullptr, nullptr, nullptr, nullptr};
+    CapLink* lt = nullptr;
+    CapLink* lq = nullptr;
     for (int pass = 0; pass < 2; pass++) {
         size_t it = 0, iq = 0;
         for (int i = 0; i < nbrCutEnt && volume; i++) {
             const int ent = lstCutEnt[i];
-            const int* row = (conn && ent >= 1 && ent <= nbrEnt) ? conn + (size_t)ent * npe : 0;
+            const int* row = (conn && ent >= 1 && ent <= nbrEnt) ? conn + (size_t)ent * npe : nullptr;
             /* Node numbers are checked before any coordinate is read. */
             if (!row || !geo_NodesInRange(row, npe, nbrVer)) {
                 if (pass == 0)

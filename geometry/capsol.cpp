@@ -120,9 +120,9 @@ int orv_EvaluateCappingSolution(OrvObject* obj, int atVertices, int nbrVal, cons
                                 double** quaValues, char* status)
 {
     if (triValues)
-        *triValues = 0;
+        *triValues = nullptr;
     if (quaValues)
-        *quaValues = 0;
+        *quaValues = nullptr;
     if (!obj) {
         orv_SetStatusMessage(status, "NULL (OrvObject)    parameter on input\n");
         return 2;

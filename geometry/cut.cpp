@@ -16,7 +16,7 @@ static signed char* vertexSides(const double* crd, int nbrVer, const double plan
 {
     signed char* side = (signed char*)malloc((size_t)nbrVer + 1);
     if (!side)
-        return 0;
+        return nullptr;
     side[0] = -1;
     for (int v = 1; v <= nbrVer; v++) {
         const double s = geo_PlaneValue(plane, crd + 3 * (size_t)v);
@@ -49,15 +49,15 @@ static int collectCut(const int* conn, int nbrEnt, int npe, const signed char* s
                        int* n, int** lst)
 {
     *n = 0;
-    *lst = 0;
+    *lst = nullptr;
     int cap = 0, cnt = 0;
-    int* buf = 0;
+    int* buf = nullptr;
     for (int e = 1; e <= nbrEnt; e++) {
         if (!isCut(conn + (size_t)e * npe, npe, side, nbrVer))
             continue;
         if (cnt == cap) {
             const int grownCap = cap ? (cap < 0x40000000 ? cap * 2 : 0) : 1024;
-            int* grown = grownCap ? (int*)realloc(buf, (size_t)grownCap * sizeof(int)) : 0;
+            int* grown = grownCap ? (int*)realloc(buf, (size_t)grownCap * sizeof(int)) : nullptr;
             if (!grown) {
                 free(buf);
                 return 2;
@@ -97,7 +97,7 @@ int orv_GetCutEntities(OrvObject* obj, const double plane[4], int typ, int* nbrC
     if (nbrCutEnt)
         *nbrCutEnt = 0;
     if (lstCutEnt)
-        *lstCutEnt = 0;
+        *lstCutEnt = nullptr;
     if (checkOutputs(obj, status, nbrCutEnt, lstCutEnt))
         return 2;
     if (!plane)
@@ -122,11 +122,11 @@ int orv_GetCutEntitiesByReference(OrvObject* obj, const double plane[4], int typ
     if (nbrRef)
         *nbrRef = 0;
     if (refs)
-        *refs = 0;
+        *refs = nullptr;
     if (nbrCutEnt)
-        *nbrCutEnt = 0;
+        *nbrCutEnt = nullptr;
     if (lstCutEnt)
-        *lstCutEnt = 0;
+        *lstCutEnt = nullptr;
     if (checkOutputs(obj, status, nbrCutEnt, lstCutEnt))
         return 2;
     if (!nbrRef || !refs || !plane)
@@ -140,7 +140,7 @@ int orv_GetCutEntitiesByReference(OrvObject* obj, const double plane[4], int typ
     const int* ref = orv_GetReferenceArray(obj, typ, status);
     if (!ref)
         return 0;
-    int nRef = 0, *refList = 0;
+    int nRef = 0, *refList = nullptr;
     ReferenceGroup* groups = orv_SortEntitiesByReference(
         typ, nbrVer, nbrEnt, conn + npe, conn + (size_t)nbrEnt * npe, ref + 1, ref + nbrEnt, &nRef,
         &refList, status);
@@ -155,8 +155,8 @@ int orv_GetCutEntitiesByReference(OrvObject* obj, const double plane[4], int typ
     signed char* side = vertexSides(crd, nbrVer, plane, 0);
     int* cnt = (int*)calloc((size_t)nRef, sizeof(int));
     int** lst = (int**)calloc((size_t)nRef, sizeof(int*));
-    int* cutEnt = 0;
-    int* cutGrp = 0;
+    int* cutEnt = nullptr;
+    int* cutGrp = nullptr;
     int nbrCut = 0;
     int ok = side && cnt && lst;
     if (ok) {
@@ -164,7 +164,7 @@ int orv_GetCutEntitiesByReference(OrvObject* obj, const double plane[4], int typ
     }
     if (ok) {
         cutGrp = (int*)malloc((size_t)(nbrCut > 0 ? nbrCut : 1) * sizeof(int));
-        ok = cutGrp != 0;
+        ok = cutGrp != nullptr;
     }
     for (int i = 0; i < nbrCut && ok; i++) {
         /* References ascending: the group by binary search. */
@@ -184,7 +184,7 @@ int orv_GetCutEntitiesByReference(OrvObject* obj, const double plane[4], int typ
     /* One array per reference, also when nothing of it is cut. */
     for (int r = 0; r < nRef && ok; r++) {
         lst[r] = (int*)malloc((size_t)(cnt[r] > 0 ? cnt[r] : 1) * sizeof(int));
-        ok = lst[r] != 0;
+        ok = lst[r] != nullptr;
         cnt[r] = 0;
     }
     for (int i = 0; i < nbrCut && ok; i++)
@@ -216,9 +216,9 @@ int orv_GetCutEntitiesOfDegree(OrvObject* obj, const double plane[4], int deg, i
     if (nbrCutEnt)
         *nbrCutEnt = 0;
     if (lstCutEnt)
-        *lstCutEnt = 0;
+        *lstCutEnt = nullptr;
     if (lstCutTyp)
-        *lstCutTyp = 0;
+        *lstCutTyp = nullptr;
     if (checkOutputs(obj, status, nbrCutEnt, lstCutEnt))
         return 2;
     if (!lstCutTyp) {
@@ -277,7 +277,7 @@ int orv_GetCapEntities(OrvObject* obj, const double plane[4], int typ, int* nbrC
     if (nbrCapEnt)
         *nbrCapEnt = 0;
     if (lstCapEnt)
-        *lstCapEnt = 0;
+        *lstCapEnt = nullptr;
     if (checkOutputs(obj, status, nbrCapEnt, lstCapEnt))
         return 2;
     if (!plane || typ < 7 || typ > 10)

@@ -212,18 +212,18 @@ static const int* elementRow(OrvObject* obj, int ent, int typ, int* shape, int* 
 {
     if (!obj) {
         orv_SetStatusMessage(status, "NULL (OrvObject) parameter on input\n");
-        return 0;
+        return nullptr;
     }
     if (!status)
-        return 0;
+        return nullptr;
     if (typ < 7 || typ > 31 || !geo_VolumeKind(typ, shape, deg)) {
         orv_SetStatusMessage(status, "Type %d is not handled in GetEntityFaces ! \n", typ);
-        return 0;
+        return nullptr;
     }
     int nbrEnt, npe;
     const int* conn = geo_Connectivity(obj, typ, &nbrEnt, &npe);
     if (!conn || ent < 1 || ent > nbrEnt)
-        return 0;
+        return nullptr;
     return conn + (size_t)ent * npe;
 }
 

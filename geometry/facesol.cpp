@@ -37,10 +37,10 @@ double* orv_GetFaceSolution(int deg, int solTyp, const double* values, int surfT
     const int kind = faceValues(surfTyp, deg, &n);
     if (kind && (deg < 0 || deg > 10)) {
         fprintf(stderr, "wrong degree in input\n");
-        return 0;
+        return nullptr;
     }
     if (nbrFac < 0 || (nbrFac > 0 && (!values || !links)))
-        return 0;
+        return nullptr;
     double* res = (double*)calloc((size_t)(nbrFac + 1) * (n > 0 ? n : 1), sizeof(double));
     if (!res || nbrFac == 0)
         return res;
@@ -57,12 +57,12 @@ double* orv_GetFaceSolution(int deg, int solTyp, const double* values, int surfT
         int m, list[ORV_FACE_LIST_MAX];
         if (GetEntityFaces(entTyp, l->volFac, &m, list, status) != 0) {
             free(res);
-            return 0;
+            return nullptr;
         }
         if (m != n) {
             fprintf(stderr, "incompatibility between surface and volume entities\n");
             free(res);
-            return 0;
+            return nullptr;
         }
         for (int k = 0; k < n; k++)
             row[k] = values[(size_t)l->volEnt * N + list[k]];
@@ -101,16 +101,16 @@ double* orv_GetOrientedFaceSolution(int deg, const int* solTyps, const double* c
     const int kind = faceValues(surfTyp, deg, &n);
     if (kind && (deg < 0 || deg > 10)) {
         fprintf(stderr, "wrong degree in input\n");
-        return 0;
+        return nullptr;
     }
     if (nbrSurf < 0)
-        return 0;
+        return nullptr;
     /* Zeroed: rows that no record covers stay 0. */
     double* res = (double*)calloc((size_t)(nbrSurf + 1) * (n > 0 ? n : 1), sizeof(double));
     if (!res || nbrKind <= 0 || nbrSurf == 0 || !solTyps || !values || !volTyps || !links)
         return res;
-    const int* lat = 0;
-    const int* inv = 0;
+    const int* lat = nullptr;
+    const int* inv = nullptr;
     if (deg >= 1 && kind) {
         const int shape = kind == 1 ? OrvShapeTriangle : OrvShapeQuadrilateral;
         lat = NodeToLattice(shape, deg);
@@ -141,7 +141,7 @@ double* orv_GetOrientedFaceSolution(int deg, const int* solTyps, const double* c
                         "because deg is %d\n",
                         m, n, deg);
                 free(res);
-                return 0;
+                return nullptr;
             }
             for (int k = 0; k < n; k++) {
                 int mk = k;

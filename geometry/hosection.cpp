@@ -33,7 +33,7 @@ int orv_CutEdgeByPlane(OrvObject* obj, const double plane[4], int deg, const dou
         memcpy(lex + 3 * i, nodes + 3 * (i + 1), 3 * sizeof(double));
     memcpy(lex + 3 * deg, nodes + 3, 3 * sizeof(double));
     double interval[3] = {0, 1, 0};
-    double* pt = 0;
+    double* pt = nullptr;
     int nbr = 0;
     if (orv_EvaluateInterEdge(lex, deg, plane, &nbr, &pt, interval) == 0) {
         *nbrInter = nbr;
@@ -186,7 +186,7 @@ static void sectionOfElement(OrvObject* obj, const double plane[4], const double
     for (int f = 0; f < 4; f++) {
         int nc = 0, uncut = -1, A = -1, nfv;
         const int* faceVer = geo_FaceList(GEO_TET, 1, f, &nfv);
-        const EdgeCut* cuts[2] = {0, 0};
+        const EdgeCut* cuts[2] = {nullptr, nullptr};
         memset(&seg[f], 0, sizeof seg[f]);
         for (int k = 0; k < 3; k++) {
             const EdgeCut* e = &ec[kFaceEdge[f][k]];
@@ -286,15 +286,15 @@ int orv_CutHOTetrahedra(OrvObject* obj, const double plane[4], int typ, int nbrC
         return res;
     OrvStatus local;
     int nbrEnt = 0, npe = 0;
-    const int* conn = typ == 14 ? geo_Connectivity(obj, typ, &nbrEnt, &npe) : 0;
-    const int* ref = conn ? orv_GetReferenceArray(obj, typ, local) : 0;
+    const int* conn = typ == 14 ? geo_Connectivity(obj, typ, &nbrEnt, &npe) : nullptr;
+    const int* ref = conn ? orv_GetReferenceArray(obj, typ, local) : nullptr;
     if (typ != 14)
         printf(" orv_CutHOTetrahedra undefined for type %d \n", typ);
 
     HoCaps out;
     for (int i = 0; i < nbrCutEnt && conn; i++) {
         const int ent = lstCutEnt[i];
-        const int* row = (ent >= 1 && ent <= nbrEnt) ? conn + (size_t)ent * npe : 0;
+        const int* row = (ent >= 1 && ent <= nbrEnt) ? conn + (size_t)ent * npe : nullptr;
         if (!row || !geo_NodesInRange(row, npe, nbrVer)) {
             printf("  .... problem id entity %d iEnt %d [0-%d] nbrFac %d \n", ent, i, nbrCutEnt - 1,
                    0);

@@ -39,7 +39,7 @@ double* GetCrdNodByTyp(int typ, int deg, int* nbrCrd)
     const int nn = deg == 0 ? 1 : orv_NodesPerElement(shape, deg);
     double* crd = (double*)malloc((size_t)nn * nc * sizeof(double));
     if (!crd)
-        return 0;
+        return nullptr;
     if (nbrCrd)
         *nbrCrd = nc;
     if (deg == 0) {
@@ -134,7 +134,7 @@ double* GetBasisFunctionsFromCrdNod(int typ, const double* crd, int* nbrFct)
     }
     double* res = (double*)malloc((size_t)n * sizeof(double));
     if (!res)
-        return 0;
+        return nullptr;
     for (int i = 0; i < n; i++)
         res[i] = phi[i];
     if (nbrFct)

@@ -15,17 +15,17 @@ void* geo_WorkAlloc(size_t bytes)
 {
     const size_t total = bytes + GEO_WORK_HEADER;
     if (total < bytes)
-        return 0;
-    unsigned char* p = 0;
+        return nullptr;
+    unsigned char* p = nullptr;
     if (total >= GEO_WORK_MAPPED) {
-        void* m = mmap(0, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+        void* m = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
                        -1, 0);
-        p = m == MAP_FAILED ? 0 : (unsigned char*)m;
+        p = m == MAP_FAILED ? nullptr : (unsigned char*)m;
     } else {
         p = (unsigned char*)calloc(1, total);
     }
     if (!p)
-        return 0;
+        return nullptr;
     memcpy(p, &total, sizeof total);
     return p + GEO_WORK_HEADER;
 }

@@ -5,7 +5,8 @@
 
 #include "kwfile/kwfile.h"
 
-/* Failure codes raised inside the library. Codes -1 to -33 follow the
+/* Failure codes raised inside the library (kwf_LastOpenError, ErrCod of
+ * the handle). Codes -1 to -33 follow the
  * documented error table; the codes from -34 on refuse header values that
  * lie outside the handle's fixed bounds or the file. */
 enum {
@@ -47,10 +48,6 @@ enum {
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* Code of the last failure of kwf_OpenMesh on this thread (0 after a
- * successful open). For diagnostics and tests. */
-int kwf_LastOpenError(void);
 
 /* Applies the expansion rule of the keyword formats to section code of msh
  * (kind, values and words per line, expanded format) from the handle's

@@ -29,9 +29,9 @@
 extern "C" {
 #endif
 
-/* ------------------------------------------------------------------------
- * Keyword table
- * ---------------------------------------------------------------------- */
+/* ------------------------------------------------------------------------ */
+/* Keyword table                                                            */
+/* ------------------------------------------------------------------------ */
 
 /* Number of keyword codes (0 to 198). */
 #define KWF_NMB_KWD 199
@@ -80,9 +80,9 @@ enum {
  * 11, 12 and 51 are "Reserved". */
 extern const char* const kwf_KeywordTable[KWF_NMB_KWD][3];
 
-/* ------------------------------------------------------------------------
- * File handle
- * ---------------------------------------------------------------------- */
+/* ------------------------------------------------------------------------ */
+/* File handle                                                              */
+/* ------------------------------------------------------------------------ */
 
 /* File kind bits of KwfMesh.Typ. */
 enum { KWF_ASCII = 1, KWF_BINARY = 2, KWF_MESH = 4, KWF_SOL = 8 };
@@ -147,6 +147,10 @@ typedef struct KwfMesh {
  *       dimension (either may be null); 2 to write, followed by two int: the
  *       version (1 to 4) and the dimension (2 or 3). */
 KwfMesh* kwf_OpenMesh(const char* name, int mode, ...);
+
+/* Code of the last failure of kwf_OpenMesh on this thread (a negative
+ * number), 0 after a successful open. For diagnostics and tests. */
+int kwf_LastOpenError(void);
 
 /* Closes the file and frees the handle and its node renumbering tables; a
  * writing handle first writes out what is pending and the "End" keyword.
@@ -228,15 +232,15 @@ int kwf_GetBlock(KwfMesh* msh, int code, int64_t BegLin, int64_t EndLin,
  * BasTab, OrdTab: nodes x coordinates int32 values each, node after node. */
 int kwf_SetHONodesOrdering(KwfMesh* msh, int code, const int* BasTab, const int* OrdTab);
 
-/* ------------------------------------------------------------------------
- * Writing
- *
- * Every write operation returns 1 on success and 0 on failure. A failed
+/* ------------------------------------------------------------------------ */
+/* Writing                                                                  */
+/* ------------------------------------------------------------------------ */
+
+/* Every write operation returns 1 on success and 0 on failure. A failed
  * write (a full disk, a position a version 1 or 2 file cannot hold) leaves
  * the file incomplete: the handle refuses every later write, and
  * kwf_CloseMesh returns 0. Arguments outside the rules below give 0 and
- * write nothing.
- * ---------------------------------------------------------------------- */
+ * write nothing. */
 
 /* Writes the header of keyword code (1..198) after writing out the lines of
  * the previous keyword. The lines of the keyword must follow: NmbLin of
@@ -302,9 +306,9 @@ int kwf_SetFloatPrecision(KwfMesh* msh, int32_t FltSiz);
  * later reads use it. 0 for a null handle. */
 int kwf_GetFloatPrecision(KwfMesh* msh);
 
-/* ------------------------------------------------------------------------
- * IntBlockList: append-only list of ints in blocks of 1024, newest first
- * ---------------------------------------------------------------------- */
+/* ------------------------------------------------------------------------ */
+/* IntBlockList: append-only list of ints in blocks of 1024, newest first   */
+/* ------------------------------------------------------------------------ */
 
 #define INTLIST_BLOCK 1024
 
@@ -338,9 +342,9 @@ int32_t intlist_Count(const IntBlockList* lst);
  * count must not be null. */
 int32_t* intlist_ToArray(const IntBlockList* lst, int32_t* count);
 
-/* ------------------------------------------------------------------------
- * HashTable: integer-key hash table with pooled nodes and keys
- * ---------------------------------------------------------------------- */
+/* ------------------------------------------------------------------------ */
+/* HashTable: integer-key hash table with pooled nodes and keys             */
+/* ------------------------------------------------------------------------ */
 
 typedef struct HashNode {
     int8_t Typ;       /* caller's type tag: 1..127, 0 untyped */

@@ -20,6 +20,7 @@
 #ifndef BELUNE_MESHLIB_H
 #define BELUNE_MESHLIB_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "kwfile/kwfile.h"
@@ -644,6 +645,22 @@ ReferenceGroup* orv_SortEntitiesByReference(int typ, int nbrVer, int n, const in
                                             const int* lastRow, const int* firstRef,
                                             const int* lastRef, int* nbrRef, int** refs,
                                             char* status);
+
+/* The grouping under orv_SortEntitiesByReference, for entities laid out in
+ * any record: entity j (from 0) has its reference, a signed integer of
+ * refSize bytes (1, or 4 for any other value), at firstRef + j * refStride
+ * bytes and its nbrNod node numbers (ints) at firstRow + j * rowStride bytes;
+ * it is invalid when one of them lies outside 1..nbrVer. The time is linear
+ * in n whatever the references are.
+ * Returns the groups as orv_SortEntitiesByReference does (references
+ * ascending, entities from 1 ascending in each list); null with *nbrRef 0
+ * and *refs null when n < 1 or memory runs out.
+ *
+ * nbrRef and refs must not be null; firstRow may be null when nbrNod is 0
+ * (with a null firstRow no node is checked) */
+ReferenceGroup* orv_GroupByReference(int n, const void* firstRef, ptrdiff_t refStride, int refSize,
+                                     const void* firstRow, ptrdiff_t rowStride, int nbrNod,
+                                     int nbrVer, int* nbrRef, int** refs);
 
 /* Frees an array of n groups and both lists of each group; null is accepted. */
 void orv_FreeReferenceGroups(ReferenceGroup* groups, int n);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "kwfile/kwf_internal.h"
-#include "../../tools/fuzz/kwf_read_all.h"
+#include "tests/support/kwf_read_all.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // or opens and reads within bounds. Also replays every test file the way the
 // fuzz target reads it, and opens every prefix of valid binary files.
 #include "kwf_test_util.h"
-#include "../../tools/fuzz/kwf_read_all.h"
+#include "tests/support/kwf_read_all.h"
 
 #include <dirent.h>
 

@@ -3,7 +3,7 @@
 // block writes, conversions, byte flows, the real width, refused arguments
 // and failed writes.
 #include "kwf_test_util.h"
-#include "../../tools/fuzz/kwf_copy.h"
+#include "tests/support/kwf_copy.h"
 
 #include <algorithm>
 #include <cerrno>

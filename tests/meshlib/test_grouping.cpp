@@ -1,11 +1,16 @@
 // Grouping entities by reference, with topologically invalid ones set apart.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "meshlib/meshlib.h"
+#include "tests/support/crafted_refs.h"
 
 namespace {
 
@@ -170,6 +175,85 @@ TEST(Grouping, ManyReferencesGrowTheTable)
         for (int k = 1; k < 5; k++)
             EXPECT_LT(g.groups[r].validEntities[k - 1], g.groups[r].validEntities[k]);
     }
+}
+
+TEST(Grouping, SameGroupsWhateverTheReferences)
+{
+    const int n = 3000;
+    uint32_t x = 7;
+    auto next = [&x]() {
+        x = x * 1664525u + 1013904223u;
+        return x;
+    };
+    const std::vector<int> chosen = oneBucketReferences(1000);
+    struct Row {
+        const char* name;
+        std::vector<int> refs; // entity j at j + 1, slot 0 unused
+    } rows[] = {{"few, narrow", {}}, {"every entity its own", {}}, {"full int range", {}},
+                {"extremes", {}},    {"chosen for one hash bucket", {}}};
+    for (Row& row : rows)
+        row.refs.assign(n + 1, 0);
+    for (int j = 1; j <= n; j++) {
+        rows[0].refs[j] = (int)(next() % 7) - 3;
+        rows[1].refs[j] = n - j;
+        rows[2].refs[j] = (int)next();
+        const int extremes[4] = {INT_MIN, INT_MAX, 0, -1};
+        rows[3].refs[j] = extremes[next() % 4];
+        rows[4].refs[j] = chosen[next() % chosen.size()];
+    }
+    // Every tenth triangle has a vertex outside 1..nbrVer.
+    const int nbrVer = 50;
+    std::vector<int> nodes((size_t)(n + 1) * 3);
+    for (int j = 1; j <= n; j++)
+        for (int k = 0; k < 3; k++)
+            nodes[(size_t)j * 3 + k] = j % 10 == 0 && k == 1 ? nbrVer + 1 : 1 + (int)(next() % nbrVer);
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::map<int, std::pair<std::vector<int>, std::vector<int>>> want;
+        for (int j = 1; j <= n; j++) {
+            auto& lists = want[row.refs[j]];
+            (j % 10 == 0 ? lists.second : lists.first).push_back(j);
+        }
+        Groups g;
+        OrvStatus st;
+        groupRecordArrays(g, 4, nbrVer, 3, nodes, row.refs, st);
+        ASSERT_NE(g.groups, nullptr);
+        ASSERT_EQ(g.nbrRef, (int)want.size());
+        int i = 0;
+        for (const auto& w : want) {
+            ASSERT_EQ(g.refs[i], w.first);
+            EXPECT_EQ(g.valid(i), w.second.first);
+            EXPECT_EQ(g.invalid(i), w.second.second);
+            i++;
+        }
+    }
+}
+
+TEST(Grouping, ByteReferencesInAnyRecord)
+{
+    // The general form: 8-bit references inside a packed record, nodes at an
+    // odd byte offset.
+    struct Rec {
+        int8_t ref;
+        char nodes[8];
+    };
+    Rec recs[4];
+    const int8_t refs[4] = {-128, 127, -128, 5};
+    const int nodes[4][2] = {{1, 2}, {2, 3}, {0, 1}, {3, 1}};
+    for (int j = 0; j < 4; j++) {
+        recs[j].ref = refs[j];
+        memcpy(recs[j].nodes, nodes[j], sizeof(nodes[j]));
+    }
+    Groups g;
+    g.groups = orv_GroupByReference(4, &recs[0].ref, sizeof(Rec), 1, recs[0].nodes, sizeof(Rec), 2, 3,
+                                    &g.nbrRef, &g.refs);
+    ASSERT_EQ(g.nbrRef, 3);
+    EXPECT_EQ(std::vector<int>(g.refs, g.refs + 3), std::vector<int>({-128, 5, 127}));
+    EXPECT_EQ(g.valid(0), std::vector<int>({1}));
+    EXPECT_EQ(g.invalid(0), std::vector<int>({3}));
+    EXPECT_EQ(g.valid(1), std::vector<int>({4}));
+    EXPECT_EQ(g.valid(2), std::vector<int>({2}));
 }
 
 } // namespace

@@ -21,7 +21,7 @@ void ensureGuiApplication() {
   // are left running when the leak checker stops the process at exit.
   setenv("LP_NUM_THREADS", "0", 0);
   static int argc = 1;
-  static char name[] = "belune_render_gl_tests";
+  static char name[] = "render_gl_tests";
   static char* argv[] = {name, nullptr};
   // Lives as long as the process, like the shared context: tearing either
   // down unloads the driver, after which its allocations cannot be told

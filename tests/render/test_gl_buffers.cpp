@@ -21,6 +21,41 @@ const char* kVertex =
     "layout(location = 0) in vec3 position;\n"
     "void main() { gl_Position = vec4(position, 1.0); }\n";
 
+// One flat colour per draw.
+const char* kFlatFragment =
+    "#version 400 core\n"
+    "uniform vec4 Color = vec4(1.0, 1.0, 1.0, 1.0);\n"
+    "out vec4 fragColor;\n"
+    "void main() { fragColor = Color; }\n";
+
+// Six-node triangle patch, one straight tessellated triangle per patch.
+const char* kTri6Control =
+    "#version 400 core\n"
+    "layout(vertices = 6) out;\n"
+    "void main() {\n"
+    "  gl_out[gl_InvocationID].gl_Position = gl_in[gl_InvocationID].gl_Position;\n"
+    "  gl_TessLevelOuter[0] = 1.0; gl_TessLevelOuter[1] = 1.0; gl_TessLevelOuter[2] = 1.0;\n"
+    "  gl_TessLevelInner[0] = 1.0;\n"
+    "}\n";
+const char* kTri6Evaluation =
+    "#version 400 core\n"
+    "layout(triangles, equal_spacing, ccw) in;\n"
+    "void main() {\n"
+    "  gl_Position = gl_TessCoord.x * gl_in[0].gl_Position + gl_TessCoord.y * gl_in[1].gl_Position\n"
+    "                + gl_TessCoord.z * gl_in[2].gl_Position;\n"
+    "}\n";
+
+// Writes the picking number BasePicking + gl_PrimitiveID as RGBA bytes.
+const char* kPickingFragment =
+    "#version 400 core\n"
+    "uniform int BasePicking = 1;\n"
+    "out vec4 fragColor;\n"
+    "void main() {\n"
+    "  uint id = uint(BasePicking + gl_PrimitiveID);\n"
+    "  fragColor = vec4(float((id >> 16u) & 255u), float((id >> 8u) & 255u), float(id & 255u),\n"
+    "                   float((id >> 24u) & 255u)) / 255.0;\n"
+    "}\n";
+
 // Declares every uniform a buffer draw sets, and uses each so that none is
 // optimised away.
 const char* kUniformFragment =
@@ -82,18 +117,25 @@ class BufferTest : public GLTest {
     return size;
   }
 
+  // Small programs of their own keep these tests about the buffers, apart
+  // from the stage files of the bundle (tested in test_gl_stages.cpp).
   GLSLProgram& flatProgram() {
     if (!flat.isLinked()) {
       flat.setFunctions(gl);
-      flat.buildFromResources("FlatSha", ":/glsl/passthrough.vs", ":/glsl/flat.fs");
+      EXPECT_TRUE(flat.compileShaderFromString(kVertex, Vertex)) << flat.log();
+      EXPECT_TRUE(flat.compileShaderFromString(kFlatFragment, Fragment)) << flat.log();
+      EXPECT_TRUE(flat.link()) << flat.log();
     }
     return flat;
   }
   GLSLProgram& tri6Program() {
     if (!tri6.isLinked()) {
       tri6.setFunctions(gl);
-      tri6.buildFromResources("P2TriSha", ":/glsl/passthrough.vs", ":/glsl/flat.fs", QString(),
-                              ":/glsl/tri6.tcs", ":/glsl/tri6.tes");
+      EXPECT_TRUE(tri6.compileShaderFromString(kVertex, Vertex)) << tri6.log();
+      EXPECT_TRUE(tri6.compileShaderFromString(kTri6Control, TessControl)) << tri6.log();
+      EXPECT_TRUE(tri6.compileShaderFromString(kTri6Evaluation, TessEvaluation)) << tri6.log();
+      EXPECT_TRUE(tri6.compileShaderFromString(kFlatFragment, Fragment)) << tri6.log();
+      EXPECT_TRUE(tri6.link()) << tri6.log();
     }
     return tri6;
   }
@@ -534,7 +576,9 @@ TEST_F(BufferTest, PickingNumberReadsBackFromTheFrame) {
   buf->updateVao(gl, 3, xyz, 1, tri);
   GLSLProgram pick;
   pick.setFunctions(gl);
-  ASSERT_TRUE(pick.buildFromResources("PickSha", ":/glsl/passthrough.vs", ":/glsl/picking.fs"));
+  ASSERT_TRUE(pick.compileShaderFromString(kVertex, Vertex)) << pick.log();
+  ASSERT_TRUE(pick.compileShaderFromString(kPickingFragment, Fragment)) << pick.log();
+  ASSERT_TRUE(pick.link()) << pick.log();
   const float clear[4] = {0, 0, 0, 0};
   framed = true;
   struct Row {

@@ -60,7 +60,7 @@ TEST(ProgramNoGL, EveryOperationFailsQuietly) {
   EXPECT_FALSE(p.isReady());
   EXPECT_FALSE(p.compileShaderFromString(kVertex, Vertex));
   EXPECT_FALSE(p.link());
-  EXPECT_FALSE(p.buildFromResources("none", ":/glsl/passthrough.vs", ":/glsl/flat.fs"));
+  EXPECT_FALSE(p.buildFromResources("none", ":/glsl/pnt.vs", ":/glsl/clip.fs"));
   EXPECT_EQ(p.uniformLocation("x"), 0);
   EXPECT_EQ(p.handle(), 0);
   p.use();
@@ -75,7 +75,7 @@ TEST(ProgramNoGL, EveryOperationFailsQuietly) {
 TEST_F(ProgramTest, BuildsFromTheBundle) {
   GLSLProgram p;
   p.setFunctions(gl);
-  EXPECT_TRUE(p.buildFromResources("FlatSha", ":/glsl/passthrough.vs", ":/glsl/flat.fs"));
+  EXPECT_TRUE(p.buildFromResources("ClipSha", ":/glsl/pnt.vs", ":/glsl/clip.fs"));
   EXPECT_TRUE(p.isLinked());
   EXPECT_TRUE(p.isReady());
   EXPECT_GT(p.handle(), 0);
@@ -83,7 +83,7 @@ TEST_F(ProgramTest, BuildsFromTheBundle) {
   gl->glGetProgramiv(static_cast<GLuint>(p.handle()), GL_ATTACHED_SHADERS, &shaders);
   EXPECT_EQ(shaders, 2);
   // A second build compiles and attaches again but does not link again.
-  EXPECT_TRUE(p.buildFromResources("FlatSha", ":/glsl/passthrough.vs", ":/glsl/flat.fs"));
+  EXPECT_TRUE(p.buildFromResources("ClipSha", ":/glsl/pnt.vs", ":/glsl/clip.fs"));
   gl->glGetProgramiv(static_cast<GLuint>(p.handle()), GL_ATTACHED_SHADERS, &shaders);
   EXPECT_EQ(shaders, 4);
 }
@@ -94,7 +94,7 @@ TEST_F(ProgramTest, DestroyingTheProgramFreesItAndItsShaders) {
   {
     GLSLProgram p;
     p.setFunctions(gl);
-    ASSERT_TRUE(p.buildFromResources("FlatSha", ":/glsl/passthrough.vs", ":/glsl/flat.fs"));
+    ASSERT_TRUE(p.buildFromResources("ClipSha", ":/glsl/pnt.vs", ":/glsl/clip.fs"));
     handle = static_cast<GLuint>(p.handle());
     GLsizei count = 0;
     gl->glGetAttachedShaders(handle, 2, &count, shaders);
@@ -115,14 +115,14 @@ TEST_F(ProgramTest, TessellationNeedsBothStages) {
     const char* tcs;
     const char* tes;
     int attached;
-  } rows[] = {{"both", ":/glsl/tri6.tcs", ":/glsl/tri6.tes", 4},
-              {"control only", ":/glsl/tri6.tcs", nullptr, 2},
-              {"evaluation only", nullptr, ":/glsl/tri6.tes", 2}};
+  } rows[] = {{"both", ":/glsl/edgp2.tcs", ":/glsl/edgp2.tes", 4},
+              {"control only", ":/glsl/edgp2.tcs", nullptr, 2},
+              {"evaluation only", nullptr, ":/glsl/edgp2.tes", 2}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     GLSLProgram p;
     p.setFunctions(gl);
-    EXPECT_TRUE(p.buildFromResources("TessSha", ":/glsl/passthrough.vs", ":/glsl/flat.fs",
+    EXPECT_TRUE(p.buildFromResources("TessSha", ":/glsl/edgpk.vs", ":/glsl/clip.fs",
                                      QString(), r.tcs ? QString(r.tcs) : QString(),
                                      r.tes ? QString(r.tes) : QString()));
     GLint shaders = 0;
@@ -264,15 +264,17 @@ TEST_F(ProgramDeathTest, BuildFailuresEndTheProcess) {
     const char* gs;
     const char* regex;
   } rows[] = {
-      {"missing vertex", ":/glsl/missing.vs", ":/glsl/flat.fs", nullptr,
+      {"missing vertex", ":/glsl/missing.vs", ":/glsl/clip.fs", nullptr,
        "  GLSL programm error: TestSha: Vertex shader\\(:/glsl/missing.vs\\) failed to compile "
        "!\nFile not found\\."},
-      {"missing fragment", ":/glsl/passthrough.vs", ":/glsl/nothing.fs", nullptr,
+      {"missing fragment", ":/glsl/pnt.vs", ":/glsl/nothing.fs", nullptr,
        "Fragment shader\\(:/glsl/nothing.fs\\) failed to compile !\nFile not found\\."},
-      {"no fragment", ":/glsl/passthrough.vs", nullptr, nullptr,
+      {"no fragment", ":/glsl/pnt.vs", nullptr, nullptr,
        "  GLSL programm error: TestSha: vertex and fragment shaders are mandatory to compile a "
        "GLSL programm \n"},
-      {"link error", ":/glsl/passthrough.vs", ":/glsl/flat.fs", ":/glsl/flat.fs",
+      // The quadrilateral geometry stage hands on four edge distances, the
+      // triangle fragment stage takes three.
+      {"link error", ":/glsl/pnt.vs", ":/glsl/tri.fs", ":/glsl/quaqk.gs",
        "  GLSL programm error: TestSha: Shader failed to link!\n."},
   };
   for (const Row& r : rows) {

@@ -15,7 +15,7 @@ void ensureGuiApplication() {
   // are left running when the leak checker stops the process at exit.
   setenv("LP_NUM_THREADS", "0", 0);
   static int argc = 1;
-  static char name[] = "belune_scene_gl_tests";
+  static char name[] = "scene_gl_tests";
   static char* argv[] = {name, nullptr};
   new QGuiApplication(argc, argv);
 }

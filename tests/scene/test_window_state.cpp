@@ -17,7 +17,7 @@ namespace {
 void ensureApplication() {
   if (QGuiApplication::instance()) return;
   static int argc = 1;
-  static char name[] = "belune_scene_offscreen_tests";
+  static char name[] = "scene_offscreen_tests";
   static char* argv[] = {name, nullptr};
   new QGuiApplication(argc, argv);  // lives as long as the process
 }

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Writes render/colormap_data.cpp, the eleven colour-map tables of the viewer.
 
-Run once by hand (python3 tools/colormaps/make_colormaps.py); the output is
-committed and the program never needs this script or its packages.
+The output is committed; tools/ci.d/40-colormaps.sh runs this script and
+fails when the committed file differs from what it writes. It needs nothing
+but Python: every input is in this folder.
 
   0 rainbow, 1 grayscale, 7 jet, 10 rainbowdesaturated: short fixed lists.
   2 coolwarm: a 257-sample diverging map, interpolated in the Msh colour
     space between a blue and a red end, through white.
   3-6 magma, inferno, plasma, viridis: the published 256-entry perceptually
-    uniform tables, read from the matplotlib package of the machine.
+    uniform tables, committed beside this script in listed_maps.txt.
   8 cubehelixblue: the cube-helix rule (start 2.6, rotations 0, hue 1,
     gamma 1) at 101 fractions, rounded to three decimals; 9 is 8 reversed.
 """
@@ -97,25 +98,36 @@ def _literal(v):
     return text + "f"
 
 
-def listed(name):
-    from matplotlib import _cm_listed  # only this script needs it
-    data = getattr(_cm_listed, "_%s_data" % name)
-    assert len(data) == 256
-    return [list(map(float, e)) for e in data]
+def read_listed(path):
+    """The maps of listed_maps.txt by name: "map NAME", then r g b lines."""
+    maps, current = {}, None
+    with open(path) as f:
+        for line in f:
+            words = line.split()
+            if not words or words[0].startswith("#"):
+                continue
+            if words[0] == "map":
+                current = maps.setdefault(words[1], [])
+            else:
+                current.append([float(w) for w in words])
+    for name, entries in maps.items():
+        assert len(entries) == 256 and all(len(e) == 3 for e in entries), name
+    return maps
 
 
 def main():
     root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
     out_path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "render", "colormap_data.cpp")
     helix = cubehelix()
+    listed = read_listed(os.path.join(os.path.dirname(os.path.abspath(__file__)), "listed_maps.txt"))
     maps = [
         ("rainbow", [[0, 0, 1], [0, 1, 1], [0, 1, 0], [1, 1, 0], [1, 0, 0]]),
         ("grayscale", [[1, 1, 1], [0, 0, 0]]),
         ("coolwarm", coolwarm()),
-        ("magma", listed("magma")),
-        ("inferno", listed("inferno")),
-        ("plasma", listed("plasma")),
-        ("viridis", listed("viridis")),
+        ("magma", listed["magma"]),
+        ("inferno", listed["inferno"]),
+        ("plasma", listed["plasma"]),
+        ("viridis", listed["viridis"]),
         ("jet", [[0, 0, 0.5], [0, 0, 1], [0, 0.5, 1], [0, 1, 1], [0.5, 1, 0.5],
                  [1, 1, 0], [1, 0.5, 0], [1, 0, 0], [0.5, 0, 0]]),
         ("cubehelixblue", helix),

@@ -4,8 +4,8 @@
 // selects a binary name, anything else an ASCII name. A file read without
 // failure is then copied through the write side into a binary file, which
 // must open and read back whole.
-#include "kwf_copy.h"
-#include "kwf_read_all.h"
+#include "tests/support/kwf_copy.h"
+#include "tests/support/kwf_read_all.h"
 
 #include <cstdlib>
 

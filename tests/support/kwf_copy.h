@@ -4,7 +4,7 @@
 // the fuzz target, the writer tests and belune-probe. Header-only.
 #pragma once
 
-#include "kwf_read_all.h"
+#include "tests/support/kwf_read_all.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,0 +1,8 @@
+#version 400
+// Palette bar: corners already in normalised device coordinates.
+
+layout(location = 0) in vec3 VertexPosition;
+
+void main() {
+  gl_Position = vec4(VertexPosition, 1.0);
+}
