@@ -22,23 +22,22 @@ static int findReference(const int* refs, int n, int r)
 }
 
 int orv_GetCutEntitiesOfReferences(OrvObject* obj, const double plane[4], int typ, int nbrRef,
-                                   const int* refs, int** nbrCutEnt, int*** lstCutEnt,
-                                   char* status)
+                                   const int* refs, int** nbrCutEnt, int*** lstCutEnt, char* status)
 {
     if (nbrCutEnt)
-        *nbrCutEnt = 0;
+        *nbrCutEnt = nullptr;
     if (lstCutEnt)
-        *lstCutEnt = 0;
+        *lstCutEnt = nullptr;
     /* The argument checks and their messages are those of the plain cut. */
-    int nbrCut = 0, *cut = 0;
-    if (orv_GetCutEntities(obj, plane, typ, nbrCutEnt ? &nbrCut : 0, lstCutEnt ? &cut : 0,
-                           status) != 0)
+    int nbrCut = 0, *cut = nullptr;
+    if (orv_GetCutEntities(obj, plane, typ, nbrCutEnt ? &nbrCut : nullptr,
+                           lstCutEnt ? &cut : nullptr, status) != 0)
         return 2;
     if (nbrRef < 1 || !refs) {
         free(cut);
         return 0;
     }
-    const int* ref = nbrCut > 0 ? orv_GetReferenceArray(obj, typ, status) : 0;
+    const int* ref = nbrCut > 0 ? orv_GetReferenceArray(obj, typ, status) : nullptr;
     int* cnt = (int*)calloc((size_t)nbrRef, sizeof(int));
     int** lst = (int**)calloc((size_t)nbrRef, sizeof(int*));
     int* group = (int*)malloc((size_t)(nbrCut > 0 ? nbrCut : 1) * sizeof(int));
@@ -51,7 +50,7 @@ int orv_GetCutEntitiesOfReferences(OrvObject* obj, const double plane[4], int ty
     /* One array per reference, also when nothing of it is cut. */
     for (int k = 0; k < nbrRef && ok; k++) {
         lst[k] = (int*)malloc((size_t)(cnt[k] > 0 ? cnt[k] : 1) * sizeof(int));
-        ok = lst[k] != 0;
+        ok = lst[k] != nullptr;
         cnt[k] = 0;
     }
     for (int i = 0; i < nbrCut && ok; i++)

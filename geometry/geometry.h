@@ -181,13 +181,13 @@ int orv_GetCutEntities(OrvObject* obj, const double plane[4], int typ, int* nbrC
 int orv_GetCutEntitiesByReference(OrvObject* obj, const double plane[4], int typ, int* nbrRef,
                                   int** refs, int** nbrCutEnt, int*** lstCutEnt, char* status);
 
-/* The same with the kind's grouping kept by the caller: refs[0..nbrRef-1]
- * are the kind's references, ascending, as orv_SortEntitiesByReference
- * lists them; (*nbrCutEnt)[k] and
- * (*lstCutEnt)[k] are those of refs[k] (an array also when empty). A cut
- * element whose reference is not listed is left out. Nothing is made when
- * nbrRef < 1. Returns 0, or 2 as orv_GetCutEntities or when memory runs out
- * (outputs null). */
+/* The same with the kind's grouping kept by the caller, so that a moving
+ * plane does not group the kind again: refs[0..nbrRef-1] are the kind's
+ * references, ascending, as orv_SortEntitiesByReference lists them;
+ * (*nbrCutEnt)[k] and (*lstCutEnt)[k] are those of refs[k] (an array also
+ * when empty). A cut element whose reference is not listed is left out.
+ * Nothing is made when nbrRef < 1. Returns 0, or 2 as orv_GetCutEntities or
+ * when memory runs out (outputs null). */
 int orv_GetCutEntitiesOfReferences(OrvObject* obj, const double plane[4], int typ, int nbrRef,
                                    const int* refs, int** nbrCutEnt, int*** lstCutEnt,
                                    char* status);

@@ -11,10 +11,11 @@ namespace {
 
 using Lists = std::vector<std::vector<int>>;
 
-Lists takeLists(int n, int* cnt, int** lst) {
+Lists takeLists(int n, int* cnt, int** lst)
+{
     Lists out;
     for (int k = 0; k < n; k++) {
-        EXPECT_NE(lst[k], nullptr);  // an array also when nothing is cut
+        EXPECT_NE(lst[k], nullptr); // an array also when nothing is cut
         out.emplace_back(lst[k], lst[k] + cnt[k]);
         free(lst[k]);
     }
@@ -25,10 +26,11 @@ Lists takeLists(int n, int* cnt, int** lst) {
 
 // Moving planes through a grid of several references, with an invalid
 // element: the kept references give the lists of the grouping routine.
-TEST(CutGroups, KeptReferencesGiveTheListsOfTheGroupingRoutine) {
+TEST(CutGroups, KeptReferencesGiveTheListsOfTheGroupingRoutine)
+{
     testmesh::Builder b =
         testmesh::tetGrid(4, 4.0, [](int i, int j, int k) { return (i + 2 * j + k) % 3 - 1; });
-    b.addElement(7, {1, 2, 3, 9999}, 7);  // invalid: a group without valid element
+    b.addElement(7, {1, 2, 3, 9999}, 7); // invalid: a group without valid element
     testmesh::Mesh m(b.build());
     OrvStatus st;
     const double first[4] = {1, 0, 0, 2};
@@ -51,10 +53,11 @@ TEST(CutGroups, KeptReferencesGiveTheListsOfTheGroupingRoutine) {
     }
 }
 
-TEST(CutGroups, UnlistedReferencesAndEmptyGroupings) {
+TEST(CutGroups, UnlistedReferencesAndEmptyGroupings)
+{
     testmesh::Mesh m(testmesh::hexGrid(2, 2.0, [](int i, int, int) { return i + 1; }).build());
     OrvStatus st;
-    const double plane[4] = {0, 1, 0, 0.5};  // the cells of the first row in y
+    const double plane[4] = {0, 1, 0, 0.5}; // the cells of the first row in y
     int* cnt = nullptr;
     int** lst = nullptr;
     // Only reference 2 kept: the cut elements of reference 1 are left out.
@@ -74,4 +77,4 @@ TEST(CutGroups, UnlistedReferencesAndEmptyGroupings) {
     EXPECT_EQ(orv_GetCutEntitiesOfReferences(m.get(), plane, 10, 2, refs, nullptr, &lst, st), 2);
 }
 
-}  // namespace
+} // namespace
