@@ -1,5 +1,6 @@
-// Helpers of the real-GL scene tests: the application, the surface format
-// of the viewer, and showing a window until its GL set-up has run.
+// Helpers of the scene tests that make windows: the application, the
+// surface format of the viewer, and showing a window until its GL set-up
+// has run.
 #ifndef BELUNE_TESTS_SCENE_GL_SCENE_H
 #define BELUNE_TESTS_SCENE_GL_SCENE_H
 

@@ -2,28 +2,20 @@
 // are never shown (no GL: the picking table is filled by the test).
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <cmath>
 #include <memory>
 
+#include "gl_scene.h"
 #include "render/drawobject.h"
 #include "scene/scenewindow.h"
 #include "scene/viewmath.h"
 
 namespace {
 
-void ensureApplication() {
-  if (QGuiApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "belune_scene_offscreen_tests";
-  static char* argv[] = {name, nullptr};
-  new QGuiApplication(argc, argv);  // lives as long as the process
-}
-
 class Picking : public testing::Test {
  protected:
   void SetUp() override {
-    ensureApplication();
+    ensureGuiApplication();
     w = std::make_unique<OrvSceneWindow>(QSurfaceFormat());
     w->resize(800, 600);
     // Two objects drawn with 100 and 50 primitives, a third with 10.

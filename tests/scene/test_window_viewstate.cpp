@@ -2,7 +2,6 @@
 // window, read back by another.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -11,24 +10,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "gl_scene.h"
 #include "render/drawobject.h"
 #include "scene/scenewindow.h"
 
 namespace {
 
-void ensureApplication() {
-  if (QGuiApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "belune_scene_offscreen_tests";
-  static char* argv[] = {name, nullptr};
-  new QGuiApplication(argc, argv);  // lives as long as the process
-}
-
 // Runs each test in a fresh folder under the system's temporary folder.
 class ViewStateFile : public testing::Test {
  protected:
   void SetUp() override {
-    ensureApplication();
+    ensureGuiApplication();
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     previous = cwd;
