@@ -2,8 +2,12 @@
 // library), so that the readers are measured on independent input.
 #include "bench_files.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <numeric>
+#include <random>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -92,31 +96,110 @@ bool writeAscii(FILE* f)
     return !ferror(f);
 }
 
-} // namespace
-
-std::string tetMeshFile(bool ascii)
+// A square grid of triangles of degree 1 or 2, vertices and triangles
+// shuffled, as version 4 binary: 64-bit integers and record positions.
+bool writeTriangles(FILE* f, int degree)
 {
-    const char* dir = getenv("TMPDIR");
-    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/belune-bench-tet6m" +
-                       (ascii ? ".mesh" : ".meshb");
+    const int cells = degree == 1 ? 707 : 224;    // grid cells per side
+    const int side = degree * cells + 1;          // lattice nodes per side
+    const int64_t nv = (int64_t)side * side;
+    const int npe = degree == 1 ? 3 : 6;
+    const int64_t nt = 2L * cells * cells;
+    std::mt19937 rng(12345);
+    std::vector<int64_t> label((size_t)nv);        // file number of lattice node i
+    std::iota(label.begin(), label.end(), 1);
+    std::shuffle(label.begin(), label.end(), rng);
+    std::vector<int64_t> order((size_t)nt);
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), rng);
+
+    auto put64 = [f](int64_t v) { return fwrite(&v, 8, 1, f) == 1; };
+    const int64_t verPos = 8 + 16;                  // code word, version, Dimension record
+    const int64_t triPos = verPos + 20 + nv * 32;
+    const int64_t endPos = triPos + 20 + nt * 8 * (npe + 1);
+    bool ok = put32(f, 1) && put32(f, 4);
+    ok = ok && put32(f, 3) && put64(verPos) && put32(f, 3);
+    ok = ok && put32(f, 4) && put64(triPos) && put64(nv);
+    std::vector<double> crd((size_t)nv * 3);
+    for (int64_t i = 0; i < nv; i++) {
+        const int64_t at = 3 * (label[(size_t)i] - 1);
+        crd[(size_t)at] = (double)(i % side) / (side - 1);
+        crd[(size_t)at + 1] = (double)(i / side) / (side - 1);
+        crd[(size_t)at + 2] = 0.05 * (double)((i * 7) % 11);
+    }
+    for (int64_t v = 0; ok && v < nv; v++) {
+        fwrite(&crd[(size_t)(3 * v)], 8, 3, f);
+        ok = put64(1);
+    }
+    ok = ok && put32(f, degree == 1 ? 6 : 24) && put64(endPos) && put64(nt);
+    auto node = [&](int64_t x, int64_t y) { return label[(size_t)(y * side + x)]; };
+    for (int64_t k = 0; ok && k < nt; k++) {
+        const int64_t t = order[(size_t)k], cell = t / 2;
+        const int64_t x = degree * (cell % cells), y = degree * (cell / cells);
+        // Corners of the triangle, then (P2) the middles of its edges 01, 12, 20.
+        int64_t c[3][2];
+        if (t % 2 == 0) {
+            const int64_t a[3][2] = {{x, y}, {x + degree, y}, {x + degree, y + degree}};
+            memcpy(c, a, sizeof c);
+        } else {
+            const int64_t a[3][2] = {{x, y}, {x + degree, y + degree}, {x, y + degree}};
+            memcpy(c, a, sizeof c);
+        }
+        int64_t rec[7];
+        for (int j = 0; j < 3; j++) rec[j] = node(c[j][0], c[j][1]);
+        if (degree == 2)
+            for (int j = 0; j < 3; j++)
+                rec[3 + j] = node((c[j][0] + c[(j + 1) % 3][0]) / 2, (c[j][1] + c[(j + 1) % 3][1]) / 2);
+        rec[npe] = 1 + (int64_t)(cell % 4);
+        ok = fwrite(rec, 8, (size_t)npe + 1, f) == (size_t)npe + 1;
+    }
+    ok = ok && put32(f, 54) && put64(0);
+    return ok && !ferror(f);
+}
+
+// Writes a file once under path through write, under a temporary name that
+// is renamed at the end, so an interrupted run never leaves a partial file
+// behind under the final name.
+template <typename Write>
+std::string writeOnce(const std::string& path, Write write)
+{
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && st.st_size > 0)
         return path;
-    // Written under a temporary name and renamed, so an interrupted run never
-    // leaves a partial file behind under the final name.
     std::string tmp = path + ".part" + std::to_string((long)getpid());
     FILE* f = fopen(tmp.c_str(), "wb");
     if (!f)
         return std::string();
     static char buf[1 << 20];
     setvbuf(f, buf, _IOFBF, sizeof buf);
-    bool ok = ascii ? writeAscii(f) : writeBinary(f);
+    bool ok = write(f);
     ok = (fclose(f) == 0) && ok;
     if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
         remove(tmp.c_str());
         return std::string();
     }
     return path;
+}
+
+std::string tmpPath(const std::string& name)
+{
+    const char* dir = getenv("TMPDIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/" + name;
+}
+
+} // namespace
+
+std::string tetMeshFile(bool ascii)
+{
+    return writeOnce(tmpPath(std::string("belune-bench-tet6m") + (ascii ? ".mesh" : ".meshb")),
+                     [ascii](FILE* f) { return ascii ? writeAscii(f) : writeBinary(f); });
+}
+
+std::string triMeshFile(int degree)
+{
+    const int d = degree == 1 ? 1 : 2;
+    return writeOnce(tmpPath("belune-bench-tri-p" + std::to_string(d) + ".meshb"),
+                     [d](FILE* f) { return writeTriangles(f, d); });
 }
 
 } // namespace belune_bench

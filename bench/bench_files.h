@@ -18,4 +18,16 @@ constexpr int kTetGridVertices = 100;
 constexpr long kTetMeshVertices = 1000000L;
 constexpr long kTetMeshTetrahedra = 6L * 99 * 99 * 99;
 
+// Path of a benchmark triangle mesh in format version 4 (64-bit integers
+// and positions), binary ".meshb": a square grid split into triangles of
+// degree 1 (about 1,000,000 triangles on 500,000 vertices) or degree 2
+// (about 100,000 P2 triangles on 200,000 nodes), with vertices and
+// triangles in random order, as users' files come. Written once into
+// $TMPDIR (else /tmp) and reused; an empty string when it cannot be written.
+std::string triMeshFile(int degree);
+
+// Triangles of those meshes.
+constexpr long kTriMeshP1Triangles = 2L * 707 * 707;
+constexpr long kTriMeshP2Triangles = 2L * 224 * 224;
+
 } // namespace belune_bench

@@ -83,8 +83,11 @@ void OrvBufferObject::releaseVao(QOpenGLFunctions_4_0_Core* gl) {
 
 void OrvBufferObject::releaseTextures(QOpenGLFunctions_4_0_Core* gl) {
   if (!gl) return;
-  if (tex != 0 && gl->glIsTexture(tex)) gl->glDeleteTextures(1, &tex);
-  if (colmap != 0 && gl->glIsTexture(colmap)) gl->glDeleteTextures(1, &colmap);
+  // A texture name is made here but bound only when the object is drawn, and
+  // glIsTexture is false until then: delete by name, which frees an unbound
+  // name too (deleting a name that holds no object is harmless).
+  if (tex != 0) gl->glDeleteTextures(1, &tex);
+  if (colmap != 0) gl->glDeleteTextures(1, &colmap);
   if (texBuffer != 0 && gl->glIsBuffer(texBuffer)) gl->glDeleteBuffers(1, &texBuffer);
   if (colmapBuffer != 0 && gl->glIsBuffer(colmapBuffer)) gl->glDeleteBuffers(1, &colmapBuffer);
   tex = colmap = texBuffer = colmapBuffer = 0;

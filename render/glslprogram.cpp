@@ -217,7 +217,12 @@ void GLSLProgram::bindFragDataLocation(int colour, const char* name) {
 
 int GLSLProgram::location(const char* name) {
   if (!m_gl || !name) return -1;
-  return m_gl->glGetUniformLocation(static_cast<GLuint>(m_handle), name);
+  auto it = m_locations.find(name);
+  if (it != m_locations.end() && it->second.name == name) return it->second.location;
+  const int loc = m_gl->glGetUniformLocation(static_cast<GLuint>(m_handle), name);
+  // Locations are fixed once the program is linked, and it links once.
+  if (m_linked) m_locations[name] = CachedLocation{name, loc};
+  return loc;
 }
 
 void GLSLProgram::setUniform(const char* name, float x, float y, float z) {

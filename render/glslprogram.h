@@ -16,6 +16,7 @@
 #include <QVector3D>
 #include <QVector4D>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QOpenGLContext;
@@ -93,6 +94,16 @@ class GLSLProgram {
  private:
   bool ensureProgram();
   int location(const char* name);
+
+  // Uniform locations of the linked program, keyed by the address of the
+  // name given (checked against the text kept beside it, so a reused
+  // address is looked up again). A frame sets the same few dozen names on
+  // every object: one GL query per name instead of one per setting.
+  struct CachedLocation {
+    std::string name;
+    int location;
+  };
+  std::unordered_map<const char*, CachedLocation> m_locations;
 
   int m_handle = 0;        // GL program name, created by the first compile
   bool m_linked = false;   // set by a successful link; never cleared

@@ -109,11 +109,19 @@ void OrvSceneWindow::attachStrided(OrvDrawObject* obj, int nbrVer, const T* firs
   if (!obj) return;
   obj->nbrEntities = nbrSel;
   if (nbrSel < 1) return;
-  T* xyz = orv_CopyStridedVertices(nbrVer, firstVertex, lastVertex);
-  int* rows = orv_CopyStridedRows(nbrElt, orv_AttachNodeCount(obj->type), firstRow, lastRow);
-  attachSelection(obj, nbrVer, static_cast<const T*>(xyz), nbrElt, nbrSel, rows, selection);
-  free(xyz);
-  free(rows);
+  const int npe = orv_AttachNodeCount(obj->type);
+  // Records that lie back to back (the mesh library's arrays) are read in
+  // place; others are copied into contiguous arrays first.
+  T* xyzCopy = orv_ContiguousRecords(nbrVer, 3, firstVertex, lastVertex)
+                   ? nullptr
+                   : orv_CopyStridedVertices(nbrVer, firstVertex, lastVertex);
+  int* rowCopy = orv_ContiguousRecords(nbrElt, npe, firstRow, lastRow)
+                     ? nullptr
+                     : orv_CopyStridedRows(nbrElt, npe, firstRow, lastRow);
+  attachSelection(obj, nbrVer, xyzCopy ? xyzCopy : firstVertex, nbrElt, nbrSel,
+                  rowCopy ? rowCopy : firstRow, selection);
+  free(xyzCopy);
+  free(rowCopy);
 }
 
 void OrvSceneWindow::attachData(OrvDrawObject* obj, int nbrVer, const double* firstVertex,

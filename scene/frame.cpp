@@ -42,6 +42,12 @@ class FrameScope {
 
 QVector3D toVector(const float c[3]) { return QVector3D(c[0], c[1], c[2]); }
 
+// A plane that every point lies in front of (distance 0 x + 0 y + 0 z + 1):
+// the "CutPlane" of the draws that the cut plane must not clip. Some
+// drivers (Mesa's software rasteriser among them) clip by the distance a
+// stage writes even while GL_CLIP_DISTANCE0 is disabled.
+const QVector4D kKeepEverything(0.0f, 0.0f, 0.0f, -1.0f);
+
 }  // namespace
 
 void OrvSceneWindow::render(QPainter*) { render(); }
@@ -132,7 +138,7 @@ void OrvSceneWindow::drawPasses() {
   const double r = devicePixelRatio();
   const float thickness = static_cast<float>(renderState.WireSiz * r);
   const float pointSize = static_cast<float>(renderState.PointSize * r);
-  const QVector4D plane = trackball.cutPlane();
+  const QVector4D cutPlane = trackball.cutPlane();
   const bool paletteBar =
       (renderState.SolOn || renderState.IsoOn) && renderState.PalOn && hasSolution;
   bool clipping = false;
@@ -156,6 +162,7 @@ void OrvSceneWindow::drawPasses() {
       default: break;
     }
     if (!run || pass.step == ORV_STEP_NONE) continue;
+    const QVector4D plane = clipping ? cutPlane : kKeepEverything;
     for (int type : typesOfPass(p)) {
       auto entry = objects.constFind(type);
       if (entry == objects.constEnd()) continue;
@@ -185,8 +192,9 @@ void OrvSceneWindow::drawPasses() {
             if (i > 0 && trackball.m_mode != 2) break;
             prog->use();
             setCommonUniforms(renderState, prog);
+            prog->setUniform("CutPlane", kKeepEverything);
             if (auto* cut = dynamic_cast<OrvDrawCutPlane*>(o)) {
-              const float pl[4] = {plane.x(), plane.y(), plane.z(), plane.w()};
+              const float pl[4] = {cutPlane.x(), cutPlane.y(), cutPlane.z(), cutPlane.w()};
               attachData(cut, sceneBox, pl, i);
             }
             const int k = 6 - 3 * i;

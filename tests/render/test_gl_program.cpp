@@ -45,13 +45,15 @@ class ProgramTest : public GLTest {
     }
     return out;
   }
-  void buildArrays(GLSLProgram& p) {
+  // Builds kVertex with the fragment stage fs and makes the program current.
+  void build(GLSLProgram& p, const char* fs) {
     p.setFunctions(gl);
     ASSERT_TRUE(p.compileShaderFromString(kVertex, Vertex)) << p.log();
-    ASSERT_TRUE(p.compileShaderFromString(kFragmentArrays, Fragment)) << p.log();
+    ASSERT_TRUE(p.compileShaderFromString(fs, Fragment)) << p.log();
     ASSERT_TRUE(p.link()) << p.log();
     p.use();
   }
+  void buildArrays(GLSLProgram& p) { build(p, kFragmentArrays); }
 };
 
 TEST(ProgramNoGL, EveryOperationFailsQuietly) {
@@ -210,11 +212,7 @@ TEST_F(ProgramTest, ScalarAndMatrixUniforms) {
       "out vec4 c;\n"
       "void main() { c = vec4(f + float(i) + float(b) + v2.x + v3.y + v4.z + m4[1][0] + m3[2][1]); }\n";
   GLSLProgram p;
-  p.setFunctions(gl);
-  ASSERT_TRUE(p.compileShaderFromString(kVertex, Vertex));
-  ASSERT_TRUE(p.compileShaderFromString(fs, Fragment)) << p.log();
-  ASSERT_TRUE(p.link()) << p.log();
-  p.use();
+  ASSERT_NO_FATAL_FAILURE(build(p, fs));
   p.setUniform("f", 1.5f);
   p.setUniform("i", 7);
   p.setUniform("b", true);
@@ -248,6 +246,34 @@ TEST_F(ProgramTest, ScalarAndMatrixUniforms) {
   EXPECT_EQ(m4v[4], 11);  // column 1, row 0
   EXPECT_EQ(m3v[7], 12);  // column 2, row 1
   EXPECT_EQ(p.uniformLocation("absent"), -1);
+}
+
+// Locations are kept per name after the first setting: a name buffer that
+// is reused for another name must still reach the other uniform, and an
+// absent name stays skipped.
+TEST_F(ProgramTest, KeptLocationsFollowTheNameNotItsAddress) {
+  const char* fs =
+      "#version 400 core\n"
+      "uniform float first; uniform float second;\n"
+      "out vec4 c;\n"
+      "void main() { c = vec4(first, second, 0.0, 1.0); }\n";
+  GLSLProgram p;
+  ASSERT_NO_FATAL_FAILURE(build(p, fs));
+  char name[16];
+  for (int round = 0; round < 2; round++) {  // the second round reads kept locations
+    snprintf(name, sizeof name, "first");
+    p.setUniform(name, 1.0f + round);
+    snprintf(name, sizeof name, "second");
+    p.setUniform(name, 10.0f + round);
+    snprintf(name, sizeof name, "absent");
+    p.setUniform(name, 99.0f);
+  }
+  const GLuint h = static_cast<GLuint>(p.handle());
+  float first = 0, second = 0;
+  gl->glGetUniformfv(h, p.uniformLocation("first"), &first);
+  gl->glGetUniformfv(h, p.uniformLocation("second"), &second);
+  EXPECT_EQ(first, 2.0f);
+  EXPECT_EQ(second, 11.0f);
 }
 
 // Build failures end the process with the stage's message on standard

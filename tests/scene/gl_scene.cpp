@@ -51,3 +51,4 @@ std::string scratchFolder(const std::string& name) {
   mkdir(dir.c_str(), 0755);
   return dir;
 }
+

@@ -175,6 +175,21 @@ TEST(GLSceneDeathTest, TooOldContextWarnsAndDrawsNothing) {
         exit(ok ? 0 : 3);
       },
       testing::ExitedWithCode(0), "checks passed");
+  // Asked to, the window ends the process instead.
+  EXPECT_EXIT(
+      {
+        setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 1);
+        ensureGuiApplication();
+        QSurfaceFormat f;
+        f.setVersion(3, 3);
+        f.setProfile(QSurfaceFormat::CoreProfile);
+        OrvSceneWindow w(f);
+        w.exitIfNoGL4 = true;
+        w.resize(32, 24);
+        showAndWait(w);
+        exit(0);
+      },
+      testing::ExitedWithCode(1), "");
 }
 
 // At a device pixel ratio of 2 an 800 x 600 window gives a 1600 x 1200
@@ -194,11 +209,13 @@ TEST(GLSceneDeathTest, ScreenshotsAreInDevicePixels) {
         w.requestScreenshot(shot.c_str());
         const StbImage img(shot);
         const bool black = img.ok() && img.at(0, 0)[0] == 0 && img.at(1599, 1199)[0] == 0;
-        fprintf(stderr, "ratio %.1f size %dx%d black %d\n", w.devicePixelRatio(), img.width(),
-                img.height(), black);
+        // Line stages get half the logical size whatever the ratio.
+        const QVector2D scale = w.windowScale();
+        fprintf(stderr, "ratio %.1f size %dx%d black %d lines %gx%g\n", w.devicePixelRatio(),
+                img.width(), img.height(), black, scale.x(), scale.y());
         exit(0);
       },
-      testing::ExitedWithCode(0), "ratio 2.0 size 1600x1200 black 1");
+      testing::ExitedWithCode(0), "ratio 2.0 size 1600x1200 black 1 lines 400x300");
 }
 
 }  // namespace

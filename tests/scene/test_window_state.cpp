@@ -61,6 +61,8 @@ TEST_F(Window, StartsAsTheViewerExpects) {
   EXPECT_EQ(s->sceneBox[1], -HUGE_VAL);
   for (bool built : s->programBuilt) EXPECT_FALSE(built);
   EXPECT_EQ(s->renderState.RenMod, 23);
+  s->resize(801, 601);
+  EXPECT_EQ(s->windowScale(), QVector2D(400, 300));  // the viewport matrix's halves
 }
 
 TEST_F(Window, DimensionKeepsTheLargestUntilReset) {
@@ -294,12 +296,17 @@ TEST_F(Window, ScreenshotRequestsWaitForAFrameThatDraws) {
   EXPECT_TRUE(s->screenshotRequested);  // never shown: no frame was drawn
   s->requestScreenshot(nullptr);
   EXPECT_EQ(s->screenshotName, "first.png");  // a request without a name keeps the last
-  // A frame without GL draws nothing and leaves the request pending.
+  // A frame without GL draws nothing and leaves the request pending; the
+  // objects still receive the render state.
+  OrvDrawEdge edge(1);
+  s->addObject(&edge);
+  s->renderState.WireSiz = 3;
   testing::internal::CaptureStdout();
   s->render();
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(s->screenshotRequested);
   EXPECT_FALSE(s->bannerPending);
+  EXPECT_EQ(edge.renderState.WireSiz, 3.0f);
 }
 
 TEST_F(Window, RemovingObjectsWithoutAContextFreesTheirBuffers) {
