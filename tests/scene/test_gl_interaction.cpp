@@ -24,17 +24,12 @@
 namespace {
 
 // Counts frames and calls of the operations a viewer overrides.
-class CountingWindow : public OrvSceneWindow {
+class CountingWindow : public FrameCountingWindow {
  public:
-  using OrvSceneWindow::OrvSceneWindow;
-  void render() override {
-    frames++;
-    OrvSceneWindow::render();
-  }
+  using FrameCountingWindow::FrameCountingWindow;
   void updateCutPlane() override { calls.push_back("cut"); }
   void updateCapping() override { calls.push_back("cap"); }
   void displaySolutionField(int step) override { calls.push_back("field" + std::to_string(step)); }
-  int frames = 0;
   std::vector<std::string> calls;
 };
 
@@ -127,7 +122,7 @@ class Bindings : public testing::Test {
     window = new CountingWindow(sceneFormat());
     window->resize(800, 600);
     shown = showAndWait(*window);
-    spinEvents(50);  // late expose events
+    window->countOnlyRequests = true;
     // Space writes its screenshot here.
     previous = getcwd(nullptr, 0);
     if (chdir(scratchFolder("Bindings").c_str()) != 0) shown = false;

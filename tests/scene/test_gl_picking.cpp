@@ -20,16 +20,6 @@
 
 namespace {
 
-class FrameCounter : public OrvSceneWindow {
- public:
-  using OrvSceneWindow::OrvSceneWindow;
-  void render() override {
-    frames++;
-    OrvSceneWindow::render();
-  }
-  int frames = 0;
-};
-
 // Triangles of one object: a row of n right triangles of side 1 from x0.
 struct Row {
   std::vector<double> xyz;
@@ -57,10 +47,10 @@ TEST(GLPicking, AShiftClickReportsTheTriangleUnderTheCursor) {
   ensureGuiApplication();
   const char* scale = getenv("QT_SCALE_FACTOR");
   const double ratio = scale ? atof(scale) : 1.0;
-  FrameCounter w(sceneFormat());
+  FrameCountingWindow w(sceneFormat());
   w.resize(240, 160);
   ASSERT_TRUE(showAndWait(w));
-  spinEvents(50);
+  w.countOnlyRequests = true;
   ASSERT_EQ(w.devicePixelRatio(), ratio);
   w.renderState.LineOn = false;
   OrvDrawTriangle left(1), right(2);
