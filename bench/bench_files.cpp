@@ -10,6 +10,7 @@
 #include <vector>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,6 +189,11 @@ std::string tmpPath(const std::string& name)
 }
 
 } // namespace
+
+std::string cachedFile(const std::string& name, const std::function<bool(FILE*)>& write)
+{
+    return writeOnce(tmpPath(name), write);
+}
 
 std::string tetMeshFile(bool ascii)
 {

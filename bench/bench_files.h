@@ -1,6 +1,8 @@
 // Benchmark input files shared by the benchmarks of several layers.
 #pragma once
 
+#include <cstdio>
+#include <functional>
 #include <string>
 
 namespace belune_bench {
@@ -12,6 +14,10 @@ namespace belune_bench {
 // plain stdio code, into $TMPDIR (else /tmp) and reused while it exists.
 // Returns an empty string when it cannot be written.
 std::string tetMeshFile(bool ascii);
+
+// Path of the file name in $TMPDIR (else /tmp), written once by write and
+// reused while it exists. Returns an empty string when it cannot be written.
+std::string cachedFile(const std::string& name, const std::function<bool(FILE*)>& write);
 
 // Grid size and entity counts of that mesh.
 constexpr int kTetGridVertices = 100;

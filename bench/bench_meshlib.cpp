@@ -18,49 +18,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 #include "bench_files.h"
+#include "bench_memory.h"
 #include "meshlib/meshlib.h"
 #include "tests/support/crafted_refs.h"
 
 namespace {
 
+using belune_bench::procStatus;
+using belune_bench::resetPeak;
+
 double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
 {
     return std::chrono::duration<double>(b - a).count();
-}
-
-// "VmRSS" or "VmHWM" of /proc/self/status, in bytes (0 when unknown).
-double procStatus(const char* key)
-{
-    FILE* f = fopen("/proc/self/status", "r");
-    if (!f)
-        return 0;
-    char line[256];
-    double kb = 0;
-    size_t n = strlen(key);
-    while (fgets(line, sizeof(line), f))
-        if (!strncmp(line, key, n) && line[n] == ':')
-            kb = atof(line + n + 1);
-    fclose(f);
-    return kb * 1024.0;
-}
-
-// Resets the high-water mark of the resident set; false when not possible.
-// Freed memory is handed back to the system first, so that a measured call
-// cannot hide its allocations in pages that an earlier call left resident.
-bool resetPeak()
-{
-    malloc_trim(0);
-    FILE* f = fopen("/proc/self/clear_refs", "w");
-    if (!f)
-        return false;
-    bool ok = fputs("5", f) >= 0;
-    return fclose(f) == 0 && ok;
 }
 
 double fileBytes(const std::string& path)

@@ -41,13 +41,24 @@ enum {
     KWF_ERR_LINE_TOO_LONG = -35,  /* more than 9000 values per line */
     KWF_ERR_WORD_TOO_LONG = -36,  /* ASCII word over 1023 characters */
     KWF_ERR_CHAIN_BACKWARD = -37, /* next-record position not after the record */
-    KWF_ERR_COUNT_BEYOND_END = -38, /* the lines cannot fit in the rest of the file */
-    KWF_ERR_POSITION_RANGE = -39    /* a record position beyond 2 GiB in a version 1 or 2 file */
+    KWF_ERR_COUNT_BEYOND_END = -38, /* the lines cannot fit in the rest of the file or record */
+    KWF_ERR_POSITION_RANGE = -39,   /* a record position beyond 2 GiB in a version 1 or 2 file */
+    KWF_ERR_NOT_REGULAR = -40       /* a folder, device, fifo or socket, not a regular file */
 };
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* Sets how the index and the block reads of large ASCII files use the
+ * cores: the number of threads (1: no threads), the bytes of text in a
+ * piece that one thread takes at a time (a window holds 4 pieces per
+ * thread, at most 64), and the fewest values a block read must hold to be
+ * split (the index is split from 64 bytes per such value on). Results never
+ * depend on these settings; tests and benchmarks vary them. A value of 0
+ * restores the default (one thread per core, 1 MB, 262144 values: 16 MB for
+ * the index), a value below 0 keeps the current setting. */
+void kwf_SetParallelRead(int threads, int64_t pieceBytes, int64_t minValues);
 
 /* Applies the expansion rule of the keyword formats to section code of msh
  * (kind, values and words per line, expanded format) from the handle's

@@ -6,31 +6,53 @@
 // stays valid however public operations are nested.
 #include "kwfile/kwf_internal.h"
 #include "kwfile/kwf_fields.h"
+#include "kwfile/kwf_text.h"
 
+#include <atomic>
 #include <cerrno>
-#include <cfloat>
-#include <charconv>
 #include <cinttypes>
-#include <cmath>
 #include <cstddef>
 #include <climits>
 #include <limits>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <thread>
+#include <utility>
 #include <vector>
 
-// Buffered reader of ASCII files: a large buffer of our own so that numbers
-// are converted in place with std::from_chars.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// State of a reading handle. ASCII files: a large buffer of our own so that
+// numbers are converted in place with std::from_chars. Binary files: only
+// the position the stream must take before the next line read.
 struct KwfTextReader {
     FILE* f;
-    char* buf;
+    char* buf;      // null for binary files
     size_t beg;     // first unread byte
     size_t end;     // end of the bytes read
     int64_t bufPos; // file offset of buf[0]
     bool eof;       // no more bytes after buf[end]
+    char before;    // the byte before buf[0] (a blank at the start)
+    // Binary files: block reads use positioned reads and leave the stream
+    // where it was; the offset after the last line they read is set here and
+    // the stream moved there only when a line read needs it (-1: nothing due).
+    int64_t streamPos;
+    // Where the last block read ended: keyword lastCode continues with line
+    // lastLine at offset lastPos. A read of the lines that follow starts
+    // there instead of passing over every earlier line again.
+    int lastCode; // 0: none yet
+    int64_t lastLine;
+    int64_t lastPos;
 };
 
 namespace {
@@ -39,14 +61,31 @@ using namespace kwfio;
 
 thread_local int gLastOpenError = 0;
 
-constexpr size_t kTxtBufSiz = size_t(1) << 20;
-// More than the longest word accepted, so a whole token is in the buffer.
-constexpr size_t kLookAhead = 1100;
+// How block reads of large ASCII keywords use the cores (kwf_SetParallelRead):
+// threads (0: one per core), bytes of text per piece, and the fewest values
+// worth the threads.
+constexpr int64_t kDefaultPieceBytes = int64_t(1) << 20;
+constexpr int64_t kDefaultParallelMinValues = int64_t(1) << 18;
+std::atomic<int> gReadThreads{0};
+std::atomic<int64_t> gPieceBytes{kDefaultPieceBytes};
+std::atomic<int64_t> gParallelMinValues{kDefaultParallelMinValues};
 
-inline bool isSpace(unsigned char c)
+// Threads for the index and the block reads of a large ASCII file: the
+// setting, else one per core.
+int readThreads()
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    int n = gReadThreads.load();
+    if (n <= 0) {
+        static const int cores = (int)std::thread::hardware_concurrency();
+        n = cores > 0 ? cores : 1;
+    }
+    return n < 64 ? n : 64;
 }
+
+constexpr size_t kTxtBufSiz = size_t(1) << 20;
+// More than the longest header word accepted, so that such a word and any
+// ordinary number are whole in the buffer; longer values make it read on.
+constexpr size_t kLookAhead = 1100;
 
 inline bool isLetter(unsigned char c) { return (c | 32) >= 'a' && (c | 32) <= 'z'; }
 
@@ -55,6 +94,7 @@ inline bool isLetter(unsigned char c) { return (c | 32) >= 'a' && (c | 32) <= 'z
 void txtFill(KwfTextReader* r)
 {
     if (r->beg > 0) {
+        r->before = r->buf[r->beg - 1];
         memmove(r->buf, r->buf + r->beg, r->end - r->beg);
         r->bufPos += (int64_t)r->beg;
         r->end -= r->beg;
@@ -74,13 +114,20 @@ inline void txtEnsure(KwfTextReader* r, size_t n)
 
 inline int64_t txtTell(const KwfTextReader* r) { return r->bufPos + (int64_t)r->beg; }
 
+// Moves to a file offset; within the bytes already buffered nothing is read
+// again (consecutive block reads of one keyword land there).
 bool txtSeek(KwfTextReader* r, int64_t pos)
 {
+    if (pos >= r->bufPos && pos <= r->bufPos + (int64_t)r->end) {
+        r->beg = (size_t)(pos - r->bufPos);
+        return true;
+    }
     if (fseeko(r->f, (off_t)pos, SEEK_SET) != 0)
         return false;
     r->bufPos = pos;
     r->beg = r->end = 0;
     r->eof = false;
+    r->before = ' ';
     return true;
 }
 
@@ -118,8 +165,8 @@ int txtWord(KwfTextReader* r, char* out)
     return (int)n;
 }
 
-// Skips one token (the values of lines before a block); a token over 1023
-// characters fails.
+// Skips one token (the values of lines before a block); a token longer than
+// a value word may be fails, as reading it would.
 void txtSkipToken(KwfTextReader* r)
 {
     size_t n = 0;
@@ -131,7 +178,7 @@ void txtSkipToken(KwfTextReader* r)
             p++;
         n += (size_t)(p - s);
         r->beg = (size_t)(p - r->buf);
-        if (n > KWF_MAX_WRD)
+        if (n > kMaxValueWord)
             raise(KWF_ERR_WORD_TOO_LONG);
         if (p < e || r->eof)
             return;
@@ -179,92 +226,80 @@ bool txtRestOfLine(KwfTextReader* r, char* out)
     return true;
 }
 
-// Positions on the next number; false at the end of the file.
-inline bool txtNumberStart(KwfTextReader* r, const char** p, const char** e)
+// Reads the next value with parse(p, e, v), which returns the end of the
+// value or null. A value is read where the previous one stopped, as
+// formatted input does; the word it stands in is first made whole in the
+// buffer, so that no number is ever converted in part. A word longer than
+// kMaxValueWord fails as too long, wherever it lies in the file. False at
+// the end of the file or when no value of the kind stands there.
+template <class T, class Parse>
+bool txtValueSlow(KwfTextReader* r, T* v, Parse parse)
+{
+    for (;;) {
+        if (r->end - r->beg < kLookAhead && !r->eof)
+            txtEnsure(r, kLookAhead);
+        const char* p = r->buf + r->beg;
+        const char* e = r->buf + r->end;
+        T val;
+        const char* q = parse(p, e, &val);
+        const char* w = q; // the end of the word
+        if (!q || q == e || !isSpace((unsigned char)*q)) {
+            // No value, or one that ends inside its word or at the end of
+            // the buffered bytes.
+            w = q ? q : p;
+            while (w < e && !isSpace((unsigned char)*w))
+                w++;
+        }
+        if ((size_t)(w - p) > kMaxValueWord)
+            raise(KWF_ERR_WORD_TOO_LONG);
+        if (w < e || r->eof) {
+            if (!q)
+                return false;
+            *v = val;
+            r->beg = (size_t)(q - r->buf);
+            return true;
+        }
+        txtEnsure(r, (size_t)(e - p) + kLookAhead);
+    }
+}
+
+template <class T, class Parse>
+inline bool txtValue(KwfTextReader* r, T* v, Parse parse)
 {
     if (!txtSkipSpace(r))
         return false;
-    if (r->end - r->beg < kLookAhead && !r->eof)
-        txtEnsure(r, kLookAhead);
-    *p = r->buf + r->beg;
-    *e = r->buf + r->end;
-    if (**p == '+')
-        (*p)++;
-    return true;
+    // Most values: a short number followed by white space, well inside the
+    // buffered bytes.
+    if (r->end - r->beg >= kLookAhead) {
+        const char* p = r->buf + r->beg;
+        const char* e = r->buf + r->end;
+        T val;
+        const char* q = parse(p, e, &val);
+        if (q && q < e && isSpace((unsigned char)*q) && (size_t)(q - p) <= kMaxValueWord) {
+            *v = val;
+            r->beg = (size_t)(q - r->buf);
+            return true;
+        }
+    }
+    return txtValueSlow(r, v, parse);
 }
 
-// Decimal integer as formatted input reads it (optional sign, digits);
-// false when there is no digit or the value does not fit in 64 bits.
+// The conversions are handed over as lambdas, which the compiler inlines.
 inline bool txtInt64(KwfTextReader* r, int64_t* v)
 {
-    const char *p, *e;
-    if (!txtNumberStart(r, &p, &e))
-        return false;
-    bool neg = false;
-    if (p < e && *p == '-' && p == r->buf + r->beg) {
-        neg = true;
-        p++;
-    }
-    const char* first = p;
-    while (p < e && *p == '0')
-        p++;
-    const char* digits = p;
-    uint64_t x = 0;
-    while (p < e && (unsigned)(*p - '0') < 10u && p - digits < 19) {
-        x = x * 10 + (uint64_t)(*p - '0');
-        p++;
-    }
-    if (p == first)
-        return false;
-    if (p < e && (unsigned)(*p - '0') < 10u)
-        return false; // more than 19 significant digits
-    if (p == e && !r->eof) // longer than the look-ahead: no sane number
-        raise(KWF_ERR_WORD_TOO_LONG);
-    if (x > (uint64_t)INT64_MAX + (neg ? 1u : 0u))
-        return false;
-    *v = neg ? (int64_t)(0 - x) : (int64_t)x;
-    r->beg = (size_t)(p - r->buf);
-    return true;
+    return txtValue(r, v, [](const char* p, const char* e, int64_t* x) { return parseInt64(p, e, x); });
 }
 
-// 32-bit integers keep the low 32 bits of what is written, as binary files do.
+// A 32-bit slot takes only values that fit in it.
 inline bool txtInt32(KwfTextReader* r, int32_t* v)
 {
-    int64_t x;
-    if (!txtInt64(r, &x))
-        return false;
-    *v = (int32_t)(uint32_t)(uint64_t)x;
-    return true;
+    return txtValue(r, v, [](const char* p, const char* e, int32_t* x) { return parseInt32(p, e, x); });
 }
 
 template <class T>
 bool txtReal(KwfTextReader* r, T* v)
 {
-    const char *p, *e;
-    if (!txtNumberStart(r, &p, &e))
-        return false;
-    std::from_chars_result res = std::from_chars(p, e, *v, std::chars_format::general);
-    if (res.ec == std::errc::result_out_of_range) {
-        // Overflow or underflow: take the value formatted input would give.
-        char tmp[KWF_MAX_WRD + 1];
-        size_t n = 0;
-        while (p + n < e && n < KWF_MAX_WRD && !isSpace((unsigned char)p[n]))
-            tmp[n] = p[n], n++;
-        tmp[n] = 0;
-        char* stop = tmp;
-        double d = strtod(tmp, &stop);
-        if (stop == tmp)
-            return false;
-        *v = sizeof(T) == 4 ? (T)toFloat(d) : (T)d;
-        r->beg = (size_t)(p + (stop - tmp) - r->buf);
-        return true;
-    }
-    if (res.ec != std::errc())
-        return false;
-    if (res.ptr == e && !r->eof)
-        raise(KWF_ERR_WORD_TOO_LONG);
-    r->beg = (size_t)(res.ptr - r->buf);
-    return true;
+    return txtValue(r, v, [](const char* p, const char* e, T* x) { return parseReal(p, e, x); });
 }
 
 /* ---------------- binary words ---------------- */
@@ -285,8 +320,20 @@ inline void swap8(void* p)
     memcpy(p, &v, 8);
 }
 
+// Moves a binary stream to where the last block read ended, if that is due.
+void syncStream(KwfMesh* m)
+{
+    if (m->Txt && m->Txt->streamPos >= 0) {
+        const int64_t pos = m->Txt->streamPos;
+        m->Txt->streamPos = -1;
+        if (fseeko(m->Hdl, (off_t)pos, SEEK_SET) != 0)
+            raise(KWF_ERR_READ_WORD);
+    }
+}
+
 void readWord(KwfMesh* m, void* dst)
 {
+    syncStream(m);
     if (fread(dst, 4, 1, m->Hdl) != 1)
         raise(KWF_ERR_READ_WORD);
     if (m->Cod != 1)
@@ -295,6 +342,7 @@ void readWord(KwfMesh* m, void* dst)
 
 void readDoubleWord(KwfMesh* m, void* dst)
 {
+    syncStream(m);
     if (fread(dst, 8, 1, m->Hdl) != 1)
         raise(KWF_ERR_READ_DOUBLE_WORD);
     if (m->Cod != 1)
@@ -404,12 +452,15 @@ void expandFormat(KwfMesh* m, int code)
     k->NmbWrd = (int32_t)nw;
 }
 
-// Refuses a line count that the rest of the file cannot hold, before anyone
-// sizes an allocation or a read by it.
-void checkCount(const KwfMesh* m, const KwfKeyword* k)
+// Refuses a line count that the rest of its record cannot hold, before
+// anyone sizes an allocation or a read by it. A binary record ends where the
+// next one begins (recEnd), else with the file: lines counted beyond it would
+// be read from the next record's header.
+void checkCount(const KwfMesh* m, const KwfKeyword* k, int64_t recEnd)
 {
-    int64_t rest = m->FilSiz - k->Pos;
-    if (rest < 0)
+    const int64_t rest = m->FilSiz - k->Pos;
+    const int64_t recRest = (recEnd > 0 && recEnd < m->FilSiz ? recEnd : m->FilSiz) - k->Pos;
+    if (rest < 0 || recRest < 0)
         raise(KWF_ERR_COUNT_BEYOND_END);
     int64_t lines = k->NmbLin;
     if (m->Typ & KWF_BINARY) {
@@ -419,7 +470,9 @@ void checkCount(const KwfMesh* m, const KwfKeyword* k)
         if (m->FltSiz == 64)
             for (int j = 0; j < k->NmbVal; j++)
                 lineBytes -= k->Fmt[j] == 'r' ? 4 : 0;
-        if (lineBytes > 0 ? lines > rest / lineBytes : lines > rest + 1)
+        // Lines of values must fit in their record; empty lines take no room
+        // anywhere, and only the file's size bounds their count.
+        if (lineBytes > 0 ? lines > recRest / lineBytes : lines > rest + 1)
             raise(KWF_ERR_COUNT_BEYOND_END);
     } else {
         // n values need at least 2n-1 bytes (a digit and a separator each).
@@ -439,7 +492,9 @@ int32_t asciiInt32(KwfMesh* m)
 
 // Reads a keyword header at the current position (just after the name in
 // ASCII, after the next-record position in binary) and fills its section.
-void scanKeywordHeader(KwfMesh* m, int code)
+// recEnd: where the record ends (the next record's position), 0 when it
+// runs to the end of the file.
+void scanKeywordHeader(KwfMesh* m, int code, int64_t recEnd)
 {
     KwfKeyword* k = &m->Kwd[code];
     const bool ascii = (m->Typ & KWF_ASCII) != 0;
@@ -476,7 +531,7 @@ void scanKeywordHeader(KwfMesh* m, int code)
     expandFormat(m, code);
     k->Pos = ascii ? txtTell(m->Txt) : (int64_t)ftello(m->Hdl);
     k->NmbLin = lines;
-    checkCount(m, k);
+    checkCount(m, k, recEnd);
     if (lines == 0)
         k->Typ = 0; // a counted keyword without lines is absent
 }
@@ -509,11 +564,44 @@ void measureFile(KwfMesh* m)
         raise(KWF_ERR_SEEK_BACK);
 }
 
+// Opens the file for reading, refusing anything but a regular file before a
+// byte is read: a fifo without a writer would block the open and a device
+// could be read for ever. The name is looked at first, so that no device is
+// even opened; the descriptor is checked again (the name may have changed
+// in between), opened without waiting so that a fifo put there cannot block.
+FILE* openRegular(const char* name, int failCode)
+{
+    struct stat st;
+    if (stat(name, &st) != 0)
+        raise(failCode);
+    if (!S_ISREG(st.st_mode))
+        raise(KWF_ERR_NOT_REGULAR);
+    int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        raise(failCode);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        raise(KWF_ERR_NOT_REGULAR);
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        close(fd);
+        raise(failCode);
+    }
+    return f;
+}
+
 void openBinary(KwfMesh* m)
 {
-    m->Hdl = fopen(m->FilNam, "rb");
-    if (!m->Hdl)
-        raise(KWF_ERR_BIN_OPEN);
+    m->Hdl = openRegular(m->FilNam, KWF_ERR_BIN_OPEN);
+    m->Txt = (KwfTextReader*)calloc(1, sizeof(KwfTextReader));
+    if (!m->Txt)
+        throw std::bad_alloc();
+    m->Txt->f = m->Hdl;
+    m->Txt->streamPos = -1;
     measureFile(m);
     int32_t cod;
     if (fread(&cod, 4, 1, m->Hdl) != 1)
@@ -542,7 +630,7 @@ void indexBinary(KwfMesh* m)
         if (nxt != 0 && nxt <= rec)
             raise(KWF_ERR_CHAIN_BACKWARD);
         if (code >= 1 && code < KWF_NMB_KWD)
-            scanKeywordHeader(m, code);
+            scanKeywordHeader(m, code, nxt);
         if (nxt == 0)
             return;
         if (fseeko(m->Hdl, (off_t)nxt, SEEK_SET) != 0)
@@ -554,9 +642,7 @@ void indexBinary(KwfMesh* m)
 
 void openAscii(KwfMesh* m)
 {
-    m->Hdl = fopen(m->FilNam, "rb");
-    if (!m->Hdl)
-        raise(KWF_ERR_ASCII_OPEN);
+    m->Hdl = openRegular(m->FilNam, KWF_ERR_ASCII_OPEN);
     measureFile(m);
     m->Txt = (KwfTextReader*)calloc(1, sizeof(KwfTextReader));
     if (!m->Txt)
@@ -565,6 +651,8 @@ void openAscii(KwfMesh* m)
     if (!m->Txt->buf)
         throw std::bad_alloc();
     m->Txt->f = m->Hdl;
+    m->Txt->streamPos = -1;
+    m->Txt->before = ' ';
     char word[KWF_MAX_WRD + 1];
     for (;;) {
         if (txtWord(m->Txt, word) < 0)
@@ -603,18 +691,57 @@ inline bool mayHoldWord(uint64_t v)
     return (ge40 | hash) != 0;
 }
 
-// Indexes every keyword of an ASCII file. Only words that begin with a
-// letter can name keywords, so runs of numbers are passed over 8 bytes at a
-// time; a word of 1023 characters or more is refused.
-void indexAscii(KwfMesh* m)
+// Reads the word at the reader's position, which begins with a letter or
+// "#" after white space, as the index does: a comment is passed over to its
+// line end; a keyword name has its header scanned (and a string keyword its
+// lines passed over, so that their words do not act as keywords); any other
+// word is passed over.
+void indexWord(KwfMesh* m)
 {
     KwfTextReader* r = m->Txt;
+    txtEnsure(r, 1);
+    if (r->buf[r->beg] == '#') {
+        txtSkipLine(r);
+        return;
+    }
     char word[KWF_MAX_WRD + 1];
+    txtWord(r, word);
+    const int code = keywordCode(word);
+    if (!code)
+        return;
+    scanKeywordHeader(m, code, 0);
+    const KwfKeyword* k = &m->Kwd[code];
+    if (k->NmbVal == 1 && k->Fmt[0] == 'c') {
+        char line[256];
+        for (int64_t i = 0; i < k->NmbLin && txtRestOfLine(r, line); i++) {
+        }
+    }
+}
+
+// Indexes every keyword of an ASCII file with one thread. Only words that
+// begin with a letter can name keywords, so runs of numbers are passed over
+// 16 or 8 bytes at a time.
+void indexAsciiAlone(KwfMesh* m)
+{
+    KwfTextReader* r = m->Txt;
     bool afterSpace = true; // the byte before r->beg is white space
     for (;;) {
         const unsigned char* p = (const unsigned char*)r->buf + r->beg;
         const unsigned char* e = (const unsigned char*)r->buf + r->end;
         for (;;) {
+#if defined(__SSE2__)
+            // 16 bytes at a time: a byte above 0x3f (a letter) or "#".
+            const __m128i flip = _mm_set1_epi8((char)0x80), top = _mm_set1_epi8((char)(0x3f ^ 0x80));
+            const __m128i hash = _mm_set1_epi8('#');
+            while (e - p >= 16) {
+                const __m128i c = _mm_loadu_si128((const __m128i*)p);
+                const __m128i hit = _mm_or_si128(_mm_cmpgt_epi8(_mm_xor_si128(c, flip), top), _mm_cmpeq_epi8(c, hash));
+                if (_mm_movemask_epi8(hit))
+                    break;
+                p += 16;
+                afterSpace = isSpace(p[-1]);
+            }
+#endif
             while (e - p >= 8) {
                 uint64_t v;
                 memcpy(&v, p, 8);
@@ -642,25 +769,38 @@ void indexAscii(KwfMesh* m)
             txtFill(r);
             continue;
         }
-        if (*p == '#') {
-            txtSkipLine(r);
-            afterSpace = true;
+        indexWord(m);
+        // The byte before the position, also when it went out of the buffer.
+        afterSpace = isSpace((unsigned char)(r->beg > 0 ? r->buf[r->beg - 1] : r->before));
+    }
+}
+
+// Indexes every keyword of an ASCII file. In a large file the threads first
+// find the words that begin with a letter or "#"; the index then visits
+// them in order, passing over those that a comment, a keyword header or
+// string lines took in, exactly as reading the whole file would.
+void indexAscii(KwfMesh* m)
+{
+    KwfTextReader* r = m->Txt;
+    const int64_t from = txtTell(r);
+    const int threads = readThreads();
+    // Finding words is quick: only files of many megabytes repay starting
+    // the threads.
+    if (threads < 2 || m->FilSiz - from < 64 * gParallelMinValues.load()) {
+        indexAsciiAlone(m);
+        return;
+    }
+    std::vector<int64_t> words;
+    if (!findWordsOfLetters(fileno(m->Hdl), from, m->FilSiz, threads, gPieceBytes.load(), words)) {
+        indexAsciiAlone(m);
+        return;
+    }
+    for (int64_t at : words) {
+        if (at < txtTell(r))
             continue;
-        }
-        txtWord(r, word);
-        afterSpace = false;
-        int code = keywordCode(word);
-        if (!code)
-            continue;
-        scanKeywordHeader(m, code);
-        // String lines are free text: their words must not act as keywords.
-        const KwfKeyword* k = &m->Kwd[code];
-        if (k->NmbVal == 1 && k->Fmt[0] == 'c') {
-            char line[256];
-            for (int64_t i = 0; i < k->NmbLin && txtRestOfLine(r, line); i++) {
-            }
-        }
-        afterSpace = r->beg == 0 || isSpace((unsigned char)r->buf[r->beg - 1]);
+        if (!txtSeek(r, at))
+            raise(KWF_ERR_CHAIN_SEEK);
+        indexWord(m);
     }
 }
 
@@ -713,8 +853,10 @@ void getLine(KwfMesh* m, int code, va_list ap)
             if (ascii) {
                 if (!txtRestOfLine(r, (char*)dst))
                     raise(KWF_ERR_ASCII_STRING);
-            } else if (fread(dst, 256, 1, m->Hdl) != 1) {
-                raise(KWF_ERR_BIN_CODEWORD);
+            } else {
+                syncStream(m);
+                if (fread(dst, 256, 1, m->Hdl) != 1)
+                    raise(KWF_ERR_BIN_CODEWORD);
             }
         } else if (m->Ver >= 4) {
             if (ascii) ok = txtInt64(r, (int64_t*)dst); else readDoubleWord(m, dst);
@@ -740,31 +882,94 @@ inline int targetOf(const KwfKeyword* k, int j)
     return j;
 }
 
-bool blockAscii(KwfMesh* m, const KwfKeyword* k, int64_t begLin, int64_t endLin, int mapTyp,
-                const void* mapTab, KwfProgress prc, void* prcArg, const std::vector<Target>& tgt)
+// True when no two lines of a block write the same byte, so that several
+// threads may store lines in any order and leave what one thread would.
+// Targets of one stride that lie within one stride of each other form a
+// record (or one array); each record must fit in its stride, and the memory
+// that all lines of different records cover must not overlap.
+bool linesDisjoint(const std::vector<Target>& tgt, int64_t lines)
 {
+    using Wide = __int128;
+    struct Item {
+        int64_t stride;
+        Wide lo, hi;
+    };
+    std::vector<Item> items;
+    items.reserve(tgt.size());
+    for (const Target& t : tgt) {
+        if (t.stride == 0)
+            return false;
+        const Wide lo = (Wide)(uintptr_t)t.base;
+        items.push_back(Item{t.stride, lo, lo + ((t.typ == KWF_FLOAT || t.typ == KWF_INT32) ? 4 : 8)});
+    }
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return a.stride != b.stride ? a.stride < b.stride : a.lo < b.lo;
+    });
+    std::vector<std::pair<Wide, Wide>> regions;
+    for (size_t i = 0; i < items.size();) {
+        const int64_t s = items[i].stride;
+        const Wide step = s < 0 ? -(Wide)s : (Wide)s;
+        Wide lo = items[i].lo, hi = items[i].hi;
+        size_t j = i + 1;
+        for (; j < items.size() && items[j].stride == s && std::max(hi, items[j].hi) - lo <= step; j++)
+            hi = std::max(hi, items[j].hi);
+        if (hi - lo > step)
+            return false;
+        const Wide span = (Wide)s * (lines - 1);
+        regions.push_back(s > 0 ? std::make_pair(lo, hi + span) : std::make_pair(lo + span, hi));
+        i = j;
+    }
+    std::sort(regions.begin(), regions.end());
+    for (size_t i = 1; i < regions.size(); i++)
+        if (regions[i].first < regions[i - 1].second)
+            return false;
+    return true;
+}
+
+bool blockAscii(KwfMesh* m, int code, int64_t begLin, int64_t endLin, int mapTyp, const void* mapTab,
+                KwfProgress prc, void* prcArg, const std::vector<Target>& tgt)
+{
+    const KwfKeyword* k = &m->Kwd[code];
     KwfTextReader* r = m->Txt;
-    if (!txtSeek(r, k->Pos))
-        return false;
-    int tokens = 0;
+    // The target of each value word of a line ("n" letters have no word).
+    std::vector<int32_t> words;
     for (int j = 0; j < k->NmbVal; j++)
-        tokens += k->Fmt[j] != 'n';
-    for (int64_t l = 1; l < begLin; l++)
-        for (int j = 0; j < tokens; j++) {
+        if (k->Fmt[j] != 'n')
+            words.push_back(targetOf(k, j));
+    const int64_t perLine = (int64_t)words.size();
+    // Lines that follow the last block read of this keyword start where it
+    // ended; other reads pass over the lines before begLin.
+    int64_t line = 1;
+    int64_t pos = k->Pos;
+    if (r->lastCode == code && r->lastLine <= begLin) {
+        line = r->lastLine;
+        pos = r->lastPos;
+    }
+    if (!txtSeek(r, pos))
+        return false;
+    for (; line < begLin; line++)
+        for (int64_t j = 0; j < perLine; j++) {
             if (!txtSkipSpace(r))
                 raise(KWF_ERR_ASCII_NUMBER);
             txtSkipToken(r);
         }
-    std::vector<int> to((size_t)k->NmbVal);
-    for (int j = 0; j < k->NmbVal; j++)
-        to[(size_t)j] = k->Fmt[j] == 'n' ? -1 : targetOf(k, j);
     const int64_t n = endLin - begLin + 1;
-    for (int64_t t = 1; t <= n; t++) {
+    int64_t t = 0; // lines stored
+    const int threads = readThreads();
+    if (threads > 1 && !prc && mapTyp == 0 && perLine > 0 && n > 1 && n * perLine >= gParallelMinValues.load() &&
+        linesDisjoint(tgt, n)) {
+        AsciiJob job{fileno(m->Hdl), txtTell(r), words.data(), (int)perLine, tgt.data(), n};
+        int64_t end = job.pos;
+        t = parseLinesInParallel(job, threads, gPieceBytes.load(), &end);
+        if (t > 0 && !txtSeek(r, end))
+            return false;
+    }
+    // The rest line by line: all of it with one thread, or from where the
+    // threads stopped.
+    for (t++; t <= n; t++) {
         const int64_t s = mapSlot(mapTyp, mapTab, t);
-        for (int j = 0; j < k->NmbVal; j++) {
-            if (to[(size_t)j] < 0)
-                continue;
-            const Target& d = tgt[(size_t)to[(size_t)j]];
+        for (int64_t j = 0; j < perLine; j++) {
+            const Target& d = tgt[(size_t)words[(size_t)j]];
             char* dst = d.base + d.stride * s;
             // Destinations may be unaligned record fields: stored by memcpy.
             switch (d.typ) {
@@ -801,6 +1006,9 @@ bool blockAscii(KwfMesh* m, const KwfKeyword* k, int64_t begLin, int64_t endLin,
         if (prc)
             prc(t, t, prcArg);
     }
+    r->lastCode = code;
+    r->lastLine = endLin + 1;
+    r->lastPos = txtTell(r);
     return true;
 }
 
@@ -812,10 +1020,13 @@ struct BlockRequest {
     uint64_t aio_nbytes;
 };
 
+// One positioned read per transfer, without the seek and the stream's own
+// buffering: a keyword read in many short chunks costs one system call per
+// chunk. The block read sets the stream's position once, at its end.
 bool requestRead(const BlockRequest* rq)
 {
-    return fseeko(rq->aio_fildes, (off_t)rq->aio_offset, SEEK_SET) == 0 &&
-           fread(rq->aio_buf, 1, (size_t)rq->aio_nbytes, rq->aio_fildes) == rq->aio_nbytes;
+    return readAt(fileno(rq->aio_fildes), (char*)rq->aio_buf, (int64_t)rq->aio_nbytes, rq->aio_offset) ==
+           (int64_t)rq->aio_nbytes;
 }
 
 // Conversion of one file value into one destination.
@@ -942,7 +1153,9 @@ bool blockBinary(KwfMesh* m, const KwfKeyword* k, int64_t begLin, int64_t endLin
     char* direct = nullptr;
     if (sameLayout(ops, tgt, lineSiz, swap, mapTyp))
         direct = tgt[(size_t)ops[0].to].base - ops[0].off;
-    const size_t bufSiz = direct ? 0 : (size_t)(blockLines * lineSiz);
+    // No block is longer than the lines read: short reads (a keyword read in
+    // chunks) take small buffers.
+    const size_t bufSiz = direct ? 0 : (size_t)((n < blockLines ? n : blockLines) * lineSiz);
     unsigned char* buf[2] = {nullptr, nullptr};
     if (!direct) {
         buf[0] = (unsigned char*)malloc(bufSiz);
@@ -1008,14 +1221,90 @@ bool blockBinary(KwfMesh* m, const KwfKeyword* k, int64_t begLin, int64_t endLin
     }
     free(buf[0]);
     free(buf[1]);
+    // A line read that follows goes on after the last line read.
+    if (ok)
+        m->Txt->streamPos = k->Pos + (int64_t)lineSiz * endLin;
     return ok;
 }
 
 } // namespace
 
+namespace kwfio {
+
+int64_t readAt(int fd, char* dst, int64_t n, int64_t off)
+{
+    int64_t got = 0;
+    while (got < n) {
+        ssize_t r = pread(fd, dst + got, (size_t)(n - got), (off_t)(off + got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            break;
+        got += r;
+    }
+    return got;
+}
+
+} // namespace kwfio
+
 /* ---------------- public operations ---------------- */
 
-extern "C" int kwf_LastOpenError(void) { return gLastOpenError; }
+int kwf_LastOpenError(void) { return gLastOpenError; }
+
+const char* kwf_ErrorText(int code)
+{
+    switch (code) {
+    case 0: return "no error";
+    case KWF_ERR_ASCII_NUMBER: return "a number cannot be read";
+    case KWF_ERR_ASCII_STRING: return "a string cannot be read";
+    case KWF_ERR_BIN_CODEWORD:
+    case KWF_ERR_READ_WORD:
+    case KWF_ERR_READ_DOUBLE_WORD: return "truncated file";
+    case KWF_ERR_NAME_LENGTH: return "file name too long";
+    case KWF_ERR_NAME_KIND: return "the name has none of .meshb, .mesh, .solb, .sol";
+    case KWF_ERR_BIN_OPEN:
+    case KWF_ERR_ASCII_OPEN: return "cannot be opened";
+    case KWF_ERR_BIN_CODE: return "damaged header: not a keyword file";
+    case KWF_ERR_BIN_VERSION:
+    case KWF_ERR_ASCII_VERSION: return "damaged header: version out of range";
+    case KWF_ERR_BIN_DIMENSION_RECORD: return "damaged header: no Dimension record";
+    case KWF_ERR_ASCII_NO_VERSION: return "damaged header: no MeshVersionFormatted";
+    case KWF_ERR_ASCII_NO_DIMENSION: return "damaged header: no Dimension";
+    case KWF_ERR_DIMENSION: return "damaged header: dimension out of range";
+    case KWF_ERR_CHAIN_BEYOND_END: return "truncated file: a record lies beyond its end";
+    case KWF_ERR_CHAIN_SEEK:
+    case KWF_ERR_SEEK_END:
+    case KWF_ERR_SEEK_BACK: return "cannot seek in the file";
+    case KWF_ERR_HEADER_VALUE: return "damaged keyword header";
+    case KWF_ERR_LINE_TOO_LONG: return "a keyword line holds more than 9000 values";
+    case KWF_ERR_WORD_TOO_LONG: return "a word is too long";
+    case KWF_ERR_CHAIN_BACKWARD: return "damaged record chain";
+    case KWF_ERR_COUNT_BEYOND_END: return "a keyword announces more lines than the file holds";
+    case KWF_ERR_POSITION_RANGE: return "a record position out of range for the version";
+    case KWF_ERR_NOT_REGULAR: return "not a regular file";
+    case KWF_ERR_WRITE_VERSION: return "version out of range for writing";
+    case KWF_ERR_WRITE_DIMENSION: return "dimension out of range for writing";
+    case KWF_ERR_BIN_CREATE:
+    case KWF_ERR_ASCII_CREATE: return "cannot be created";
+    case KWF_ERR_WRITE_WORD:
+    case KWF_ERR_WRITE_DOUBLE_WORD:
+    case KWF_ERR_WRITE_BUFFER: return "write failed";
+    case INT_MIN: return "out of memory";
+    default: return "unreadable file";
+    }
+}
+
+void kwf_SetParallelRead(int threads, int64_t pieceBytes, int64_t minValues)
+{
+    if (threads >= 0)
+        gReadThreads = threads;
+    if (pieceBytes >= 0)
+        gPieceBytes = pieceBytes > 0 ? pieceBytes : kDefaultPieceBytes;
+    if (minValues >= 0)
+        gParallelMinValues = minValues > 0 ? minValues : kDefaultParallelMinValues;
+}
 
 KwfMesh* kwf_OpenMesh(const char* name, int mode, ...)
 {
@@ -1127,8 +1416,10 @@ int kwf_GotoKeyword(KwfMesh* msh, int code)
 {
     if (!msh || !msh->Hdl || code < 1 || code >= KWF_NMB_KWD || !msh->Kwd[code].NmbLin)
         return 0;
-    if (msh->Txt)
+    if (msh->Txt && (msh->Typ & KWF_ASCII))
         return txtSeek(msh->Txt, msh->Kwd[code].Pos) ? 1 : 0;
+    if (msh->Txt)
+        msh->Txt->streamPos = -1;
     return fseeko(msh->Hdl, (off_t)msh->Kwd[code].Pos, SEEK_SET) == 0 ? 1 : 0;
 }
 
@@ -1174,7 +1465,7 @@ int kwf_GetBlock(KwfMesh* msh, int code, int64_t BegLin, int64_t EndLin, int Map
         va_end(ap);
         if (ok) {
             if (msh->Typ & KWF_ASCII)
-                ok = blockAscii(msh, k, BegLin, EndLin, MapTyp, MapTab, prc, prcArg, tgt);
+                ok = blockAscii(msh, code, BegLin, EndLin, MapTyp, MapTab, prc, prcArg, tgt);
             else
                 ok = blockBinary(msh, k, BegLin, EndLin, MapTyp, MapTab, prc, prcArg, tgt);
         }

@@ -109,7 +109,8 @@ typedef struct KwfKeyword {
     char Fmt[KWF_MAX_VAL]; /* expanded format, NmbVal letters, not terminated */
 } KwfKeyword;
 
-/* Internal buffered text reader of ASCII files (opaque). */
+/* Internal state of a reading handle: the ASCII read buffer, positions
+ * (opaque). */
 struct KwfTextReader;
 
 /* Handle of one open keyword file. Allocated by kwf_OpenMesh, released by
@@ -127,7 +128,7 @@ typedef struct KwfMesh {
     int32_t ErrCod;    /* code of the last failed line or block read (negative), 0 when none */
     KwfKeyword Kwd[KWF_NMB_KWD]; /* one section per keyword code */
     FILE* Hdl;         /* the open file, null until opened */
-    struct KwfTextReader* Txt; /* ASCII read buffer, null for binary files */
+    struct KwfTextReader* Txt; /* reader state, null until the file is opened */
     char FilNam[1024]; /* the file name given to kwf_OpenMesh */
     unsigned char LinBuf[1008];  /* write side: one binary line */
     unsigned char WrtBuf[11008]; /* write side: output buffer */
@@ -137,10 +138,13 @@ typedef struct KwfMesh {
  * keyword; for writing it creates the file (replacing one of that name) and
  * writes the header. The kind is told from the file's own name (not its
  * folders): ".meshb" binary mesh, ".mesh" ASCII mesh, ".solb" binary
- * solution, ".sol" ASCII solution, tested in that order.
- * Returns the new handle, or null on any failure (missing, unreadable or
- * uncreatable file, bad header, out-of-bound header value, broken record
- * chain, version or dimension out of range for writing).
+ * solution, ".sol" ASCII solution, tested in that order. Only regular files
+ * are read: a folder, device, fifo or socket is refused before any byte is
+ * read.
+ * Returns the new handle, or null on any failure (missing, unreadable,
+ * non-regular or uncreatable file, bad header, out-of-bound header value,
+ * broken record chain, a line count larger than its record, version or
+ * dimension out of range for writing); kwf_LastOpenError then tells why.
  *
  * name: a terminated file name of at most 1016 characters.
  * mode: 1 to read, followed by two int* receiving the version and the
@@ -148,9 +152,16 @@ typedef struct KwfMesh {
  *       version (1 to 4) and the dimension (2 or 3). */
 KwfMesh* kwf_OpenMesh(const char* name, int mode, ...);
 
-/* Code of the last failure of kwf_OpenMesh on this thread (a negative
- * number), 0 after a successful open. For diagnostics and tests. */
+/* Code of the last failure of kwf_OpenMesh on the calling thread (negative),
+ * 0 after a successful open. Codes -8 (binary) and -13 (ASCII) mean that the
+ * file could not be opened at all (missing, no permission); -5 that the name
+ * tells no file kind; every other code that the file itself was refused. */
 int kwf_LastOpenError(void);
+
+/* A short lower-case text saying what a failure code of the library means
+ * ("truncated file", "not a regular file", ...), without a line end; a
+ * generic text for codes it does not know. Never null. */
+const char* kwf_ErrorText(int code);
 
 /* Closes the file and frees the handle and its node renumbering tables; a
  * writing handle first writes out what is pending and the "End" keyword.
@@ -205,7 +216,14 @@ typedef int64_t (*KwfProgress)(int64_t beg, int64_t end, void* arg);
  * Returns 1 when all lines were read; 0 for a code outside 1..198, an absent
  * or one-line keyword, a bad line range, bad descriptors, a format holding
  * strings, a failed allocation, or a truncated/damaged file (after printing
- * the transfer diagnostics on standard output).
+ * the transfer diagnostics on standard output); msh->ErrCod then tells why.
+ * After a failure the values before the failing one are stored; a large
+ * ASCII read may have stored values of later lines too.
+ *
+ * Reading the lines that follow the last block read of a keyword starts
+ * where that read ended, so a keyword read in consecutive chunks is read
+ * once. Large ASCII reads without map or callback are split over the cores;
+ * the values and the errors do not depend on that.
  *
  * msh: an open reading handle (null returns 0).
  * MapTyp: 3 (MapTab is int32_t*) or 4 (int64_t*) to map line t (t=1 at

@@ -40,16 +40,25 @@ bool orv_KeywordFitsFile(const KwfMesh* msh, int code, int64_t lines);
 /* Name of a file keyword code, as the file spells it. */
 const char* orv_KeywordName(int code);
 
-/* Opens the file name for reading; when that fails and name holds no
- * marker, tries name followed by each suffix in turn (suffixes ends with a
- * null). *opened receives name or completed, whichever was opened. Returns
- * the open file, or null.
+/* The file's own name: the part of path after its last "/". */
+const char* orv_FileName(const char* path);
+
+/* Opens name for reading as the mesh and solution opens do: name as it
+ * stands, then, when the file's own name holds no marker (".mesh",
+ * ".sol"), name followed by each suffix in turn (suffixes ends with a null).
+ * *opened receives name or completed, whichever was opened. Returns the
+ * open file. When every try fails it returns null and writes the status
+ * text: "Cannot open <what> file <file>: <reason>\n" for the first file tried
+ * that exists but that the reader refused (truncated, damaged header, too
+ * large a count, not a regular file, ...), else notFound formatted with
+ * shown.
  *
  * completed has room for size characters; a completed name that does not
  * fit is not tried */
-KwfMesh* orv_OpenWithSuffixes(const char* name, const char* marker,
-                              const char* const* suffixes, char* completed, size_t size,
-                              int* ver, int* dim, const char** opened);
+KwfMesh* orv_OpenWithSuffixes(const char* name, const char* marker, const char* const* suffixes,
+                              char* completed, size_t size, int* ver, int* dim, const char** opened,
+                              const char* what, const char* notFound, const char* shown,
+                              char* status);
 
 /* Reads lines first..last (1-based, first <= last + 1) of the element
  * keyword of kind k into records 1..n of new arrays of the kind, which take

@@ -234,24 +234,50 @@ const char* orv_KeywordName(int code)
     return kwf_KeywordTable[code][0];
 }
 
-KwfMesh* orv_OpenWithSuffixes(const char* name, const char* marker,
-                              const char* const* suffixes, char* completed, size_t size,
-                              int* ver, int* dim, const char** opened)
+const char* orv_FileName(const char* path)
 {
-    *opened = name;
-    KwfMesh* msh = kwf_OpenMesh(name, 1, ver, dim);
-    if (msh || strstr(name, marker))
+    const char* slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+KwfMesh* orv_OpenWithSuffixes(const char* name, const char* marker, const char* const* suffixes,
+                              char* completed, size_t size, int* ver, int* dim, const char** opened,
+                              const char* what, const char* notFound, const char* shown,
+                              char* status)
+{
+    /* Reader codes after which no file was there to read: it could not be
+     * opened (-8 binary, -13 ASCII) or its name tells no kind (-5). */
+    auto missing = [](int code) { return code == -8 || code == -13 || code == -5; };
+    int refusal = 0;
+    char refused[1024] = "";
+    auto attempt = [&](const char* file) {
+        KwfMesh* msh = kwf_OpenMesh(file, 1, ver, dim);
+        const int code = kwf_LastOpenError();
+        if (!msh && !refusal && !missing(code)) {
+            refusal = code;
+            snprintf(refused, sizeof(refused), "%s", file);
+        }
         return msh;
-    for (; *suffixes; suffixes++) {
-        int len = snprintf(completed, size, "%s%s", name, *suffixes);
-        if (len < 0 || (size_t)len >= size)
-            continue;
-        msh = kwf_OpenMesh(completed, 1, ver, dim);
-        if (msh) {
-            *opened = completed;
-            return msh;
+    };
+    *opened = name;
+    KwfMesh* msh = attempt(name);
+    if (!msh && !strstr(orv_FileName(name), marker)) {
+        for (; *suffixes && !msh; suffixes++) {
+            int len = snprintf(completed, size, "%s%s", name, *suffixes);
+            if (len < 0 || (size_t)len >= size)
+                continue;
+            msh = attempt(completed);
+            if (msh)
+                *opened = completed;
         }
     }
+    if (msh)
+        return msh;
+    if (refusal)
+        orv_SetStatusMessage(status, "Cannot open %s file %s: %s\n", what, refused,
+                             kwf_ErrorText(refusal));
+    else
+        orv_SetStatusMessage(status, notFound, shown);
     return nullptr;
 }
 
@@ -362,14 +388,14 @@ static int openMeshFile(OrvObject* obj, const char* name, bool single, char* sta
     int ver = 0, dim = 0;
     char completed[1024];
     const char* opened = name;
+    /* Only the file's own name tells its kind: a folder "run.mesh.d" does
+     * not stop the completion. */
+    const char* notFound = strstr(orv_FileName(name), ".mesh") ? "Cannot open mesh file %s\n"
+                                                                : "Cannot open mesh file %s.[mesh[b]]\n";
     KwfMesh* msh = orv_OpenWithSuffixes(name, ".mesh", kSuffixes, completed, sizeof(completed),
-                                        &ver, &dim, &opened);
-    if (!msh) {
-        orv_SetStatusMessage(status, strstr(name, ".mesh") ? "Cannot open mesh file %s\n"
-                                                           : "Cannot open mesh file %s.[mesh[b]]\n",
-                             name);
+                                        &ver, &dim, &opened, "mesh", notFound, name, status);
+    if (!msh)
         return 2;
-    }
     orv_SetStatusName(status, "%s", opened);
 
     orv_FreeMeshData(obj);

@@ -319,7 +319,9 @@ int orv_OpenSolution(OrvObject* obj, const char* name, char* status)
         orv_SetStatusMessage(status, "Cannot open solution file %s.[sol[b]]\n", base);
         return 2;
     }
-    if (char* cut = strstr(base, ".mesh"))
+    /* The mesh name is cut at ".mesh" in the file's own name, never in a
+     * folder's. */
+    if (char* cut = strstr(const_cast<char*>(orv_FileName(base)), ".mesh"))
         *cut = '\0';
 
     static const char* const kSuffixes[] = {".solb", ".sol", nullptr};
@@ -327,11 +329,10 @@ int orv_OpenSolution(OrvObject* obj, const char* name, char* status)
     char completed[1024];
     const char* opened = base;
     KwfMesh* msh = orv_OpenWithSuffixes(base, ".sol", kSuffixes, completed, sizeof(completed),
-                                        &ver, &dim, &opened);
-    if (!msh) {
-        orv_SetStatusMessage(status, "Cannot open solution file %s.[sol[b]]\n", base);
+                                        &ver, &dim, &opened, "solution",
+                                        "Cannot open solution file %s.[sol[b]]\n", base, status);
+    if (!msh)
         return 2;
-    }
     orv_SetStatusName(status, "%s", opened);
 
     int res;

@@ -128,7 +128,7 @@ void OrvSceneWindow::render() {
   pickList.clear();
   drawPasses();
   if (screenshotRequested) {
-    takeScreenshot(screenshotNamed ? screenshotName.c_str() : nullptr);
+    lastScreenshotWritten = takeScreenshot(screenshotNamed ? screenshotName.c_str() : nullptr);
     screenshotRequested = false;
   }
   gl->glFinish();

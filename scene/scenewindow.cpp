@@ -296,6 +296,8 @@ void OrvSceneWindow::requestScreenshot(const char* name) {
     screenshotNamed = true;
   }
   screenshotRequested = true;
+  // A frame that draws nothing leaves the request pending and this false.
+  lastScreenshotWritten = false;
   renderNow();
 }
 

@@ -235,6 +235,7 @@ class OrvSceneWindow : public OpenGLWindow, public OrvSceneRegistry {
   bool screenshotRequested = false;   // the next frame ends with a screenshot
   bool screenshotNamed = false;       // a name was given to requestScreenshot
   std::string screenshotName;         // the window's copy of the last name given
+  bool lastScreenshotWritten = false; // the last requested screenshot was written
 
  signals:
   void multiPickingDone(QList<OrvDrawObject*> picked);

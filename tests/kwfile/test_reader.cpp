@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <string>
@@ -265,10 +266,19 @@ TEST(KwfRead, SixtyFourBitIntegers)
                                KWF_INT64, &ref64[0], &ref64[1]), 1);
         EXPECT_EQ(ref64[0], (int64_t(1) << 40) + 7);
         EXPECT_EQ(ref64[1], -(int64_t(1) << 33) - 1);
-        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Vertices, 1, 2, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 3, &xyz[0], &xyz[3],
-                               KWF_INT32, &ref32[0], &ref32[1]), 1);
-        EXPECT_EQ(ref32[0], 7);  // low 32 bits
-        EXPECT_EQ(ref32[1], -1); // low 32 bits of -(2^33) - 1
+        const int got32 = kwf_GetBlock(h.msh, KWF_Vertices, 1, 2, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 3, &xyz[0],
+                                       &xyz[3], KWF_INT32, &ref32[0], &ref32[1]);
+        if (h.msh->Typ & KWF_BINARY) {
+            // Binary 8-byte integers keep their low 32 bits in a 32-bit slot.
+            EXPECT_EQ(got32, 1);
+            EXPECT_EQ(ref32[0], 7);
+            EXPECT_EQ(ref32[1], -1); // low 32 bits of -(2^33) - 1
+        } else {
+            // Written numbers that do not fit their slot are read errors.
+            EXPECT_EQ(got32, 0);
+            EXPECT_EQ(h.msh->ErrCod, KWF_ERR_ASCII_NUMBER);
+            EXPECT_EQ(ref32[0], 0);
+        }
         int64_t e[3];
         ASSERT_EQ(kwf_GotoKeyword(h.msh, KWF_Edges), 1);
         ASSERT_EQ(kwf_GetLine(h.msh, KWF_Edges, &e[0], &e[1], &e[2]), 1);
@@ -311,6 +321,10 @@ TEST(KwfRead, BinaryBlocksOfTenThousandLines)
     EXPECT_EQ(c[0], 12345);
     EXPECT_EQ(c[1], 12346);
     EXPECT_EQ(calls, (Calls{{1, 2}}));
+    // A line read goes on after the last line of the block.
+    int32_t next = 0;
+    ASSERT_EQ(kwf_GetLine(h.msh, KWF_Corners, &next), 1);
+    EXPECT_EQ(next, 12347);
 
     Handle a(file("many.mesh"));
     ASSERT_NE(a.msh, nullptr);
@@ -319,6 +333,9 @@ TEST(KwfRead, BinaryBlocksOfTenThousandLines)
                            &c[0], &c[2]), 1);
     EXPECT_EQ(c[2], 25000);
     EXPECT_EQ(calls, (Calls{{1, 1}, {2, 2}, {3, 3}})); // ASCII reports each line
+    ASSERT_EQ(kwf_GetBlock(a.msh, KWF_Corners, 7, 8, 0, nullptr, nullptr, KWF_INT32, &c[0], &c[1]), 1);
+    ASSERT_EQ(kwf_GetLine(a.msh, KWF_Corners, &next), 1);
+    EXPECT_EQ(next, 9);
 }
 
 TEST(KwfRead, BlockReadRefusals)
@@ -563,32 +580,50 @@ namespace {
 
 TEST(KwfRead, AsciiNumberSpellings)
 {
-    struct IntCase { const char* text; bool ok; int64_t value; };
-    const IntCase ints[] = {{"17", true, 17},
-                            {"+5", true, 5},
-                            {"-0", true, 0},
-                            {"-9223372036854775808", true, INT64_MIN},
-                            {"9223372036854775807", true, INT64_MAX},
-                            {"9223372036854775808", false, 0},
-                            {"000000000000000000000000042", true, 42},
-                            {"12345678901234567890123", false, 0},
-                            {"x1", false, 0},
-                            {"-", false, 0}};
+    // Version 4 files hold 64-bit integers, versions 1 to 3 32-bit ones; a
+    // slot takes only what fits in it: nothing is wrapped.
+    struct IntCase { const char* text; int bits; bool ok; int64_t value; };
+    const IntCase ints[] = {{"17", 64, true, 17},
+                            {"+5", 64, true, 5},
+                            {"-0", 64, true, 0},
+                            {"-9223372036854775808", 64, true, INT64_MIN},
+                            {"9223372036854775807", 64, true, INT64_MAX},
+                            {"9223372036854775808", 64, false, 0},
+                            {"000000000000000000000000042", 64, true, 42},
+                            {"12345678901234567890123", 64, false, 0},
+                            {"x1", 64, false, 0},
+                            {"-", 64, false, 0},
+                            {"2147483647", 32, true, INT32_MAX},
+                            {"-2147483648", 32, true, INT32_MIN},
+                            {"2147483648", 32, false, 0},
+                            {"4294967297", 32, false, 0},
+                            {"-2147483649", 32, false, 0}};
     for (const IntCase& c : ints) {
         SCOPED_TRACE(c.text);
-        std::string path = writeTemp("num.mesh", std::string("MeshVersionFormatted 4\nDimension 3\nCorners\n1\n") +
-                                                     c.text + "\n");
+        std::string path = writeTemp("num.mesh", std::string("MeshVersionFormatted ") + (c.bits == 64 ? "4" : "2") +
+                                                     "\nDimension 3\nCorners\n1\n" + c.text + "\n");
         KwfMesh* m = kwf_OpenMesh(path.c_str(), 1, nullptr, nullptr);
         ASSERT_NE(m, nullptr);
-        int64_t v = -77;
-        EXPECT_EQ(kwf_GetBlock(m, KWF_Corners, 1, 1, 0, nullptr, nullptr, KWF_INT64, &v, &v), c.ok ? 1 : 0);
-        EXPECT_EQ(v, c.ok ? c.value : -77);
+        // Through the block reader, then the line reader, into the file's width.
+        for (int lineRead = 0; lineRead < 2; lineRead++) {
+            int64_t v64 = -77;
+            int32_t v32 = -77;
+            void* dst = c.bits == 64 ? (void*)&v64 : (void*)&v32;
+            ASSERT_EQ(kwf_GotoKeyword(m, KWF_Corners), 1);
+            EXPECT_EQ(lineRead ? kwf_GetLine(m, KWF_Corners, dst)
+                               : kwf_GetBlock(m, KWF_Corners, 1, 1, 0, nullptr, nullptr,
+                                              c.bits == 64 ? KWF_INT64 : KWF_INT32, dst, dst),
+                      c.ok ? 1 : 0);
+            EXPECT_EQ(c.bits == 64 ? v64 : (int64_t)v32, c.ok ? c.value : -77);
+        }
         kwf_CloseMesh(m);
     }
     struct RealCase { const char* text; bool ok; double value; };
     const RealCase reals[] = {{"0.25", true, 0.25},   {"+1e3", true, 1000.0}, {"-.5", true, -0.5},
                               {"3.", true, 3.0},       {"1E-2", true, 0.01},   {"1e400", true, HUGE_VAL},
-                              {"-1e400", true, -HUGE_VAL}, {"1e-400", true, 0.0}, {"abc", false, 0.0}};
+                              {"-1e400", true, -HUGE_VAL}, {"1e-400", true, 0.0}, {"abc", false, 0.0},
+                              {"0x1p1", true, 2.0},    {"-0x1.8p1", true, -3.0}, {"0X.8", true, 0.5},
+                              {"+0x10", true, 16.0},   {"-inf", true, -HUGE_VAL}, {"0x1p5000", true, HUGE_VAL}};
     for (const RealCase& c : reals) {
         SCOPED_TRACE(c.text);
         std::string path = writeTemp("num.mesh", std::string("MeshVersionFormatted 2\nDimension 3\nTime ") + c.text +
@@ -601,6 +636,103 @@ TEST(KwfRead, AsciiNumberSpellings)
         EXPECT_EQ(v, c.ok ? c.value : -77);
         kwf_CloseMesh(m);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Opens name in a child process that the alarm ends after a few seconds, so
+// that an open which blocks or reads for ever fails the test instead of
+// hanging it. Returns the reader's failure code (0 when the file opened), or
+// 1 when the child did not end by itself.
+int openInChild(const std::string& name)
+{
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        alarm(5);
+        KwfMesh* m = kwf_OpenMesh(name.c_str(), 1, nullptr, nullptr);
+        const int code = m ? 0 : kwf_LastOpenError();
+        kwf_CloseMesh(m);
+        _exit(-code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? -WEXITSTATUS(status) : 1;
+}
+
+// A folder, a fifo without a writer and a link to an endless device, each
+// named as a mesh, are refused at once.
+TEST(KwfOpen, OnlyRegularFilesAreRead)
+{
+    std::string pattern = ::testing::TempDir() + "devicesXXXXXX";
+    std::vector<char> dir(pattern.begin(), pattern.end());
+    dir.push_back('\0');
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string d = dir.data();
+    ASSERT_EQ(mkdir((d + "/folder.mesh").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((d + "/fifo.meshb").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/urandom", (d + "/random.mesh").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", (d + "/zero.solb").c_str()), 0);
+    const std::string plain = writeTemp("regular.mesh", "MeshVersionFormatted 2\nDimension 3\n");
+    ASSERT_EQ(symlink(plain.c_str(), (d + "/link.mesh").c_str()), 0);
+    struct Case { const char* name; int code; };
+    const Case cases[] = {{"folder.mesh", KWF_ERR_NOT_REGULAR}, {"fifo.meshb", KWF_ERR_NOT_REGULAR},
+                          {"random.mesh", KWF_ERR_NOT_REGULAR}, {"zero.solb", KWF_ERR_NOT_REGULAR},
+                          {"link.mesh", 0}}; // a link to a regular file is one
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(openInChild(d + "/" + c.name), c.code);
+        unlink((d + "/" + c.name).c_str());
+    }
+    EXPECT_STREQ(kwf_ErrorText(KWF_ERR_NOT_REGULAR), "not a regular file");
+    rmdir((d + "/folder.mesh").c_str());
+    rmdir(d.c_str());
+}
+
+// A number of any length is one value: it is converted whole, never in
+// part, so the values after it stay in place. The long word is placed
+// across the end of the reader's first megabyte of text.
+TEST(KwfRead, LongNumbersAreOneValueEach)
+{
+    struct Case { std::string word; double value; };
+    const Case cases[] = {{"1" + std::string(1500, '0'), HUGE_VAL},
+                          {"-" + std::string(1400, '9') + ".5", -HUGE_VAL},
+                          {"0." + std::string(1500, '0') + "1", 0.0},
+                          {std::string(1200, '0') + "2.5", 2.5},
+                          {"0." + std::string(3000, '0') + "1e3001", 1.0}};
+    for (int threads : {1, 4}) {
+        kwf_SetParallelRead(threads, 4096, 1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.word.substr(0, 8) + " threads " + std::to_string(threads));
+            const std::string text = "MeshVersionFormatted 2\nDimension 3\nVertices\n2\n" +
+                                     std::string((1 << 20) - 700, ' ') + c.word + " 7 8 1\n4 5 6 2\n";
+            const std::string path = writeTemp("long.mesh", text);
+            KwfMesh* m = kwf_OpenMesh(path.c_str(), 1, nullptr, nullptr);
+            ASSERT_NE(m, nullptr) << kwf_LastOpenError();
+            double xyz[6];
+            int32_t ref[2];
+            ASSERT_EQ(kwf_GetBlock(m, KWF_Vertices, 1, 2, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 3, &xyz[0], &xyz[3],
+                                   KWF_INT32, &ref[0], &ref[1]), 1);
+            EXPECT_EQ(xyz[0], c.value);
+            EXPECT_EQ(std::vector<double>(xyz + 1, xyz + 6), (std::vector<double>{7, 8, 4, 5, 6}));
+            EXPECT_EQ(ref[0], 1);
+            EXPECT_EQ(ref[1], 2);
+            kwf_CloseMesh(m);
+        }
+    }
+    // Beyond the longest value word: refused as too long, not cut.
+    kwf_SetParallelRead(1, -1, -1);
+    const std::string path = writeTemp("long.mesh", "MeshVersionFormatted 2\nDimension 3\nCorners\n2\n" +
+                                                        std::string(70000, '7') + " 1\n");
+    KwfMesh* m = kwf_OpenMesh(path.c_str(), 1, nullptr, nullptr);
+    ASSERT_NE(m, nullptr);
+    int64_t c[2] = {0, 0};
+    EXPECT_EQ(kwf_GetBlock(m, KWF_Corners, 1, 2, 0, nullptr, nullptr, KWF_INT64, &c[0], &c[1]), 0);
+    EXPECT_EQ(m->ErrCod, KWF_ERR_WORD_TOO_LONG);
+    kwf_CloseMesh(m);
+    kwf_SetParallelRead(0, 0, 0);
 }
 
 } // namespace

@@ -35,6 +35,16 @@ inline void writeAll(const std::string& path, const std::string& bytes)
 // only) and the expected status text ("-": any text).
 struct HostileRow {
     std::string name, mesh, text;
+
+    // The expected text for the file opened under path ("%s" stands for it).
+    std::string textFor(const std::string& path) const
+    {
+        std::string t = text;
+        size_t at = t.find("%s");
+        if (at != std::string::npos)
+            t.replace(at, 2, path);
+        return t;
+    }
 };
 
 inline std::vector<HostileRow> hostileRows()

@@ -166,6 +166,12 @@ TEST(OpenMesh, NameCompletion)
         {"completion/both.mesh", 0, "completion/both.mesh", 2, nullptr},
         {"completion/onlyb.mesh", 2, nullptr, 0, "Cannot open mesh file %s\n"},
         {"completion/none", 2, nullptr, 0, "Cannot open mesh file %s.[mesh[b]]\n"},
+        // A folder's name does not count, only the file's own name does.
+        {"completion/run.mesh.d/planar", 0, "completion/run.mesh.d/planar.meshb", 6, nullptr},
+        {"completion/run.mesh.d/none", 2, nullptr, 0, "Cannot open mesh file %s.[mesh[b]]\n"},
+        // A completed name whose file exists but is refused says why.
+        {"hostile/truncated", 2, nullptr, 0,
+         "Cannot open mesh file %s.meshb: truncated file: a record lies beyond its end\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.given);
@@ -270,11 +276,12 @@ TEST(OpenMesh, HostileFilesFailWithTheirText)
         SCOPED_TRACE(row.name);
         Record r;
         OrvStatus st = "";
-        EXPECT_EQ(orv_OpenMesh(r.obj, file("hostile/" + row.name).c_str(), st), 2);
+        const std::string path = file("hostile/" + row.name);
+        EXPECT_EQ(orv_OpenMesh(r.obj, path.c_str(), st), 2);
         if (row.text == "-") {
             EXPECT_GT(strlen(st), 0u);
         } else {
-            EXPECT_EQ(std::string(st), row.text);
+            EXPECT_EQ(std::string(st), row.textFor(path));
         }
         if (r->nbrVer > 0 || r->dim > 0) {
             EXPECT_TRUE(meshtest::everyKindHasArrays(r.obj));

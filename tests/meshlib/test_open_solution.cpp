@@ -7,8 +7,11 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
+#include "bezier/bezier.h"
 #include "files.h"
+#include "kwfile/kwf_internal.h"
 #include "meshlib/meshlib.h"
 #include "record_builder.h"
 
@@ -50,11 +53,34 @@ void expectField(const OrvSolution* s, const Field& want, int nbrEnt, bool singl
     }
 }
 
+// The solution list of every element kind, with its shape and degree.
+struct KindList {
+    OrvSolution* OrvObject::*list;
+    int shape, degree;
+};
+
+const KindList kKindLists[] = {
+    {&OrvObject::edgSol, OrvShapeEdge, 1},           {&OrvObject::edgP2Sol, OrvShapeEdge, 2},
+    {&OrvObject::edgP3Sol, OrvShapeEdge, 3},         {&OrvObject::edgP4Sol, OrvShapeEdge, 4},
+    {&OrvObject::triSol, OrvShapeTriangle, 1},       {&OrvObject::triP2Sol, OrvShapeTriangle, 2},
+    {&OrvObject::triP3Sol, OrvShapeTriangle, 3},     {&OrvObject::triP4Sol, OrvShapeTriangle, 4},
+    {&OrvObject::quaSol, OrvShapeQuadrilateral, 1},  {&OrvObject::quaQ2Sol, OrvShapeQuadrilateral, 2},
+    {&OrvObject::quaQ3Sol, OrvShapeQuadrilateral, 3}, {&OrvObject::quaQ4Sol, OrvShapeQuadrilateral, 4},
+    {&OrvObject::tetSol, OrvShapeTetrahedron, 1},    {&OrvObject::tetP2Sol, OrvShapeTetrahedron, 2},
+    {&OrvObject::tetP3Sol, OrvShapeTetrahedron, 3},  {&OrvObject::tetP4Sol, OrvShapeTetrahedron, 4},
+    {&OrvObject::pyrSol, OrvShapePyramid, 1},        {&OrvObject::pyrP2Sol, OrvShapePyramid, 2},
+    {&OrvObject::pyrP3Sol, OrvShapePyramid, 3},      {&OrvObject::pyrP4Sol, OrvShapePyramid, 4},
+    {&OrvObject::priSol, OrvShapePrism, 1},          {&OrvObject::priP2Sol, OrvShapePrism, 2},
+    {&OrvObject::priP3Sol, OrvShapePrism, 3},        {&OrvObject::priP4Sol, OrvShapePrism, 4},
+    {&OrvObject::hexSol, OrvShapeHexahedron, 1},     {&OrvObject::hexQ2Sol, OrvShapeHexahedron, 2},
+    {&OrvObject::hexQ3Sol, OrvShapeHexahedron, 3},   {&OrvObject::hexQ4Sol, OrvShapeHexahedron, 4},
+};
+
 TEST(OpenSolution, EveryVersionFillsTheListsInOrder)
 {
     const char* names[] = {"allkinds_v1.sol",  "allkinds_v1.solb", "allkinds_v2.sol",
-                           "allkinds_v3.solb", "allkinds_v4.sol",  "allkinds_v4.solb",
-                           "allkinds_swap.solb"};
+                           "allkinds_v2.solb", "allkinds_v3.sol",  "allkinds_v3.solb",
+                           "allkinds_v4.sol",  "allkinds_v4.solb", "allkinds_swap.solb"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         Record r;
@@ -77,21 +103,26 @@ TEST(OpenSolution, EveryVersionFillsTheListsInOrder)
         expectField(v->next->next->next, {4, 0, 1, 9, 3}, 700, single);
         EXPECT_EQ(v->next->next->next->next, nullptr);
 
-        // degree-1 triangles: the "HOSolAt" field (visited last) comes first,
-        // then the two "SolAt" fields in file order
-        const OrvSolution* t = r->triSol;
-        expectField(t, {1, 1, 3, 1, 0}, 2, single);
-        expectField(t->next, {2, 0, 1, 3, 0}, 2, single);
-        expectField(t->next->next, {1, 0, 1, 1, 1}, 2, single);
-        EXPECT_EQ(t->next->next->next, nullptr);
-
-        // high-order lists, with a solution degree of their own
-        expectField(r->triP2Sol, {1, 2, 6, 1, 0}, 2, single);
-        expectField(r->priSol, {1, 2, 18, 1, 0}, 2, single);
-        expectField(r->hexQ3Sol, {1, 4, 125, 1, 0}, 2, single);
-        expectField(r->pyrP4Sol, {1, 4, 55, 1, 0}, 2, single);
-        expectField(r->edgP3Sol, {1, 3, 4, 1, 0}, 2, single);
-        EXPECT_EQ(r->priP4Sol->next, nullptr);
+        // Every kind: its "HOSolAt" field, of a degree of its own (one more
+        // than the geometry's for prisms and hexahedra below degree 4); the
+        // kinds of degree 1 then have the two "SolAt" fields (a vector and a
+        // scalar), which are visited first.
+        for (const KindList& k : kKindLists) {
+            SCOPED_TRACE("shape " + std::to_string(k.shape) + " degree " + std::to_string(k.degree));
+            const bool higher = (k.shape == OrvShapePrism || k.shape == OrvShapeHexahedron) && k.degree < 4;
+            const int deg = higher ? k.degree + 1 : k.degree;
+            const OrvSolution* f = r.obj->*k.list;
+            ASSERT_NE(f, nullptr);
+            expectField(f, {1, deg, orv_NodesPerElement(k.shape, deg), 1, 0}, 2, single);
+            if (k.degree == 1) {
+                ASSERT_NE(f->next, nullptr);
+                expectField(f->next, {2, 0, 1, 3, 0}, 2, single);
+                f = f->next->next;
+                ASSERT_NE(f, nullptr);
+                expectField(f, {1, 0, 1, 1, 1}, 2, single);
+            }
+            EXPECT_EQ(f->next, nullptr);
+        }
         EXPECT_EQ(orv_GetNumberOfSolutions(r.obj), 4);
     }
 }
@@ -136,6 +167,13 @@ TEST(OpenSolution, NameCutAndCompletion)
     EXPECT_EQ(std::string(orv_StatusName(st)), file("completion/case.solb"));
     ASSERT_NE(r->verSol, nullptr);
 
+    // In a folder whose name holds ".mesh", the mesh name is cut in the
+    // file's own name only.
+    Record p;
+    ASSERT_EQ(orv_OpenMesh(p.obj, file("completion/run.mesh.d/planar.meshb").c_str(), st), 0) << st;
+    ASSERT_EQ(orv_OpenSolution(p.obj, file("completion/run.mesh.d/planar.meshb").c_str(), st), 0) << st;
+    EXPECT_EQ(std::string(orv_StatusName(st)), file("completion/run.mesh.d/planar.solb"));
+
     struct Row {
         const char* given;
         const char* shown; // the name in the message
@@ -143,6 +181,7 @@ TEST(OpenSolution, NameCutAndCompletion)
         {"completion/run.sol", "completion/run.sol"},
         {"completion/a.mesh.sol", "completion/a"},
         {"completion/none.meshb", "completion/none"},
+        {"completion/run.mesh.d/none.mesh", "completion/run.mesh.d/none"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.given);
@@ -168,11 +207,12 @@ TEST(OpenSolution, HostileFilesFailWithTheirText)
         OrvStatus st;
         ASSERT_EQ(orv_OpenMesh(r.obj, file("hostile/" + row.mesh).c_str(), st), 0);
         strcpy(st, "");
-        EXPECT_EQ(orv_OpenSolution(r.obj, file("hostile/" + row.name).c_str(), st), 2);
+        const std::string path = file("hostile/" + row.name);
+        EXPECT_EQ(orv_OpenSolution(r.obj, path.c_str(), st), 2);
         if (row.text == "-") {
             EXPECT_GT(strlen(st), 0u);
         } else {
-            EXPECT_EQ(std::string(st), row.text);
+            EXPECT_EQ(std::string(st), row.textFor(path));
         }
     }
 }
@@ -274,6 +314,59 @@ TEST(OpenSolution, ReadingOneKeywordChecksTheLineSize)
     EXPECT_EQ(head->next->next->values[4 * 4 + 3], solValue(4, 0, 2, 3));
     kwf_CloseMesh(msh);
     orv_FreeSolutionList(head);
+}
+
+} // namespace
+
+namespace {
+
+// Values of every field of a list, in list order.
+std::vector<double> listValues(const OrvSolution* s)
+{
+    std::vector<double> out;
+    for (; s; s = s->next) {
+        const int64_t n = ((int64_t)s->nbrEnt + 1) * s->nbrNodes * orv_SolutionWidth(s->typ, s->dim);
+        out.insert(out.end(), s->values, s->values + n);
+    }
+    return out;
+}
+
+// Loads the ASCII files with one thread, then with their keywords split over
+// several threads in small pieces: the records are the same.
+TEST(OpenSolution, ThreadsLoadTheSameRecord)
+{
+    for (const char* name : {"allkinds_v2", "allkinds_v4"}) {
+        SCOPED_TRACE(name);
+        Record one, many;
+        OrvStatus st;
+        kwf_SetParallelRead(1, -1, -1);
+        ASSERT_EQ(orv_OpenMesh(one.obj, file(std::string(name) + ".mesh").c_str(), st), 0) << st;
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(orv_OpenSolution(one.obj, file(std::string(name) + ".sol").c_str(), st), 0) << st;
+        kwf_SetParallelRead(2, 256, 1);
+        ASSERT_EQ(orv_OpenMesh(many.obj, file(std::string(name) + ".mesh").c_str(), st), 0) << st;
+        ASSERT_EQ(orv_OpenSolution(many.obj, file(std::string(name) + ".sol").c_str(), st), 0) << st;
+        testing::internal::GetCapturedStdout();
+        kwf_SetParallelRead(0, 0, 0);
+        EXPECT_EQ(std::vector<double>(one->verCrd, one->verCrd + 3 * 701),
+                  std::vector<double>(many->verCrd, many->verCrd + 3 * 701));
+        for (int typ = 2; typ <= 31; typ++) {
+            if (typ == 5)
+                continue;
+            SCOPED_TRACE(typ);
+            int n1 = 0, p1 = 0, n2 = 0, p2 = 0;
+            const int* a = static_cast<const int*>(orv_GetIndicesArray(one.obj, typ, &n1, &p1, st));
+            const int* b = static_cast<const int*>(orv_GetIndicesArray(many.obj, typ, &n2, &p2, st));
+            ASSERT_TRUE(a && b && n1 == n2 && p1 == p2);
+            EXPECT_EQ(std::vector<int>(a, a + (n1 + 1) * p1), std::vector<int>(b, b + (n2 + 1) * p2));
+            const int* ra = orv_GetReferenceArray(one.obj, typ, st);
+            const int* rb = orv_GetReferenceArray(many.obj, typ, st);
+            EXPECT_EQ(std::vector<int>(ra, ra + n1 + 1), std::vector<int>(rb, rb + n2 + 1));
+        }
+        EXPECT_EQ(listValues(one->verSol), listValues(many->verSol));
+        for (const KindList& k : kKindLists)
+            EXPECT_EQ(listValues(one.obj->*k.list), listValues(many.obj->*k.list));
+    }
 }
 
 } // namespace

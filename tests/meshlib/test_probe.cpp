@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 #include "files.h"
@@ -126,6 +128,101 @@ TEST(ProbeMesh, FieldSpreadAndFailureLines)
     EXPECT_NE(out.find(" orv_OpenSolution failed error   2 : Invalid number of solution  3 should "
                        "be 1 for solAtQuadrilaterals \n"),
               std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// Options that print everything the probe can of a file: groups, the
+// elements of every kind, every field of the vertices and of every kind.
+std::string everything(int vertexFields, int degreeOneFields, int otherFields)
+{
+    std::string o = "--groups";
+    for (int typ = 2; typ <= 31; typ++)
+        if (typ != 5)
+            o += " --elements " + std::to_string(typ);
+    for (int f = 1; f <= vertexFields; f++)
+        o += " --field 1 " + std::to_string(f);
+    for (int typ = 3; typ <= 31; typ++) {
+        const int fields = typ == 5 ? 0 : typ <= 10 ? degreeOneFields : otherFields;
+        for (int f = 1; f <= fields; f++)
+            o += " --field " + std::to_string(typ) + " " + std::to_string(f);
+    }
+    return o;
+}
+
+struct Scenario {
+    const char* expect; // file under probe_texts/
+    std::string mesh, sol, options;
+    int exitCode;
+};
+
+// Runs each scenario and compares its whole output, with the names of the
+// files opened ("  %% NAME OPENED") replaced by FILE, with the committed
+// text. Setting BELUNE_REWRITE_PROBE_TEXTS writes the texts instead (then
+// check them).
+void expectTexts(const std::vector<Scenario>& scenarios)
+{
+    const bool rewrite = getenv("BELUNE_REWRITE_PROBE_TEXTS") != nullptr;
+    for (const Scenario& s : scenarios) {
+        SCOPED_TRACE(s.mesh + " " + s.sol);
+        int code = -1;
+        std::string out = runProbe(s.mesh + " " + s.sol + " " + s.options, &code);
+        EXPECT_EQ(code, s.exitCode);
+        for (size_t at = 0; (at = out.find("  %% ", at)) != std::string::npos;) {
+            const size_t name = at + 5, end = out.find(" OPENED\n", name);
+            if (end == std::string::npos || out.find('\n', name) < end)
+                break;
+            out.replace(name, end - name, "FILE");
+            at = name;
+        }
+        const std::string path = std::string(MESHLIB_TEST_SOURCE_DIR) + "/probe_texts/" + s.expect;
+        if (rewrite) {
+            meshtest::writeAll(path, out);
+            continue;
+        }
+        const std::string want = meshtest::readAll(path);
+        ASSERT_FALSE(want.empty()) << "no text " << path;
+        EXPECT_EQ(out, want);
+    }
+}
+
+// Every version, byte order and variant of the mesh with every kind of
+// degree 1 to 4 (node orderings applied), with its solution of every kind
+// and degree, prints the same text. Version 1 files hold single-precision
+// reals and have texts of their own: the binary file's floats widened, the
+// ASCII file's nine digits read as doubles.
+TEST(ProbeMesh, ExactTextOfEveryVersionOfTheMeshOfEveryKind)
+{
+    const std::string all = everything(4, 3, 1);
+    std::vector<Scenario> s;
+    for (const char* mesh : {"allkinds_v2.meshb", "allkinds_v2.mesh", "allkinds_v3.mesh", "allkinds_v3.meshb",
+                             "allkinds_v4.mesh", "allkinds_v4.meshb", "allkinds_swap.meshb"})
+        s.push_back({"allkinds.txt", mesh, "allkinds_v4.solb", all, 0});
+    for (const char* sol : {"allkinds_v2.sol", "allkinds_v2.solb", "allkinds_v3.sol", "allkinds_v3.solb",
+                            "allkinds_v4.sol", "allkinds_swap.solb"})
+        s.push_back({"allkinds.txt", "allkinds_v3.meshb", sol, all, 0});
+    for (const char* v1 : {"allkinds_v1.mesh", "allkinds_v1.meshb"}) {
+        s.push_back({"allkinds_v1.txt", v1, "allkinds_v1.solb", all, 0});
+        s.push_back({"allkinds_v1_text.txt", v1, "allkinds_v1.sol", all, 0});
+    }
+    expectTexts(s);
+}
+
+TEST(ProbeMesh, ExactTextOfEveryOtherMeshFile)
+{
+    const std::string planar = "--groups --elements 3 --elements 4 --elements 6 --field 1 1 --field 1 2 "
+                               "--field 1 3 --field 4 1 --field 6 1 --field 3 1";
+    expectTexts({
+        {"noorder.txt", "noorder.mesh", "", everything(0, 0, 0), 0},
+        {"planar.txt", "planar.mesh", "planar.sol", planar, 0},
+        {"planar.txt", "planar.meshb", "planar.solb", planar, 0},
+        {"planar.txt", "completion/run.mesh.d/planar", "", planar, 0},
+        {"refs.txt", "refs.mesh", "", "--groups --elements 2 --elements 3 --elements 4", 0},
+        {"novertex.txt", "novertex.mesh", "", "--groups", 2},
+        {"onlyvertices.txt", "onlyvertices.meshb", "", "--groups --elements 4", 0},
+    });
 }
 
 } // namespace

@@ -45,7 +45,7 @@ inline bool readKeyword(KwfMesh* msh, int code)
     if ((k->Typ == 2 || k->Typ == 3) && !strings) {
         if (nv == 0)
             return true;
-        const int64_t chunk = 256;
+        const int64_t chunk = k->NmbLin < 256 ? k->NmbLin : 256;
         std::vector<double> buf((size_t)(chunk * nv));
         for (int64_t first = 1; first <= k->NmbLin; first += chunk) {
             int64_t last = first + chunk - 1 < k->NmbLin ? first + chunk - 1 : k->NmbLin;

@@ -34,8 +34,12 @@ OUTDIR receives:
   completion/onlyb.meshb, completion/onlya.mesh, completion/both.meshb,
   completion/both.mesh, completion/case.solb, completion/case.mesh
         name completion (both.meshb has 3 vertices, both.mesh 2)
+  completion/run.mesh.d/planar.meshb, completion/run.mesh.d/planar.solb
+        the planar mesh and solution in a folder whose name holds ".mesh"
   hostile/*.mesh[b], hostile/*.sol[b]   damaged or inconsistent files
-  hostile/MANIFEST        NAME [SOLUTION] TEXT: the expected status text
+  hostile/folder.mesh     a folder named as a mesh
+  hostile/MANIFEST        NAME [SOLUTION] TEXT: the expected status text, "%s"
+                          standing for the name given to the open ("-": any)
 """
 import itertools
 import os
@@ -257,15 +261,30 @@ def hostile(out):
     tri = [r for r in recs if r["code"] == 6][0]
     with open(os.path.join(hdir, "truncated.meshb"), "wb") as f:
         f.write(data[:tri["data"] + 100])
-    manifest.append(("truncated.meshb", "-"))
+    manifest.append(("truncated.meshb",
+                     "Cannot open mesh file %s: truncated file: a record lies beyond its end\n"))
 
     # a count far beyond the file
     kws = small_keywords()
     kws[1].count = 2000000000
+    too_many = "Cannot open mesh file %s: a keyword announces more lines than the file holds\n"
     write("hugecount.meshb", kws)
-    manifest.append(("hugecount.meshb", "-"))
+    manifest.append(("hugecount.meshb", too_many))
     write("hugecount.mesh", kws)
-    manifest.append(("hugecount.mesh", "-"))
+    manifest.append(("hugecount.mesh", too_many))
+
+    # numbers that do not fit in 32 bits: in the header, and as a node
+    text = kw.build_ascii(2, 3, small_keywords()).decode()
+    with open(os.path.join(hdir, "dimwrap.mesh"), "w") as f:
+        f.write(text.replace("Dimension 3", "Dimension 4294967299"))
+    manifest.append(("dimwrap.mesh", "Cannot open mesh file %s: a number cannot be read\n"))
+    with open(os.path.join(hdir, "nodewrap.mesh"), "w") as f:
+        f.write(text.replace("\nTriangles\n40\n1 2 3 1", "\nTriangles\n40\n1 4294967298 3 1"))
+    manifest.append(("nodewrap.mesh", "Cannot read keyword Triangles of mesh file %s\n"))
+
+    # not a regular file
+    os.makedirs(os.path.join(hdir, "folder.mesh"), exist_ok=True)
+    manifest.append(("folder.mesh", "Cannot open mesh file %s: not a regular file\n"))
 
     # ordering keyword with too few lines
     kws = small_keywords() + [kw.Keyword("TrianglesP2Ordering", [[2, 0, 0], [0, 2, 0]])]
@@ -314,7 +333,8 @@ def hostile(out):
     sol = [r for r in recs if r["code"] == 62][0]
     with open(os.path.join(hdir, "truncated.solb"), "wb") as f:
         f.write(data[:sol["data"] + 40])
-    manifest.append(("truncated.solb", base, "-"))
+    manifest.append(("truncated.solb", base,
+                     "Cannot open solution file %s: truncated file: a record lies beyond its end\n"))
 
     with open(os.path.join(hdir, "MANIFEST"), "w") as f:
         for row in manifest:
@@ -355,6 +375,10 @@ def main(out):
     kw.write_file(os.path.join(comp, "case.mesh"), 2, 3, [kw.Keyword("Vertices", vertices(2))])
     kw.write_file(os.path.join(comp, "case.solb"), 2, 3,
                   [kw.Keyword("SolAtVertices", sol_lines(2, [1], 1, 3), types=[1])])
+    folder = os.path.join(comp, "run.mesh.d")
+    os.makedirs(folder, exist_ok=True)
+    kw.write_file(os.path.join(folder, "planar.meshb"), 2, 2, planar_keywords())
+    kw.write_file(os.path.join(folder, "planar.solb"), 2, 2, planar_solution())
     hostile(out)
 
 

@@ -200,7 +200,8 @@ int probe_kwf(int argc, char** argv)
     int ver = 0, dim = 0;
     KwfMesh* msh = kwf_OpenMesh(file, 1, &ver, &dim);
     if (!msh) {
-        fprintf(stderr, "belune-probe kwf: cannot open %s (error %d)\n", file, kwf_LastOpenError());
+        const int err = kwf_LastOpenError();
+        fprintf(stderr, "belune-probe kwf: cannot open %s: %s (error %d)\n", file, kwf_ErrorText(err), err);
         return 2;
     }
     int ok = 1;
@@ -214,7 +215,8 @@ int probe_kwf(int argc, char** argv)
     }
     fflush(stdout);
     if (!ok) {
-        fprintf(stderr, "belune-probe kwf: cannot read keyword %d of %s (error %d)\n", code, file, msh->ErrCod);
+        fprintf(stderr, "belune-probe kwf: cannot read keyword %d of %s: %s (error %d)\n", code, file,
+                kwf_ErrorText(msh->ErrCod), msh->ErrCod);
         kwf_CloseMesh(msh);
         return 2;
     }

@@ -1,9 +1,10 @@
-// belune-probe mesh FILE [SOLUTION] [--groups] [--elements CODE] [--field CODE N]
+// belune-probe mesh FILE [SOLUTION] [--groups] [--elements CODE]... [--field CODE N]...
 //                  [--write OUT] [--write-sol OUTSOL]
 //
 // Loads a mesh and its solution the way the viewer does before it sets up
 // its scene (open line or failure line, summary, solution line, degrees),
-// then optionally prints:
+// then optionally prints (--elements and --field may be repeated, and are
+// printed in the order given):
 //   --groups          per entity kind, the references with their valid and
 //                     invalid entity counts;
 //   --elements CODE   the nodes (1-based vertex numbers) and the reference
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "meshlib/meshlib.h"
 #include "probe_util.h"
@@ -29,8 +31,8 @@ namespace {
 
 int usage()
 {
-    fprintf(stderr, "usage: belune-probe mesh FILE [SOLUTION] [--groups] [--elements CODE] "
-                    "[--field CODE N] [--write OUT] [--write-sol OUTSOL]\n");
+    fprintf(stderr, "usage: belune-probe mesh FILE [SOLUTION] [--groups] [--elements CODE]... "
+                    "[--field CODE N]... [--write OUT] [--write-sol OUTSOL]\n");
     return 2;
 }
 
@@ -160,7 +162,12 @@ int probe_mesh(int argc, char** argv)
     const char* meshName = nullptr;
     const char* solName = nullptr;
     bool groups = false;
-    int elementsTyp = -1, fieldTyp = -1, fieldNum = 0;
+    // What to print after the groups, in the order given.
+    struct Print {
+        bool field; // --field, else --elements
+        int typ, num;
+    };
+    std::vector<Print> prints;
     const char* writeName = nullptr;
     const char* writeSolName = nullptr;
     for (int i = 1; i < argc; i++) {
@@ -175,13 +182,17 @@ int probe_mesh(int argc, char** argv)
                 return usage();
             writeSolName = argv[++i];
         } else if (!strcmp(argv[i], "--elements")) {
-            if (i + 1 >= argc || !probeParseInt(argv[i + 1], -2147483647L, 2147483647L, &elementsTyp))
+            Print p = {false, 0, 0};
+            if (i + 1 >= argc || !probeParseInt(argv[i + 1], -2147483647L, 2147483647L, &p.typ))
                 return usage();
+            prints.push_back(p);
             i++;
         } else if (!strcmp(argv[i], "--field")) {
-            if (i + 2 >= argc || !probeParseInt(argv[i + 1], -2147483647L, 2147483647L, &fieldTyp) ||
-                !probeParseInt(argv[i + 2], -2147483647L, 2147483647L, &fieldNum))
+            Print p = {true, 0, 0};
+            if (i + 2 >= argc || !probeParseInt(argv[i + 1], -2147483647L, 2147483647L, &p.typ) ||
+                !probeParseInt(argv[i + 2], -2147483647L, 2147483647L, &p.num))
                 return usage();
+            prints.push_back(p);
             i += 2;
         } else if (argv[i][0] == '-' && argv[i][1] == '-') {
             return usage();
@@ -240,10 +251,9 @@ int probe_mesh(int argc, char** argv)
 
     if (groups)
         printGroups(mesh, status);
-    if (elementsTyp >= 0 && printElements(mesh, elementsTyp, status))
-        exitCode = 2;
-    if (fieldTyp >= 0 && printField(mesh, fieldTyp, fieldNum, status))
-        exitCode = 2;
+    for (const Print& p : prints)
+        if (p.typ >= 0 && (p.field ? printField(mesh, p.typ, p.num, status) : printElements(mesh, p.typ, status)))
+            exitCode = 2;
     if (writeName && orv_WriteMesh(mesh, writeName, status)) {
         failure = status;
         exitCode = 2;

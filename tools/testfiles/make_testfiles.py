@@ -18,6 +18,7 @@ OUTDIR receives:
         every keyword's lines: "CODE NMBLIN NMBVAL" then one line of values
         per file line (reals in full precision)
   hostile/*                                         damaged files
+  hostile/folder.mesh                               a folder named as a mesh
   hostile/MANIFEST   one line per damaged file: NAME open | NAME refuse CODE
 """
 import os
@@ -181,6 +182,9 @@ def hostile(outdir):
             put("trunc_%s_%d.meshb" % (tag, cut), data[:cut], "refuse")
         put("negcount_%s.meshb" % tag, patched(data, rec[4]["count"], cw, -1), "refuse -34")
         put("hugecount_%s.meshb" % tag, patched(data, rec[8]["count"], cw, 2**31 - 1), "refuse -38")
+        # One line more than its record holds: it would be read from the next
+        # record's header.
+        put("countpastrecord_%s.meshb" % tag, patched(data, rec[8]["count"], cw, 6), "refuse -38")
         put("backchain_%s.meshb" % tag, patched(data, rec[6]["nxt"], pw, rec[4]["rec"]), "refuse -37")
         put("selfchain_%s.meshb" % tag, patched(data, rec[6]["nxt"], pw, rec[6]["rec"]), "refuse -37")
         put("negchain_%s.meshb" % tag, patched(data, rec[6]["nxt"], pw, -8), "refuse -37")
@@ -197,6 +201,9 @@ def hostile(outdir):
         # Data of the last keyword cut away, its count kept.
         put("shortdata_%s.meshb" % tag, nodata[:-5], "refuse -38")
 
+    # Lines of fields without values take no room: any count fits the record.
+    empty = [kw.Keyword("SolAtTriangles", [[]] * 4, types=[7]), kw.Keyword("SolAtVertices", [[1.0]] * 2, types=[1])]
+    put("emptylines_v4.solb", kw.build_binary(4, 3, empty)[0], "open")
     put("empty.meshb", b"", "refuse -3")
     put("empty.mesh", b"", "refuse -14")
     sdata, srecs = kw.build_binary(2, 3, sol)
@@ -220,6 +227,14 @@ def hostile(outdir):
     put("nodimension.mesh", b"MeshVersionFormatted 2\nVertices 1 0 0 0 0\n", "refuse -16")
     put("dim1.mesh", text.replace("Dimension 3", "Dimension 1").encode(), "refuse -17")
     put("dimword.mesh", text.replace("Dimension 3", "Dimension three").encode(), "refuse -1")
+    # 2^32 + 3 is no 32-bit number (it is not taken as 3).
+    put("dimwrap.mesh", text.replace("Dimension 3", "Dimension 4294967299").encode(), "refuse -1")
+    # A number of 1500 digits is one value: the keyword still reads.
+    put("longnumber.mesh", text.replace("\nVertices\n27\n0.1 ", "\nVertices\n27\n1" + "0" * 1500 + " ", 1).encode(),
+        "open")
+    # Only regular files are read.
+    os.makedirs(os.path.join(hdir, "folder.mesh"), exist_ok=True)
+    manifest.append("folder.mesh refuse -40")
     stext = kw.build_ascii(2, 3, sol).decode()
     put("manytypes.sol", stext.replace("\n27\n2 1 2 \n", "\n27\n1001 " + "1 " * 1001 + "\n").encode(),
         "refuse -34")

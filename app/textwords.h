@@ -1,0 +1,47 @@
+// Word-by-word reading of the viewer's small text files (the parameter file,
+// the view-state file): blank-separated words of any length, keywords
+// compared in lower case, integers and reals taken from whole words, and the
+// one-line messages for a value that is missing or cannot be converted.
+#ifndef BELUNE_APP_TEXTWORDS_H
+#define BELUNE_APP_TEXTWORDS_H
+
+#include <cstdio>
+#include <string>
+
+// Reads blank-separated words from an open file (not owned, not closed).
+class WordReader {
+ public:
+  explicit WordReader(FILE* file) : m_file(file) {}
+
+  // Next word into w. False at the end of the file when no character of a
+  // word was left; a word that the end of the file ends counts as read.
+  bool next(std::string& w);
+
+  // Outcome of reading one value.
+  enum Result { kOk, kMissing, kBad };
+
+  // Reads the next word as a base-10 integer of the whole word that fits an
+  // int. On failure prints "  ## ERROR: ORVEX: <keyword>: MISSING INTEGER
+  // VALUE " or "... ERROR WHILE READING INTEGER VALUE(<word>)" and leaves
+  // value unchanged.
+  Result readInt(const std::string& keyword, int& value);
+  // The same for a real of the whole word (strtod in the "C" locale), with
+  // the DOUBLE lines.
+  Result readReal(const std::string& keyword, double& value);
+
+ private:
+  template <typename T>
+  Result readValue(const std::string& keyword, T& value, bool (*parse)(const std::string&, T&),
+                   const char* kind);
+  FILE* m_file;
+};
+
+// Whole-word conversions: false for an empty word, trailing characters, or
+// (integers) a value outside the range of int.
+bool parseWholeInt(const std::string& w, int& value);
+bool parseWholeReal(const std::string& w, double& value);
+
+// w with every character turned to lower case (C locale).
+std::string lowerCase(const std::string& w);
+
+#endif

@@ -1,0 +1,23 @@
+// Runs the belune program as a child process and collects what it prints.
+#ifndef BELUNE_TESTS_APP_CHILDPROCESS_H
+#define BELUNE_TESTS_APP_CHILDPROCESS_H
+
+#include <string>
+#include <vector>
+
+struct ChildResult {
+  std::string out;       // standard output
+  std::string err;       // standard error
+  int exitCode = -1;     // exit code, -1 when the child was stopped or timed out
+  bool stopped = false;  // stopped by the caller once stopAfter appeared
+};
+
+// Runs program with args in folder dir. When stopAfter is not empty the
+// child is stopped (SIGTERM) as soon as its standard output contains that
+// text: the interactive modes wait for the user, the test does not. A child
+// still running after timeoutMs is killed.
+ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& dir, const std::string& stopAfter = "",
+                     int timeoutMs = 60000);
+
+#endif
