@@ -6,6 +6,7 @@
 
 #include <QVector3D>
 #include <QVector4D>
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -185,6 +186,38 @@ TEST_F(Interaction, CappedFrameHasNoHole) {
   for (OrvDrawObject* o : viewer->cutTriangleObjects) o->visible = false;
   for (OrvDrawObject* o : viewer->cutQuadObjects) o->visible = false;
   EXPECT_GT(backgroundPixels("uncapped.png"), inner.width() * inner.height() / 2);
+}
+
+TEST_F(Interaction, CentringOnAPickedVertexAndTheMarker) {
+  const TetGrid g = twoReferenceCube();
+  writeFile("cube.mesh", meshText(g, false));
+  load("cube.mesh", "none.sol");
+  OrvDrawObject* vertices = viewer->objects.value(ORV_DRAW_VERTEX).value(0, nullptr);
+  ASSERT_NE(vertices, nullptr);
+  // The last vertex of the grid is the corner (1, 1, 1).
+  const int last = static_cast<int>(g.vertices.size());
+  ASSERT_EQ(g.vertices.back(), (std::array<double, 3>{1, 1, 1}));
+  vertices->pickedIndex = last - 1;
+  const std::string out = printed([&] { viewer->reportPicking(vertices); });
+  EXPECT_EQ(out.rfind("Vertex number " + std::to_string(last) + " picked\n", 0), 0u) << out;
+
+  viewer->trackball.setTranslation(QVector3D(0.1f, 0.2f, 0));
+  printed([&] { viewer->centerScene(vertices); });
+  for (int i = 0; i < 3; i++) EXPECT_DOUBLE_EQ(viewer->rotationCenter[i], 1.0);
+  EXPECT_EQ(viewer->trackball.translation(), QVector3D(0, 0, 0));
+  // "V" again without a new pick does nothing.
+  const double elsewhere[3] = {0.5, 0.5, 0.5};
+  viewer->setRotationCenter(elsewhere);
+  printed([&] { viewer->centerScene(vertices); });
+  EXPECT_DOUBLE_EQ(viewer->rotationCenter[0], 0.5);
+
+  // "C" shows and hides the marker.
+  ASSERT_NE(viewer->sceneCenterMarker, nullptr);
+  EXPECT_FALSE(viewer->sceneCenterMarker->visible);
+  viewer->performShowCenter();
+  EXPECT_TRUE(viewer->sceneCenterMarker->visible);
+  viewer->performShowCenter();
+  EXPECT_FALSE(viewer->sceneCenterMarker->visible);
 }
 
 // Two fields at the vertices of the cube: x and 10 y.
