@@ -4,7 +4,7 @@
 // list, the outer faces, the field on them, arrays and upload) and one
 // capping update (F4) for a plane that moves between updates; a field
 // switch with two fields at the vertices; and one pick (the picking frame,
-// the read-back and the normal frame after it) on about 100,000 P2
+// the read-back and the normal frame after it) on about 100,000 P1
 // triangles. Each needs a display (run under xvfb-run).
 //
 // Beside the update, the cut alone is timed with the kind's grouping by
@@ -163,12 +163,30 @@ void BM_FieldSwitchTet1M(benchmark::State& state) {
   }
 }
 
+// A unit square of 224 x 224 cells of two P1 triangles each (100,352
+// triangles), ASCII, written once.
+std::string pickMeshFile() {
+  return belune_bench::cachedFile("belune-bench-pick-tri100k.mesh", [](FILE* f) {
+    const int n = 224;
+    fprintf(f, "MeshVersionFormatted 2\nDimension 3\nVertices\n%d\n", (n + 1) * (n + 1));
+    for (int j = 0; j <= n; j++)
+      for (int i = 0; i <= n; i++) fprintf(f, "%.9g %.9g 0 0\n", i / double(n), j / double(n));
+    fprintf(f, "Triangles\n%d\n", 2 * n * n);
+    for (int j = 0; j < n; j++)
+      for (int i = 0; i < n; i++) {
+        const int a = j * (n + 1) + i + 1, b = a + 1, c = a + n + 1, d = c + 1;
+        fprintf(f, "%d %d %d 1\n%d %d %d 1\n", a, b, d, a, d, c);
+      }
+    return fprintf(f, "End\n") > 0;
+  });
+}
+
 void BM_PickTri100k(benchmark::State& state) {
   if (!belune_bench::haveDisplay()) {
     state.SkipWithError("needs a display: run under xvfb-run");
     return;
   }
-  const std::string mesh = belune_bench::triMeshFile(2);
+  const std::string mesh = pickMeshFile();
   OrvMeshViewer* viewer = benchViewer();
   if (mesh.empty() || !loadOnce(viewer, mesh, "none.sol")) {
     state.SkipWithError("cannot load the triangle mesh");
@@ -184,6 +202,11 @@ void BM_PickTri100k(benchmark::State& state) {
     });
     state.SetIterationTime(s);
   }
+  // A pick draws two frames: one normal frame beside it.
+  double frame = 0;
+  const int frames = 3;
+  for (int i = 0; i < frames; i++) quietly(frame, [&] { viewer->renderNow(); });
+  state.counters["frame_ms"] = frame * 1e3 / frames;
   state.counters["hits"] = hits;
   state.counters["target_ms"] = 50;
 }
@@ -193,4 +216,4 @@ void BM_PickTri100k(benchmark::State& state) {
 BENCHMARK(BM_CutPlaneUpdateTet1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_CappingUpdateTet1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_FieldSwitchTet1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
-BENCHMARK(BM_PickTri100k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_PickTri100k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
