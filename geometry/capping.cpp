@@ -145,8 +145,10 @@ int orv_Cappingtet(OrvObject* obj, const double plane[4], const double* xyz, con
     if (!status || !plane || !xyz || !parent || !nbrTri || !nbrQua || !triXyz || !triParent ||
         !quaXyz || !quaParent)
         return 2;
+    double pl[4];
+    geo_ScalePlane(plane, pl);
     TetCap cap;
-    cutTetrahedron(plane, xyz, parent, &cap, 1);
+    cutTetrahedron(pl, xyz, parent, &cap, 1);
     if (cap.nbrNod == 0)
         return 0;
     double* pts = (double*)malloc((size_t)cap.nbrNod * 3 * sizeof(double));
@@ -329,9 +331,11 @@ int orv_capping(OrvObject* obj, const double plane[4], int typ, int nbrCutEnt,
     if (!crd)
         return res;
     OrvStatus local;
+    double pl[4];
+    geo_ScalePlane(plane, pl);
 
     int shape = -1, deg = 0;
-    const int volume = typ >= 7 && typ <= 10 && geo_VolumeKind(typ, &shape, &deg);
+    const int volume = typ >= ORV_TYP_TETRAHEDRON && typ <= ORV_TYP_HEXAHEDRON && geo_VolumeKind(typ, &shape, &deg);
     int nbrEnt = 0, npe = 0;
     const int* conn = volume ? geo_Connectivity(obj, typ, &nbrEnt, &npe) : nullptr;
     const int* ref = volume ? orv_GetReferenceArray(obj, typ, local) : nullptr;
@@ -367,7 +371,7 @@ int orv_capping(OrvObject* obj, const double plane[4], int typ, int nbrCutEnt,
                 }
                 TetCap cap;
                 /* Messages once, in the counting pass. */
-                cutTetrahedron(plane, xyz, par, &cap, pass == 0);
+                cutTetrahedron(pl, xyz, par, &cap, pass == 0);
                 if (cap.nbrNod == 0)
                     continue;
                 const int tri3 = cap.nbrNod == 3;
@@ -427,14 +431,14 @@ int orv_getBarycentricCoordinatesTetra(OrvObject* obj, int typ, int cas, double*
 {
     (void)obj;
     printf("Appel de orv_getBarycentricCoordinatesTetra \n");
-    if (typ == 7) {
+    if (typ == ORV_TYP_TETRAHEDRON) {
         if (out)
             for (int r = 0; r < 3; r++) {
                 out[4 * r] = out[4 * r + 1] = out[4 * r + 2] = 0;
                 out[4 * r + 3] = 1;
             }
         printf("Assignation de CrdBarTet OK ");
-    } else if (typ == 10) {
+    } else if (typ == ORV_TYP_HEXAHEDRON) {
         if (cas != 0)
             printf(" orv_getBarycentricCoordinatesTetra: for type %d, the case %d is undefined \n",
                    typ, cas);

@@ -19,7 +19,7 @@ static int controlValues(OrvObject* obj, int atVertices, int nbrVal, const doubl
                          int* warned)
 {
     int shape = 0, deg = 0;
-    if (typ < 7 || typ > 10 || !geo_VolumeKind(typ, &shape, &deg)) {
+    if (typ < ORV_TYP_TETRAHEDRON || typ > ORV_TYP_HEXAHEDRON || !geo_VolumeKind(typ, &shape, &deg)) {
         printf(triangle ? " Triangle, case undefined for type %d \n"
                         : " Quad, case undefined for type %d \n",
                typ);
@@ -71,10 +71,10 @@ static double evaluate(int typ, const float* coef, int deg, const double* P)
     if (deg == 0)
         return coef[0];
     switch (typ) {
-    case 7: return orv_EvaluateValueOnTetrahedra(coef, deg, P[0], P[1], P[2], P[3]);
-    case 8: return orv_EvaluateValueOnPyramid(coef, deg, P[0], P[1], P[2]);
-    case 9: return orv_EvaluateValueOnPrism(coef, deg, P[0], P[1], P[2], P[3]);
-    case 10: return orv_EvaluateValueOnHexahedra(coef, deg, P[0], P[1], P[2]);
+    case ORV_TYP_TETRAHEDRON: return orv_EvaluateValueOnTetrahedra(coef, deg, P[0], P[1], P[2], P[3]);
+    case ORV_TYP_PYRAMID: return orv_EvaluateValueOnPyramid(coef, deg, P[0], P[1], P[2]);
+    case ORV_TYP_PRISM: return orv_EvaluateValueOnPrism(coef, deg, P[0], P[1], P[2], P[3]);
+    case ORV_TYP_HEXAHEDRON: return orv_EvaluateValueOnHexahedra(coef, deg, P[0], P[1], P[2]);
     }
     printf("Define orv_EvaluateValue... for typ %d \n", typ);
     exit(1);
@@ -101,7 +101,7 @@ static void capValues(OrvObject* obj, int atVertices, int nbrVal, const double* 
         }
         if (deg < 0)
             continue;
-        const int nc = (typ == 7 || typ == 9) ? 4 : 3;
+        const int nc = (typ == ORV_TYP_TETRAHEDRON || typ == ORV_TYP_PRISM) ? 4 : 3;
         const double* B = parent + (size_t)i * nbrCor * 4;
         for (int j = 0; j < nbrDsp; j++) {
             double P[4] = {0, 0, 0, 0};

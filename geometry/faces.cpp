@@ -125,18 +125,18 @@ static void ensureTables()
 int geo_VolumeKind(int typ, int* shape, int* deg)
 {
     int s = -1, d = 0;
-    if (typ >= 7 && typ <= 10) {
+    if (typ >= ORV_TYP_TETRAHEDRON && typ <= ORV_TYP_HEXAHEDRON) {
         static const int k1[4] = {GEO_TET, GEO_PYR, GEO_PRI, GEO_HEX};
-        s = k1[typ - 7];
+        s = k1[typ - ORV_TYP_TETRAHEDRON];
         d = 1;
     } else {
         int base = -1;
-        if (typ >= 11 && typ <= 38) {
-            d = 2 + (typ - 11) / 7;
-            base = 11 + 7 * (d - 2);
-        } else if (typ >= 40 && typ <= 74) {
-            d = 6 + (typ - 40) / 7;
-            base = 40 + 7 * (d - 6);
+        if (typ >= ORV_TYP_EDGE_P2 && typ < ORV_TYP_EDGE_P2 + 4 * GEO_TYP_BLOCK) {
+            d = 2 + (typ - ORV_TYP_EDGE_P2) / GEO_TYP_BLOCK;
+            base = ORV_TYP_EDGE_P2 + GEO_TYP_BLOCK * (d - 2);
+        } else if (typ >= GEO_TYP_DEGREE6 && typ < GEO_TYP_DEGREE6 + 5 * GEO_TYP_BLOCK) {
+            d = 6 + (typ - GEO_TYP_DEGREE6) / GEO_TYP_BLOCK;
+            base = GEO_TYP_DEGREE6 + GEO_TYP_BLOCK * (d - 6);
         }
         if (base >= 0) {
             static const int off[7] = {-1, -1, -1, GEO_TET, GEO_HEX, GEO_PYR, GEO_PRI};
@@ -154,15 +154,15 @@ int geo_VolumeKind(int typ, int* shape, int* deg)
 
 int geo_VolumeCode(int shape, int deg)
 {
-    static const int d1[4] = {7, 8, 9, 10};
+    static const int d1[4] = {ORV_TYP_TETRAHEDRON, ORV_TYP_PYRAMID, ORV_TYP_PRISM, ORV_TYP_HEXAHEDRON};
     static const int off[4] = {3, 5, 6, 4};
     if (shape < 0 || shape > 3 || deg < 1 || deg > MAX_DEG)
         return 0;
     if (deg == 1)
         return d1[shape];
     if (deg <= 5)
-        return 11 + 7 * (deg - 2) + off[shape];
-    return 40 + 7 * (deg - 6) + off[shape];
+        return ORV_TYP_EDGE_P2 + GEO_TYP_BLOCK * (deg - 2) + off[shape];
+    return GEO_TYP_DEGREE6 + GEO_TYP_BLOCK * (deg - 6) + off[shape];
 }
 
 int geo_BezierShape(int shape) { return kBezShape[shape]; }
@@ -216,7 +216,7 @@ static const int* elementRow(OrvObject* obj, int ent, int typ, int* shape, int* 
     }
     if (!status)
         return nullptr;
-    if (typ < 7 || typ > 31 || !geo_VolumeKind(typ, shape, deg)) {
+    if (typ < ORV_TYP_TETRAHEDRON || typ > ORV_TYP_PRISM_P4 || !geo_VolumeKind(typ, shape, deg)) {
         orv_SetStatusMessage(status, "Type %d is not handled in GetEntityFaces ! \n", typ);
         return nullptr;
     }
@@ -306,7 +306,7 @@ int orv_TestElementFaces(OrvObject* obj, char* status)
     }
     if (!status)
         return 2;
-    for (int typ = 7; typ <= 10; typ++) {
+    for (int typ = ORV_TYP_TETRAHEDRON; typ <= ORV_TYP_HEXAHEDRON; typ++) {
         int nbrEnt = 0;
         orv_GetNumberOfEntities(obj, typ, &nbrEnt, status);
         for (int e = 1; e <= nbrEnt; e++) {
@@ -328,7 +328,7 @@ int orv_CountUniqueEdges(OrvObject* obj, int* nbrEdg, char* status)
     if (!status || !nbrEdg)
         return 2;
     long total = 0;
-    for (int typ = 7; typ <= 10; typ++) {
+    for (int typ = ORV_TYP_TETRAHEDRON; typ <= ORV_TYP_HEXAHEDRON; typ++) {
         int n = 0;
         orv_GetNumberOfEntities(obj, typ, &n, status);
         total += n;
@@ -339,7 +339,7 @@ int orv_CountUniqueEdges(OrvObject* obj, int* nbrEdg, char* status)
     HashTable* tab = hash_New(size, size);
     if (!tab)
         return 0;
-    for (int typ = 7; typ <= 10; typ++) {
+    for (int typ = ORV_TYP_TETRAHEDRON; typ <= ORV_TYP_HEXAHEDRON; typ++) {
         int n = 0;
         orv_GetNumberOfEntities(obj, typ, &n, status);
         for (int e = 1; e <= n; e++) {

@@ -12,10 +12,11 @@
 static int faceValues(int surfTyp, int p, int* n)
 {
     switch (surfTyp) {
-    case 4: case 12: case 19: case 26:
+    case ORV_TYP_TRIANGLE: case ORV_TYP_TRIANGLE_P2: case ORV_TYP_TRIANGLE_P3: case ORV_TYP_TRIANGLE_P4:
         *n = (p + 1) * (p + 2) / 2;
         return 1;
-    case 6: case 13: case 20: case 27:
+    case ORV_TYP_QUADRILATERAL: case ORV_TYP_QUADRILATERAL_Q2: case ORV_TYP_QUADRILATERAL_Q3:
+    case ORV_TYP_QUADRILATERAL_Q4:
         *n = (p + 1) * (p + 1);
         return 2;
     default:

@@ -2,9 +2,17 @@
 #ifndef BELUNE_GEOMETRY_INTERNAL_H
 #define BELUNE_GEOMETRY_INTERNAL_H
 
+#include <float.h>
+#include <math.h>
 #include <stddef.h>
 
 #include "geometry/geometry.h"
+
+/* Type codes of degree 2 to 5 come in blocks of GEO_TYP_BLOCK from
+ * ORV_TYP_EDGE_P2, those of degree 6 to 10 from GEO_TYP_DEGREE6; in a
+ * block, edge, triangle, quadrilateral, tetrahedron, hexahedron, pyramid,
+ * prism. */
+enum { GEO_TYP_BLOCK = 7, GEO_TYP_DEGREE6 = 40 };
 
 /* Volume shapes in the order the geometry walks them. */
 enum { GEO_TET = 0, GEO_PYR = 1, GEO_PRI = 2, GEO_HEX = 3 };
@@ -47,8 +55,24 @@ const double* geo_SectionPrologue(OrvObject* obj, const double plane[4], int nbr
                                   double** qua, double** quaParent, CapLink** quaLink,
                                   char* status, int* nbrVer, int* res);
 
-/* A zero-filled work array of the given size (large ones mapped with their
- * pages present), or null; released with geo_WorkFree (null accepted). */
+/* Threads: geo_ThreadCount is the number the routines may use, one per
+ * core; geo_ThreadsFor(work, grain) is that number cut to one thread per
+ * grain of work, at least 1. geo_SetThreadCount(n) makes every routine use
+ * exactly n threads whatever its work (for tests and benchmarks; 0 goes
+ * back to one per core). */
+int geo_ThreadCount(void);
+void geo_SetThreadCount(int nbrThreads);
+int geo_ThreadsFor(size_t work, size_t grain);
+
+/* First element of share t (0 to nbrShares) of n elements split evenly. */
+static inline size_t geo_ShareStart(size_t n, int nbrShares, int t)
+{
+    return n * (size_t)t / (size_t)nbrShares; /* n is far below 2^58 */
+}
+
+/* A zero-filled work array of the given size (large ones mapped in huge
+ * pages where the system allows, their pages made present by the first
+ * write), or null; released with geo_WorkFree (null accepted). */
 void* geo_WorkAlloc(size_t bytes);
 void geo_WorkFree(void* ptr);
 
@@ -56,6 +80,21 @@ void geo_WorkFree(void* ptr);
 static inline double geo_PlaneValue(const double plane[4], const double* p)
 {
     return ((plane[0] * p[0] + plane[1] * p[1]) + plane[2] * p[2]) - plane[3];
+}
+
+/* The plane scaled by a power of two (exact, so that no side changes) when
+ * its coefficients are so large that its values could overflow: the
+ * largest then lies in [1, 2). Any other plane is copied as it is. */
+static inline void geo_ScalePlane(const double in[4], double out[4])
+{
+    double m = 0;
+    for (int i = 0; i < 4; i++)
+        m = fabs(in[i]) > m ? fabs(in[i]) : m;
+    int e = 0;
+    if (m > 0x1p100 && m <= DBL_MAX)
+        frexp(m, &e);
+    for (int i = 0; i < 4; i++)
+        out[i] = e ? ldexp(in[i], 1 - e) : in[i];
 }
 
 /* Squared distance between two points. */
@@ -73,5 +112,13 @@ static inline int geo_NodesInRange(const int* nod, int n, int nbrVer)
             return 0;
     return 1;
 }
+
+#ifdef __cplusplus
+#include <functional>
+/* Runs fn(t) for t = 0 to nbrThreads - 1, each on a thread of its own (t = 0
+ * on the caller's), and returns when all have ended; a thread that cannot be
+ * started leaves its share to the caller's thread. */
+void geo_Parallel(int nbrThreads, const std::function<void(int)>& fn);
+#endif
 
 #endif

@@ -8,7 +8,9 @@
  * message in the message half of the status buffer (passed last); arrays a
  * routine makes come from the C allocator and belong to the caller, and an
  * empty list is a null array. A plane (a, b, c, d) is the set
- * a x + b y + c z = d. */
+ * a x + b y + c z = d; one whose coefficients are so large that its values
+ * could overflow is first scaled by a power of two. The routines spread
+ * large work over the cores; their results do not depend on how many. */
 #ifndef BELUNE_GEOMETRY_H
 #define BELUNE_GEOMETRY_H
 
@@ -198,11 +200,15 @@ int orv_GetCutEntitiesOfReferences(OrvObject* obj, const double plane[4], int ty
 int orv_GetCutEntitiesOfDegree(OrvObject* obj, const double plane[4], int deg, int* nbrCutEnt,
                                int** lstCutEnt, int** lstCutTyp, char* status);
 
-/* Elements of the degree-1 kind typ (7 to 10) to cap: those with a vertex
- * strictly below the plane (signed value below -1e-5) and one on or above it
- * (the side rule of orv_Cappingtet), so that a plane through a layer of
- * vertices is filled by the elements on its negative side. Ascending; the
- * list is null when empty. Returns 0, or 2 for a null record, status or
+/* Elements to cap, by the side rule of the section that fills them, so that
+ * a plane through a layer of vertices is filled once, by the elements on
+ * its negative side: of a degree-1 kind typ (7 to 10) those with a vertex
+ * strictly below the plane (signed value below -1e-5) and one on or above
+ * it (the rule of orv_Cappingtet); of P2 tetrahedra (14) those with a
+ * vertex below (value below 0) and one on or above (the rule of the
+ * crossing search of orv_CutHOTetrahedra). Elements with a node outside
+ * 1..vertex count are left out. Ascending; the list is null when empty (and
+ * for any other kind). Returns 0, or 2 for a null record, status or
  * output. */
 int orv_GetCapEntities(OrvObject* obj, const double plane[4], int typ, int* nbrCapEnt,
                        int** lstCapEnt, char* status);
@@ -280,8 +286,11 @@ int orv_CutEdgeByPlane(OrvObject* obj, const double plane[4], int deg, const dou
  * (6 nodes: vertices, then edge nodes of 01, 12, 20) or one Q2
  * quadrilateral (9 nodes: vertices, edge nodes of 01, 12, 23, 30, centre)
  * per element crossed at 3 or 4 distinct edges. Arrays as orv_capping (6 or
- * 9 nodes per cap, barycentric parent coordinates); the counts are the caps
- * actually filled. Returns 0, or 2 as orv_capping. */
+ * 9 nodes per cap); the parent coordinates are the barycentric coordinates
+ * in the element whose image is the node (for the centre, the mean of those
+ * of the border nodes, as the centre is their mean). The counts are the
+ * caps actually filled. Select the elements with orv_GetCapEntities.
+ * Returns 0, or 2 as orv_capping. */
 int orv_CutHOTetrahedra(OrvObject* obj, const double plane[4], int typ, int nbrCutEnt,
                         const int* lstCutEnt, int* nbrTri, double** tri, double** triParent,
                         CapLink** triLink, int* nbrQua, double** qua, double** quaParent,

@@ -12,12 +12,12 @@ static int kindShape(int typ, int* nbrCrd)
 {
     int shape;
     switch (typ) {
-    case 4: shape = OrvShapeTriangle; break;
-    case 6: shape = OrvShapeQuadrilateral; break;
-    case 7: shape = OrvShapeTetrahedron; break;
-    case 8: shape = OrvShapePyramid; break;
-    case 9: shape = OrvShapePrism; break;
-    case 10: shape = OrvShapeHexahedron; break;
+    case ORV_TYP_TRIANGLE: shape = OrvShapeTriangle; break;
+    case ORV_TYP_QUADRILATERAL: shape = OrvShapeQuadrilateral; break;
+    case ORV_TYP_TETRAHEDRON: shape = OrvShapeTetrahedron; break;
+    case ORV_TYP_PYRAMID: shape = OrvShapePyramid; break;
+    case ORV_TYP_PRISM: shape = OrvShapePrism; break;
+    case ORV_TYP_HEXAHEDRON: shape = OrvShapeHexahedron; break;
     default: return -1;
     }
     *nbrCrd = orv_LatticeCoefficients(shape);
@@ -44,7 +44,7 @@ double* GetCrdNodByTyp(int typ, int deg, int* nbrCrd)
         *nbrCrd = nc;
     if (deg == 0) {
         for (int c = 0; c < nc; c++)
-            crd[c] = typ == 6 ? 0.5 : 1.0 / nc;
+            crd[c] = typ == ORV_TYP_QUADRILATERAL ? 0.5 : 1.0 / nc;
         return crd;
     }
     const double f = 1.0 / deg;
@@ -59,7 +59,7 @@ double* GetBasisFunctionsFromCrdNod(int typ, const double* crd, int* nbrFct)
     double phi[8];
     int n = 0;
     switch (typ) {
-    case 6: {
+    case ORV_TYP_QUADRILATERAL: {
         const double u = crd[0], v = crd[1];
         phi[0] = (1 - u) * (1 - v);
         phi[1] = u * (1 - v);
@@ -68,12 +68,12 @@ double* GetBasisFunctionsFromCrdNod(int typ, const double* crd, int* nbrFct)
         n = 4;
         break;
     }
-    case 7:
+    case ORV_TYP_TETRAHEDRON:
         for (int i = 0; i < 4; i++)
             phi[i] = crd[i];
         n = 4;
         break;
-    case 8: {
+    case ORV_TYP_PYRAMID: {
         const double x = crd[0], y = crd[1], z = crd[2];
         n = 5;
         if (z == 1.0) {
@@ -96,7 +96,7 @@ double* GetBasisFunctionsFromCrdNod(int typ, const double* crd, int* nbrFct)
         }
         break;
     }
-    case 9: {
+    case ORV_TYP_PRISM: {
         const double t = crd[3];
         for (int i = 0; i < 3; i++) {
             phi[i] = crd[i] * (1 - t);
@@ -105,7 +105,7 @@ double* GetBasisFunctionsFromCrdNod(int typ, const double* crd, int* nbrFct)
         n = 6;
         break;
     }
-    case 10: {
+    case ORV_TYP_HEXAHEDRON: {
         const double u = crd[0], v = crd[1], w = crd[2];
         phi[0] = (1 - u) * (1 - v) * (1 - w);
         phi[1] = u * (1 - v) * (1 - w);

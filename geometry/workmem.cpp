@@ -1,7 +1,8 @@
-/* Work arrays of the geometry routines. Large ones are mapped with their
- * pages made present in one call: the arrays are written all over at once,
- * and taking their first-touch page faults one by one costs more than the
- * work done in them. */
+/* Work arrays of the geometry routines. Large ones are mapped in huge pages
+ * where the system allows it and left for the threads that fill them to
+ * touch first: each thread then takes the page faults of its own share, and
+ * a few thousand random writes do not each miss in the address translation
+ * cache. */
 #include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
@@ -18,9 +19,12 @@ void* geo_WorkAlloc(size_t bytes)
         return nullptr;
     unsigned char* p = nullptr;
     if (total >= GEO_WORK_MAPPED) {
-        void* m = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
-                       -1, 0);
+        void* m = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         p = m == MAP_FAILED ? nullptr : (unsigned char*)m;
+#ifdef MADV_HUGEPAGE
+        if (p)
+            madvise(p, total, MADV_HUGEPAGE);
+#endif
     } else {
         p = (unsigned char*)calloc(1, total);
     }

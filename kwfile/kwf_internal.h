@@ -10,7 +10,7 @@
  * documented error table; the codes from -34 on refuse header values that
  * lie outside the handle's fixed bounds or the file. */
 enum {
-    KWF_ERR_ASCII_NUMBER = -1,
+    KWF_ERR_ASCII_NUMBER = -1,      /* a number cannot be read, or an integer does not fit its slot */
     KWF_ERR_ASCII_STRING = -2,
     KWF_ERR_BIN_CODEWORD = -3,
     KWF_ERR_NAME_LENGTH = -4,

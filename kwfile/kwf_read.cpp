@@ -1093,11 +1093,87 @@ void decodeBlock(const std::vector<ValueOp>& ops, const std::vector<Target>& tgt
             char* dst = d.base + d.stride * (first - 1);
             for (int64_t i = 0; i < lines; i++)
                 memcpy(dst + d.stride * i, src + (size_t)i * lineSiz, 8);
+        } else if (mapTyp == 0 && op.conv == kI8I4) {
+            // Values checked to fit (decodeChecked): their low 32 bits.
+            char* dst = d.base + d.stride * (first - 1);
+            for (int64_t i = 0; i < lines; i++) {
+                uint64_t l;
+                memcpy(&l, src + (size_t)i * lineSiz, 8);
+                const uint32_t v = (uint32_t)l;
+                memcpy(dst + d.stride * i, &v, 4);
+            }
         } else {
             for (int64_t i = 0; i < lines; i++)
                 decodeValue(op, src + (size_t)i * lineSiz, d.base + d.stride * mapSlot(mapTyp, mapTab, first + i));
         }
     }
+}
+
+// Line-major index (line * ops.size() + value) of the first 64-bit file
+// integer of some lines that does not fit the 32-bit slot it is read into,
+// or -1 when all fit. The columns are checked without a branch per value;
+// only lines that hold a misfit are searched one by one.
+int64_t firstMisfit(const std::vector<ValueOp>& ops, const unsigned char* dec, uint32_t lineSiz, int64_t lines)
+{
+    uint64_t outside = 0; // nonzero when a value lies outside INT32_MIN..INT32_MAX
+    for (const ValueOp& op : ops) {
+        if (op.conv != kI8I4)
+            continue;
+        const unsigned char* src = dec + op.off;
+        for (int64_t i = 0; i < lines; i++) {
+            uint64_t l;
+            memcpy(&l, src + (size_t)i * lineSiz, 8);
+            outside |= (l + 0x80000000u) >> 32;
+        }
+    }
+    if (!outside)
+        return -1;
+    for (int64_t i = 0; i < lines; i++)
+        for (size_t j = 0; j < ops.size(); j++) {
+            if (ops[j].conv != kI8I4)
+                continue;
+            uint64_t l;
+            memcpy(&l, dec + (size_t)i * lineSiz + ops[j].off, 8);
+            if ((l + 0x80000000u) >> 32)
+                return i * (int64_t)ops.size() + (int64_t)j;
+        }
+    return -1;
+}
+
+// Bytes of the slices of a block checked then decoded together: well within
+// a first-level data cache.
+constexpr int64_t kCheckSliceBytes = 16 << 10;
+
+// Decodes a block as decodeBlock does, but an integer that does not fit its
+// slot is a read error, as in ASCII files: the values before it are stored,
+// none after it, and false is returned. Blocks with such slots are checked
+// and decoded a slice at a time, so that the decoding finds the slice still
+// in the first-level cache.
+bool decodeChecked(const std::vector<ValueOp>& ops, const std::vector<Target>& tgt, const unsigned char* dec,
+                   uint32_t lineSiz, int64_t lines, int64_t first, int mapTyp, const void* mapTab)
+{
+    bool narrowing = false;
+    for (const ValueOp& op : ops)
+        narrowing |= op.conv == kI8I4;
+    if (!narrowing) {
+        decodeBlock(ops, tgt, dec, lineSiz, lines, first, mapTyp, mapTab);
+        return true;
+    }
+    const int64_t slice = std::max<int64_t>(1, kCheckSliceBytes / lineSiz);
+    for (int64_t s = 0; s < lines; s += slice) {
+        const int64_t n = std::min(slice, lines - s);
+        const unsigned char* at = dec + (size_t)s * lineSiz;
+        const int64_t bad = firstMisfit(ops, at, lineSiz, n);
+        if (bad >= 0) {
+            const int64_t badLine = bad / (int64_t)ops.size();
+            decodeBlock(ops, tgt, at, lineSiz, badLine, first + s, mapTyp, mapTab);
+            const std::vector<ValueOp> head(ops.begin(), ops.begin() + bad % (int64_t)ops.size());
+            decodeBlock(head, tgt, at + (size_t)badLine * lineSiz, lineSiz, 1, first + s + badLine, mapTyp, mapTab);
+            return false;
+        }
+        decodeBlock(ops, tgt, at, lineSiz, n, first + s, mapTyp, mapTab);
+    }
+    return true;
 }
 
 // True when the caller's arrays hold the lines exactly as the file does
@@ -1175,6 +1251,7 @@ bool blockBinary(KwfMesh* m, const KwfKeyword* k, int64_t begLin, int64_t endLin
     const int64_t rest = n - nb * blockLines;
     unsigned char* dec = nullptr;
     bool ok = true;
+    int valueErr = 0; // a value error found while decoding, raised once the buffers are freed
     for (int64_t b = 0; b <= nb + 1 && ok; b++) {
         if (b > 0) {
             rq.aio_offset += (int64_t)rq.aio_nbytes;
@@ -1213,7 +1290,11 @@ bool blockBinary(KwfMesh* m, const KwfKeyword* k, int64_t begLin, int64_t endLin
                                 swap8(src + op.off);
                         }
                     }
-                decodeBlock(ops, tgt, dec, lineSiz, lines, first, mapTyp, mapTab);
+                if (!decodeChecked(ops, tgt, dec, lineSiz, lines, first, mapTyp, mapTab)) {
+                    valueErr = KWF_ERR_ASCII_NUMBER;
+                    ok = false;
+                    break;
+                }
             }
             if (prc)
                 prc(first, first + lines - 1, prcArg);
@@ -1221,6 +1302,8 @@ bool blockBinary(KwfMesh* m, const KwfKeyword* k, int64_t begLin, int64_t endLin
     }
     free(buf[0]);
     free(buf[1]);
+    if (valueErr)
+        raise(valueErr);
     // A line read that follows goes on after the last line read.
     if (ok)
         m->Txt->streamPos = k->Pos + (int64_t)lineSiz * endLin;

@@ -215,8 +215,10 @@ typedef int64_t (*KwfProgress)(int64_t beg, int64_t end, void* arg);
  * high-order nodes through the keyword's node ordering table.
  * Returns 1 when all lines were read; 0 for a code outside 1..198, an absent
  * or one-line keyword, a bad line range, bad descriptors, a format holding
- * strings, a failed allocation, or a truncated/damaged file (after printing
- * the transfer diagnostics on standard output); msh->ErrCod then tells why.
+ * strings, a failed allocation, a truncated/damaged file (after printing
+ * the transfer diagnostics on standard output), or a file integer that does
+ * not fit a 32-bit destination (ASCII or binary alike, never wrapped);
+ * msh->ErrCod then tells why.
  * After a failure the values before the failing one are stored; a large
  * ASCII read may have stored values of later lines too.
  *

@@ -116,23 +116,19 @@ struct Caps {
     double *tri = nullptr, *triPar = nullptr, *qua = nullptr, *quaPar = nullptr;
     CapLink *triLnk = nullptr, *quaLnk = nullptr;
     ~Caps() { free(tri), free(triPar), free(qua), free(quaPar), free(triLnk), free(quaLnk); }
-    double area() const
+    // Sum of the cap areas, each signed by its turn seen from the positive
+    // side of the plane (counter-clockwise positive): equal to the unsigned
+    // total only when every cap turns the right way.
+    double area(const double plane[4]) const
     {
+        const double len = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
         double a = 0;
         for (int kind = 0; kind < 2; kind++) {
             const int n = kind ? nbrQua : nbrTri, nv = kind ? 4 : 3;
             const double* p = kind ? qua : tri;
             for (int i = 1; i <= n; i++) {
-                const double* q = p + 3 * nv * i;
-                double s[3] = {0, 0, 0};
-                for (int k = 1; k + 1 < nv; k++) {
-                    const double u[3] = {q[3 * k] - q[0], q[3 * k + 1] - q[1], q[3 * k + 2] - q[2]};
-                    const double w[3] = {q[3 * k + 3] - q[0], q[3 * k + 4] - q[1], q[3 * k + 5] - q[2]};
-                    s[0] += 0.5 * (u[1] * w[2] - u[2] * w[1]);
-                    s[1] += 0.5 * (u[2] * w[0] - u[0] * w[2]);
-                    s[2] += 0.5 * (u[0] * w[1] - u[1] * w[0]);
-                }
-                a += std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+                const std::array<double, 3> s = testmesh::areaVector(p + 3 * nv * i, nv);
+                a += (s[0] * plane[0] + s[1] * plane[1] + s[2] * plane[2]) / len;
             }
         }
         return a;
@@ -173,7 +169,7 @@ TEST(Capping, CubeCutThroughAVertexLayerHasAreaOne)
             testmesh::Mesh m(c.b.build());
             Caps caps;
             ASSERT_EQ(capping(m.get(), pl, c.typ, capList(m.get(), pl, c.typ), caps), 0);
-            EXPECT_NEAR(caps.area(), 1.0, 1e-12);
+            EXPECT_NEAR(caps.area(pl), 1.0, 1e-12);
             for (int i = 1; i <= caps.nbrTri; i++) {
                 EXPECT_EQ(caps.triLnk[i].typ, c.typ);
                 EXPECT_EQ(caps.triLnk[i].ref, 1);
@@ -205,7 +201,7 @@ TEST(Capping, ObliqueSectionOfEveryKind)
         Caps caps;
         ASSERT_EQ(capping(m.get(), plane, c.typ, std::vector<int>(lst, lst + n), caps), 0);
         free(lst);
-        const double a = caps.area();
+        const double a = caps.area(plane);
         if (reference < 0)
             reference = a;
         EXPECT_NEAR(a, reference, 1e-6);
@@ -285,7 +281,7 @@ TEST(Capping, NeighboursSplitSharedFacesAlike)
         for (const auto& pl : planes) {
             Caps caps;
             ASSERT_EQ(capping(m.get(), pl, 10, capList(m.get(), pl, 10), caps), 0);
-            EXPECT_NEAR(caps.area(), 4.0, 1e-12);
+            EXPECT_NEAR(caps.area(pl), 4.0, 1e-12);
             // Cap nodes on inner cell faces (coordinate 1 along an axis other
             // than the plane's) inside the face: each such point must come
             // from both neighbours, and match the smallest-vertex diagonal.
@@ -339,6 +335,53 @@ TEST(Capping, NeighboursSplitSharedFacesAlike)
     }
 }
 
+// Coefficients near the largest double: the plane is scaled before use, so
+// that its values do not overflow; the elements and caps are those of the
+// same plane with small coefficients, and every coordinate is finite.
+TEST(Capping, HugePlaneCoefficientsAreScaledFirst)
+{
+    const double unit[4] = {1, 1, 0, 0.9}, huge[4] = {1.7e308, 1.7e308, 0, 0.9 * 1.7e308};
+    testmesh::Mesh hex(testmesh::hexGrid(2).build());
+    testmesh::Mesh p2(testmesh::toP2(testmesh::tetGrid(2)).build());
+    OrvStatus st;
+    const struct { OrvObject* obj; int typ; } kinds[] = {{hex.get(), 10}, {p2.get(), 14}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE("type " + std::to_string(k.typ));
+        int n[2], *lst[2];
+        const double* planes[2] = {unit, huge};
+        for (int i = 0; i < 2; i++)
+            ASSERT_EQ(orv_GetCutEntities(k.obj, planes[i], k.typ, &n[i], &lst[i], st), 0);
+        EXPECT_EQ(std::vector<int>(lst[0], lst[0] + n[0]), std::vector<int>(lst[1], lst[1] + n[1]));
+        free(lst[0]), free(lst[1]);
+        Caps caps[2];
+        for (int i = 0; i < 2; i++) {
+            const std::vector<int> sel = capList(k.obj, planes[i], k.typ);
+            ASSERT_FALSE(sel.empty());
+            Caps& c = caps[i];
+            ASSERT_EQ(k.typ == 10 ? capping(k.obj, planes[i], k.typ, sel, c)
+                                  : orv_CutHOTetrahedra(k.obj, planes[i], k.typ, (int)sel.size(), sel.data(), &c.nbrTri,
+                                                        &c.tri, &c.triPar, &c.triLnk, &c.nbrQua, &c.qua, &c.quaPar,
+                                                        &c.quaLnk, st),
+                      0);
+        }
+        ASSERT_EQ(caps[0].nbrTri, caps[1].nbrTri);
+        ASSERT_EQ(caps[0].nbrQua, caps[1].nbrQua);
+        const int nod[2] = {k.typ == 10 ? 3 : 6, k.typ == 10 ? 4 : 9};
+        for (int kind = 0; kind < 2; kind++) {
+            const size_t len = 3 * (size_t)nod[kind] * (size_t)((kind ? caps[0].nbrQua : caps[0].nbrTri) + 1);
+            const double* a = kind ? caps[0].qua : caps[0].tri;
+            const double* b = kind ? caps[1].qua : caps[1].tri;
+            for (size_t j = 0; j < len; j++) {
+                ASSERT_TRUE(std::isfinite(b[j])) << "coordinate " << j;
+                EXPECT_NEAR(a[j], b[j], 1e-6) << "coordinate " << j;
+            }
+        }
+        if (k.typ == 10) {
+            EXPECT_NEAR(caps[1].area(unit), 0.9 * std::sqrt(2.0), 1e-7); // single-precision fractions
+        }
+    }
+}
+
 TEST(Capping, ArgumentsAndBadElements)
 {
     testmesh::Builder b = testmesh::hexGrid(1);
@@ -362,7 +405,7 @@ TEST(Capping, ArgumentsAndBadElements)
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "  .... problem id entity 2 iEnt 0 [0-2] nbrFac 0 \n"
               "  .... problem id entity 9 iEnt 2 [0-2] nbrFac 0 \n");
-    EXPECT_NEAR(d.area(), 1.0, 1e-12);
+    EXPECT_NEAR(d.area(plane), 1.0, 1e-12);
     for (int i = 1; i <= d.nbrTri; i++)
         EXPECT_EQ(d.triLnk[i].ent, 1);
 

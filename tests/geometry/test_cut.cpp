@@ -1,10 +1,13 @@
 // Classification of elements by a plane.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "geometry/geom_internal.h"
 #include "geometry/geometry.h"
 #include "testmesh.h"
 
@@ -26,13 +29,7 @@ std::vector<int> cut(OrvObject* obj, const double plane[4], int typ, int* ret = 
 // One tetrahedron (0,0,0) (1,0,0) (0,1,0) (0,0,1) per case.
 TEST(Cut, SideRuleOfSingleTetrahedra)
 {
-    testmesh::Builder b;
-    b.addVertex(0, 0, 0);
-    b.addVertex(1, 0, 0);
-    b.addVertex(0, 1, 0);
-    b.addVertex(0, 0, 1);
-    b.addElement(7, {1, 2, 3, 4});
-    testmesh::Mesh m(b.build());
+    testmesh::Mesh m(testmesh::unitTetrahedron().build());
     const struct { const char* what; double plane[4]; bool isCut; } cases[] = {
         {"vertices on both sides", {1, 0, 0, 0.3}, true},
         {"vertex on the plane, others negative", {-1, 0, 0, 0}, false},
@@ -149,6 +146,77 @@ TEST(Cut, CapSelectionAtAVertexLayer)
     ASSERT_EQ(orv_GetCapEntities(m.get(), off, 10, &n, &lst, st), 0);
     EXPECT_EQ(std::vector<int>(lst, lst + n), (std::vector<int>{2, 4, 6, 8}));
     free(lst);
+}
+
+// The lists against a plain evaluation of every node, on every thread
+// count: the classification of bent P2 tetrahedra and of hexahedra, the
+// selection to cap of both (the capping's rule on every node of degree-1
+// elements, the curved section's rule on the four vertices of P2 ones), on
+// a mesh whose elements hold more nodes than it has vertices and on one
+// with many vertices outside every element. Planes through layers of
+// vertices and near them are among them.
+TEST(Cut, ListsMatchAPlainEvaluationOnEveryThreadCount)
+{
+    auto bend = [](std::array<double, 3> p) {
+        return std::array<double, 3>{p[0] + 0.1 * p[1] * (1 - p[1]), p[1] - 0.07 * p[2], p[2] + 0.05 * p[0]};
+    };
+    testmesh::Builder sparse = testmesh::hexGrid(5, 1.0);
+    for (int i = 0; i < 5000; i++)
+        sparse.addVertex(3.0 + i, 0, 0);
+    const struct {
+        const char* name;
+        testmesh::Builder b;
+        int typ, capTyp;
+    } meshes[] = {
+        {"P2 tetrahedra", testmesh::toP2(testmesh::tetGrid(4), bend), 14, 14},
+        {"hexahedra", testmesh::hexGrid(5, 1.0), 10, 10},
+        {"hexahedra among unused vertices", sparse, 10, 10},
+    };
+    const double planes[][4] = {{1, 0, 0, 0.5}, {0.3, 1, -0.2, 0.4}, {1, 1, 1, 1.2}, {0, 0, 1, 0.6 + 1e-6},
+                                {-1, 0.5, 0, -0.2}};
+    for (const auto& mc : meshes) {
+        testmesh::Mesh m(mc.b.build());
+        const OrvObject* o = m.get();
+        int nbrEnt = 0, npe = 0;
+        OrvStatus st;
+        const int* conn = (const int*)orv_GetIndicesArray(m.get(), mc.typ, &nbrEnt, &npe, st);
+        ASSERT_NE(conn, nullptr);
+        for (const auto& pl : planes) {
+            auto value = [&](int v) {
+                const double* x = o->verCrd + 3 * v;
+                return ((x[0] * pl[0] + x[1] * pl[1]) + x[2] * pl[2]) - pl[3];
+            };
+            std::vector<int> wantCut, wantCap;
+            for (int e = 1; e <= nbrEnt; e++) {
+                const int* row = conn + (size_t)e * npe;
+                bool pos = false, neg = false, capPos = false, capNeg = false;
+                for (int k = 0; k < npe; k++) {
+                    const double s = value(row[k]);
+                    (s > 0 ? pos : neg) = true;
+                    if (mc.capTyp == 14 && k >= 4)
+                        continue;
+                    const bool up = mc.capTyp == 14 ? s >= 0 : (std::fabs(s) < 1e-5 || s >= 0);
+                    (up ? capPos : capNeg) = true;
+                }
+                if (pos && neg)
+                    wantCut.push_back(e);
+                if (capPos && capNeg)
+                    wantCap.push_back(e);
+            }
+            for (int threads : {0, 1, 3, 8}) {
+                SCOPED_TRACE(std::string(mc.name) + " plane " + std::to_string(pl[0]) + " " + std::to_string(pl[1]) +
+                             " " + std::to_string(pl[2]) + " " + std::to_string(pl[3]) + " threads " +
+                             std::to_string(threads));
+                geo_SetThreadCount(threads);
+                EXPECT_EQ(cut(m.get(), pl, mc.typ), wantCut);
+                int n = -1, *lst = nullptr;
+                ASSERT_EQ(orv_GetCapEntities(m.get(), pl, mc.capTyp, &n, &lst, st), 0);
+                EXPECT_EQ(std::vector<int>(lst, lst + n), wantCap);
+                free(lst);
+                geo_SetThreadCount(0);
+            }
+        }
+    }
 }
 
 // A record holding single-precision coordinates only: the plane routines

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,13 +30,7 @@ int section(OrvObject* obj, const double plane[4], const std::vector<int>& lst, 
 // The straight P2 tetrahedron (0,0,0) (1,0,0) (0,1,0) (0,0,1).
 testmesh::Builder straightP2()
 {
-    testmesh::Builder b;
-    b.addVertex(0, 0, 0);
-    b.addVertex(1, 0, 0);
-    b.addVertex(0, 1, 0);
-    b.addVertex(0, 0, 1);
-    b.addElement(7, {1, 2, 3, 4});
-    return testmesh::toP2(b);
+    return testmesh::toP2(testmesh::unitTetrahedron());
 }
 
 void expectPoints(const double* got, const std::vector<std::array<double, 3>>& want, double tol)
@@ -77,6 +72,15 @@ TEST(CurvedSection, StraightTetrahedronExamples)
         } else {
             expectPoints(caps.qua + 27, c.nodes, 1e-6);
         }
+        // In the unit tetrahedron the barycentric coordinates of (x, y, z)
+        // are (1 - x - y - z, x, y, z).
+        const double* par = c.tri ? caps.triPar + 24 : caps.quaPar + 36;
+        for (size_t j = 0; j < c.nodes.size(); j++) {
+            const auto& x = c.nodes[j];
+            const double want[4] = {1 - x[0] - x[1] - x[2], x[0], x[1], x[2]};
+            for (int k = 0; k < 4; k++)
+                EXPECT_NEAR(par[4 * j + k], want[k], 1e-6) << "node " << j << " coordinate " << k;
+        }
     }
 }
 
@@ -90,31 +94,186 @@ TEST(CurvedSection, TinyTriangleNearAVertex)
     EXPECT_EQ(caps.nbrQua, 0);
 }
 
-// Bent edges: every section node lies in the plane, and the vertices lie on
-// the curved edges (on the parabola through the edge's three nodes).
-TEST(CurvedSection, CurvedMeshNodesLieInThePlane)
+// The point of a P2 tetrahedron at barycentric coordinates l: its vertex
+// and edge-middle nodes weighted by the quadratic shape functions.
+std::array<double, 3> p2Point(const OrvObject* obj, const int* row, const double* l)
 {
-    auto bend = [](std::array<double, 3> p) {
-        return std::array<double, 3>{p[0] + 0.08 * p[1] * (1 - p[1]), p[1] + 0.05 * p[2], p[2] + 0.06 * p[0] * p[0]};
+    static const int kEdge[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+    std::array<double, 3> x = {0, 0, 0};
+    for (int q = 0; q < 10; q++) {
+        const double w = q < 4 ? l[q] * (2 * l[q] - 1) : 4 * l[kEdge[q - 4][0]] * l[kEdge[q - 4][1]];
+        for (int c = 0; c < 3; c++)
+            x[c] += w * obj->verCrd[3 * row[q] + c];
+    }
+    return x;
+}
+
+double dist(const double* a, const std::array<double, 3>& b)
+{
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// Every node of every cap checked against the exact curved element: its
+// parent coordinates are barycentric and the element's map takes them to
+// the node; a vertex lies on an edge of the element (two coordinates 0) and
+// an edge node on a face (one coordinate 0); every node lies in the plane;
+// and no edge node falls onto the cap vertices at its ends. The tolerance is
+// the accuracy of the crossing search of the curved edges. Returns how many
+// edge nodes stand off the element at the middle of their two vertices: the
+// node a face takes when its curve from the edge BC to A is not crossed
+// once. The centres of the quadrilaterals,
+// means in space with the same mean as coordinates, are only checked to be
+// barycentric.
+int expectOnTheElement(const OrvObject* obj, const double plane[4], const HoCaps& caps)
+{
+    const double tol = 2e-3;
+    auto value = [&](const double* x) {
+        return (plane[0] * x[0] + plane[1] * x[1] + plane[2] * x[2] - plane[3]) /
+               std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
     };
-    testmesh::Mesh m(testmesh::toP2(testmesh::tetGrid(2), bend).build());
-    const double plane[4] = {0.3, 1, 0.2, 0.61};
+    int chordMiddles = 0;
+    for (int kind = 0; kind < 2; kind++) {
+        const int n = kind ? caps.nbrQua : caps.nbrTri, nv = kind ? 4 : 3, nod = kind ? 9 : 6;
+        for (int i = 1; i <= n; i++) {
+            const CapLink& l = (kind ? caps.quaLnk : caps.triLnk)[i];
+            const int* row = obj->tetP2Nod + 10 * l.ent;
+            const double* pts = (kind ? caps.qua : caps.tri) + 3 * nod * i;
+            const double* par = (kind ? caps.quaPar : caps.triPar) + 4 * nod * i;
+            for (int j = 0; j < nod; j++) {
+                SCOPED_TRACE((kind ? "quadrilateral " : "triangle ") + std::to_string(i) + " node " + std::to_string(j));
+                const double* lam = par + 4 * j;
+                int zeros = 0;
+                for (int c = 0; c < 4; c++) {
+                    EXPECT_GE(lam[c], -1e-12);
+                    zeros += std::fabs(lam[c]) < 1e-12;
+                }
+                EXPECT_NEAR(lam[0] + lam[1] + lam[2] + lam[3], 1, 1e-12);
+                EXPECT_NEAR(value(pts + 3 * j), 0, tol);
+                if (j == 2 * nv)
+                    continue;
+                const double off = dist(pts + 3 * j, p2Point(obj, row, lam));
+                if (j >= nv && off >= tol) {
+                    const double* a = pts + 3 * (j - nv);
+                    const double* b = pts + 3 * ((j - nv + 1) % nv);
+                    const std::array<double, 3> m = {0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), 0.5 * (a[2] + b[2])};
+                    if (dist(pts + 3 * j, m) < 1e-12) {
+                        chordMiddles++;
+                        continue;
+                    }
+                }
+                EXPECT_GE(zeros, j < nv ? 2 : 1);
+                EXPECT_LT(off, tol);
+            }
+            for (int k = 0; k < nv; k++) {
+                const double* a = pts + 3 * k;
+                const double* b = pts + 3 * ((k + 1) % nv);
+                const double* m = pts + 3 * (nv + k);
+                const std::array<double, 3> bb = {b[0], b[1], b[2]}, mm = {m[0], m[1], m[2]};
+                if (dist(a, bb) > 1e-6) {
+                    EXPECT_GT(dist(a, mm), 1e-6) << "edge node " << k << " on its first vertex";
+                    EXPECT_GT(dist(b, mm), 1e-6) << "edge node " << k << " on its second vertex";
+                }
+            }
+        }
+    }
+    return chordMiddles;
+}
+
+using Bend = std::function<std::array<double, 3>(std::array<double, 3>)>;
+
+const Bend kBends[] = {
+    [](std::array<double, 3> p) {
+        return std::array<double, 3>{p[0] + 0.08 * p[1] * (1 - p[1]), p[1] + 0.05 * p[2], p[2] + 0.06 * p[0] * p[0]};
+    },
+    [](std::array<double, 3> p) {
+        return std::array<double, 3>{p[0] + 0.15 * p[1] * p[2], p[1] - 0.12 * p[0], p[2] + 0.1 * p[1]};
+    },
+    [](std::array<double, 3> p) {
+        return std::array<double, 3>{p[0] - 0.1 * p[1], p[1] + 0.1 * p[0] * p[2], p[2] - 0.1 * p[1] * p[0]};
+    },
+};
+
+// Caps of the elements selected for capping, checked on the element;
+// returns the number of edge nodes at their chord's middle.
+int checkedSection(const testmesh::Builder& straight, const Bend& bend, const double plane[4])
+{
+    testmesh::Mesh m(testmesh::toP2(straight, bend).build());
     OrvStatus st;
     int n = 0, *lst = nullptr;
-    ASSERT_EQ(orv_GetCutEntities(m.get(), plane, 14, &n, &lst, st), 0);
-    ASSERT_GT(n, 0);
+    EXPECT_EQ(orv_GetCapEntities(m.get(), plane, 14, &n, &lst, st), 0);
+    EXPECT_GT(n, 0);
     HoCaps caps;
-    ASSERT_EQ(section(m.get(), plane, std::vector<int>(lst, lst + n), caps), 0);
+    EXPECT_EQ(section(m.get(), plane, std::vector<int>(lst, lst + n), caps), 0);
     free(lst);
     EXPECT_GT(caps.nbrTri + caps.nbrQua, 0);
-    EXPECT_LE(caps.nbrTri + caps.nbrQua, n);
-    auto value = [&](const double* x) { return 0.3 * x[0] + x[1] + 0.2 * x[2] - 0.61; };
-    for (int i = 1; i <= caps.nbrTri; i++)
-        for (int j = 0; j < 6; j++)
-            EXPECT_NEAR(value(caps.tri + 3 * (6 * i + j)), 0, 1e-3) << "triangle " << i << " node " << j;
-    for (int i = 1; i <= caps.nbrQua; i++)
-        for (int j = 0; j < 8; j++)
-            EXPECT_NEAR(value(caps.qua + 3 * (9 * i + j)), 0, 1e-3) << "quadrilateral " << i << " node " << j;
+    return expectOnTheElement(m.get(), plane, caps);
+}
+
+// The plane 0.2 x + 0.3 y + z = 0.3 passes through the vertex (0, 1, 0) of
+// the tetrahedron: that crossing is an end of the segments of two faces,
+// whose nodes must still take their place on the face curves.
+TEST(CurvedSection, PlaneThroughAVertexKeepsEdgeNodesOnTheFaces)
+{
+    const double plane[4] = {0.2, 0.3, 1, 0.3};
+    for (size_t b = 0; b < 3; b++) {
+        SCOPED_TRACE("bend " + std::to_string(b));
+        EXPECT_EQ(checkedSection(testmesh::unitTetrahedron(), kBends[b], plane), 0);
+    }
+}
+
+// Bent edges and planes in general position on a cube of tetrahedra.
+TEST(CurvedSection, NodesLieOnTheCurvedElement)
+{
+    const double planes[][4] = {{0.3, 1, 0.2, 0.61}, {1, -1, 0.5, 0.1}, {0.2, 0.3, 1, 0.3}};
+    for (size_t b = 0; b < 3; b++)
+        for (const auto& plane : planes) {
+            SCOPED_TRACE("bend " + std::to_string(b) + " plane " + std::to_string(plane[0]) + " " +
+                         std::to_string(plane[1]) + " " + std::to_string(plane[2]) + " " + std::to_string(plane[3]));
+            checkedSection(testmesh::tetGrid(2), kBends[b], plane);
+        }
+}
+
+// Area of the corner polygon of a cap (its nodes lie in the plane).
+double capArea(const double* p, int nv)
+{
+    const std::array<double, 3> s = testmesh::areaVector(p, nv);
+    return std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+}
+
+// A cube of P2 tetrahedra with straight edges, cut through its layers of
+// vertices: the elements selected for capping fill the section once (a
+// plane through a face of an element takes that face as a cap, and the
+// element on the other side adds nothing).
+TEST(CurvedSection, VertexLayersOfACubeAreFilledOnce)
+{
+    testmesh::Mesh m(testmesh::toP2(testmesh::tetGrid(2)).build());
+    const struct {
+        double plane[4];
+        double area;
+    } cases[] = {
+        {{1, 0, 0, 0.5}, 1},         {{0, 1, 0, 0.5}, 1},           {{0, 0, 1, 0.5}, 1},
+        {{1, 0, 0, 1}, 1},           {{0, 0, -1, -1}, 0},           {{1, 0, 0, 0}, 0},
+        {{1, 1, 0, 1}, std::sqrt(2.0)}, {{1, 1, 1, 1.5}, 0.75 * std::sqrt(3.0)}, {{-1, 0, 0, -0.5}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("plane " + std::to_string(c.plane[0]) + " " + std::to_string(c.plane[1]) + " " +
+                     std::to_string(c.plane[2]) + " " + std::to_string(c.plane[3]));
+        OrvStatus st;
+        int n = 0, *lst = nullptr;
+        ASSERT_EQ(orv_GetCapEntities(m.get(), c.plane, 14, &n, &lst, st), 0);
+        double area = 0;
+        if (n > 0) {
+            HoCaps caps;
+            ASSERT_EQ(section(m.get(), c.plane, std::vector<int>(lst, lst + n), caps), 0);
+            for (int i = 1; i <= caps.nbrTri; i++)
+                area += capArea(caps.tri + 18 * i, 3);
+            for (int i = 1; i <= caps.nbrQua; i++)
+                area += capArea(caps.qua + 27 * i, 4);
+            EXPECT_EQ(expectOnTheElement(m.get(), c.plane, caps), 0);
+        }
+        free(lst);
+        EXPECT_NEAR(area, c.area, 1e-9);
+    }
 }
 
 TEST(CurvedSection, ArgumentsAndBadElements)

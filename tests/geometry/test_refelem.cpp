@@ -93,16 +93,7 @@ struct OneTetCap {
             par[12 + i] = p[i];
         }
     }
-    static OrvObject* build()
-    {
-        testmesh::Builder b;
-        b.addVertex(0, 0, 0);
-        b.addVertex(1, 0, 0);
-        b.addVertex(0, 1, 0);
-        b.addVertex(0, 0, 1);
-        b.addElement(7, {1, 2, 3, 4});
-        return b.build();
-    }
+    static OrvObject* build() { return testmesh::unitTetrahedron().build(); }
 };
 
 TEST(CapSolution, VertexFieldIsInterpolatedLinearly)

@@ -206,6 +206,17 @@ Builder pyramidGrid(int n, double size, RefFn refOf)
     return g.b;
 }
 
+Builder unitTetrahedron()
+{
+    Builder b;
+    b.addVertex(0, 0, 0);
+    b.addVertex(1, 0, 0);
+    b.addVertex(0, 1, 0);
+    b.addVertex(0, 0, 1);
+    b.addElement(7, {1, 2, 3, 4});
+    return b;
+}
+
 Builder toP2(const Builder& b, std::function<std::array<double, 3>(std::array<double, 3>)> bend)
 {
     static const int kEdges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "meshlib/meshlib.h"
+#include "tests/support/polygon_area.h"
 
 namespace testmesh {
 
@@ -50,6 +51,12 @@ Builder tetGrid(int n, double size = 1.0, RefFn refOf = nullptr);
 Builder prismGrid(int n, double size = 1.0, RefFn refOf = nullptr);
 // Pyramids (code 8), six per cell with an apex at the cell centre.
 Builder pyramidGrid(int n, double size = 1.0, RefFn refOf = nullptr);
+
+// The tetrahedron (0,0,0) (1,0,0) (0,1,0) (0,0,1) (code 7, reference 1).
+Builder unitTetrahedron();
+
+// Area vector of the polygon of nv points p (3 doubles each).
+using polygon::areaVector;
 
 // Raises every tetrahedron (code 7) of b to degree 2 (code 14): the middle
 // node of each edge is shared, placed at the edge middle moved by bend(p).

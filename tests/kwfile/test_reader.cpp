@@ -266,23 +266,100 @@ TEST(KwfRead, SixtyFourBitIntegers)
                                KWF_INT64, &ref64[0], &ref64[1]), 1);
         EXPECT_EQ(ref64[0], (int64_t(1) << 40) + 7);
         EXPECT_EQ(ref64[1], -(int64_t(1) << 33) - 1);
-        const int got32 = kwf_GetBlock(h.msh, KWF_Vertices, 1, 2, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 3, &xyz[0],
-                                       &xyz[3], KWF_INT32, &ref32[0], &ref32[1]);
-        if (h.msh->Typ & KWF_BINARY) {
-            // Binary 8-byte integers keep their low 32 bits in a 32-bit slot.
-            EXPECT_EQ(got32, 1);
-            EXPECT_EQ(ref32[0], 7);
-            EXPECT_EQ(ref32[1], -1); // low 32 bits of -(2^33) - 1
-        } else {
-            // Written numbers that do not fit their slot are read errors.
-            EXPECT_EQ(got32, 0);
-            EXPECT_EQ(h.msh->ErrCod, KWF_ERR_ASCII_NUMBER);
-            EXPECT_EQ(ref32[0], 0);
-        }
+        // Numbers that do not fit their slot are read errors, binary or
+        // written: the coordinates before the first one are stored, nothing
+        // after it.
+        std::fill(xyz, xyz + 6, -1.0);
+        EXPECT_EQ(kwf_GetBlock(h.msh, KWF_Vertices, 1, 2, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 3, &xyz[0], &xyz[3],
+                               KWF_INT32, &ref32[0], &ref32[1]), 0);
+        EXPECT_EQ(h.msh->ErrCod, KWF_ERR_ASCII_NUMBER);
+        EXPECT_EQ(xyz[2], 0.0);
+        EXPECT_EQ(ref32[0], 0);
+        EXPECT_EQ(xyz[3], -1.0);
         int64_t e[3];
         ASSERT_EQ(kwf_GotoKeyword(h.msh, KWF_Edges), 1);
         ASSERT_EQ(kwf_GetLine(h.msh, KWF_Edges, &e[0], &e[1], &e[2]), 1);
         EXPECT_EQ(e[2], (int64_t(1) << 40) + 7);
+    }
+}
+
+// Version 4 integers beyond 32 bits in 32-bit slots, binary (both byte
+// orders) and written: the read fails with the number error, the values
+// before the first misfit are stored in their slots and none after it, in
+// order, through a map, in chunks and through a node renumbering. The same
+// lines read into 64-bit slots keep their values. The maker's "Edges" line t
+// is 1 + (t-1) % 3, 1 + t % 3, (t-1) % 5, but line 10,004 has 2^32 + 2 as
+// its second node; the second "TrianglesP2" line has -(2^31) - 1 as its
+// fourth node.
+TEST(KwfRead, IntegersBeyondTheirSlotAreReadErrors)
+{
+    const int64_t n = 10010, bad = 10004;
+    const int32_t unset = -7;
+    for (const char* name : {"nodewrap_v4.meshb", "nodewrap_v4_swap.meshb", "nodewrap_v4.mesh"}) {
+        SCOPED_TRACE(name);
+        Handle h(file(std::string("hostile/") + name));
+        ASSERT_NE(h.msh, nullptr);
+        ASSERT_EQ(kwf_StatKeyword(h.msh, KWF_Edges), n);
+        struct Read {
+            const char* how;
+            bool reversed;
+            int64_t chunk;
+        };
+        for (const Read& rd : {Read{"in order", false, n}, Read{"reversed by a map", true, n},
+                               Read{"in chunks of 1024 lines", false, 1024}}) {
+            SCOPED_TRACE(rd.how);
+            std::vector<int32_t> e((size_t)(3 * n), unset);
+            std::vector<int32_t> map((size_t)(n + 1));
+            for (int64_t t = 1; t <= n; t++)
+                map[(size_t)t] = (int32_t)(rd.reversed ? n + 1 - t : t);
+            int64_t failedAt = 0; // first line of the read that failed
+            for (int64_t first = 1; first <= n && !failedAt; first += rd.chunk) {
+                const int64_t last = std::min(n, first + rd.chunk - 1);
+                const int got =
+                    rd.reversed ? kwf_GetBlock(h.msh, KWF_Edges, first, last, 3, map.data(), nullptr, KWF_INT32_VEC,
+                                               3, &e[0], &e[(size_t)(3 * (n - 1))])
+                                : kwf_GetBlock(h.msh, KWF_Edges, first, last, 0, nullptr, nullptr, KWF_INT32_VEC, 3,
+                                               &e[(size_t)(3 * (first - 1))], &e[(size_t)(3 * (last - 1))]);
+                if (!got)
+                    failedAt = first;
+            }
+            EXPECT_EQ(failedAt, rd.chunk == n ? 1 : 9217);
+            EXPECT_EQ(h.msh->ErrCod, KWF_ERR_ASCII_NUMBER);
+            for (int64_t t = 1; t <= n; t++) {
+                const int32_t* line = &e[(size_t)(3 * (map[(size_t)t] - 1))];
+                const int32_t want[3] = {int32_t(1 + (t - 1) % 3), int32_t(1 + t % 3), int32_t((t - 1) % 5)};
+                for (int j = 0; j < 3; j++) {
+                    const bool stored = t < bad || (t == bad && j == 0);
+                    ASSERT_EQ(line[j], stored ? want[j] : unset) << "line " << t << " value " << j;
+                }
+            }
+        }
+        // The handle reads on: 64-bit slots take the value as it stands.
+        std::vector<int64_t> e64((size_t)(3 * n));
+        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Edges, 1, n, 0, nullptr, nullptr, KWF_INT64_VEC, 3, &e64[0],
+                               &e64[(size_t)(3 * (n - 1))]), 1);
+        EXPECT_EQ(e64[(size_t)(3 * (bad - 1) + 1)], (int64_t(1) << 32) + 2);
+        EXPECT_EQ(e64[(size_t)(3 * bad)], 1 + bad % 3);
+
+        // File node j goes to slot 5 - j: the values of the second line that
+        // stand before the misfit in the file are stored, in their slots.
+        const int bas[18] = {2, 0, 0, 0, 2, 0, 0, 0, 2, 1, 1, 0, 0, 1, 1, 1, 0, 1};
+        int rev[18];
+        for (int j = 0; j < 6; j++)
+            memcpy(&rev[3 * j], &bas[3 * (5 - j)], sizeof(int) * 3);
+        ASSERT_EQ(kwf_SetHONodesOrdering(h.msh, KWF_TrianglesP2, bas, rev), 1);
+        int32_t el[2][7];
+        std::fill(&el[0][0], &el[0][0] + 14, unset);
+        EXPECT_EQ(kwf_GetBlock(h.msh, KWF_TrianglesP2, 1, 2, 0, nullptr, nullptr, KWF_INT32_VEC, 7, el[0], el[1]), 0);
+        EXPECT_EQ(h.msh->ErrCod, KWF_ERR_ASCII_NUMBER);
+        const int32_t want[2][7] = {{6, 5, 4, 3, 2, 1, 7}, {unset, unset, unset, 13, 12, 11, unset}};
+        for (int l = 0; l < 2; l++)
+            for (int j = 0; j < 7; j++)
+                EXPECT_EQ(el[l][j], want[l][j]) << "line " << l + 1 << " slot " << j;
+        int64_t el64[2][7];
+        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_TrianglesP2, 1, 2, 0, nullptr, nullptr, KWF_INT64_VEC, 7, el64[0],
+                               el64[1]), 1);
+        EXPECT_EQ(el64[1][2], -(int64_t(1) << 31) - 1);
     }
 }
 

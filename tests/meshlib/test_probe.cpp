@@ -124,6 +124,15 @@ TEST(ProbeMesh, FieldSpreadAndFailureLines)
                         "TrianglesP2Ordering: not a permutation of the 6 nodes of TrianglesP2\n",
                         0),
               0u);
+    // A node beyond 32 bits, written or in a binary 64-bit integer: the
+    // same refusal, never a wrapped node.
+    for (const char* name : {"hostile/nodewrap.mesh", "hostile/nodewrap_v4.meshb"}) {
+        const std::string refusal = std::string(" orv_OpenMesh failed error   2 : Cannot read keyword "
+                                                "Triangles of mesh file ") + name + "\n";
+        out = runProbe(name, &code);
+        EXPECT_EQ(code, 2) << name;
+        EXPECT_EQ(out.rfind(refusal, 0), 0u) << out;
+    }
     out = runProbe("planar.mesh hostile/count.sol", &code);
     EXPECT_NE(out.find(" orv_OpenSolution failed error   2 : Invalid number of solution  3 should "
                        "be 1 for solAtQuadrilaterals \n"),

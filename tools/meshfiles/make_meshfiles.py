@@ -281,6 +281,11 @@ def hostile(out):
     with open(os.path.join(hdir, "nodewrap.mesh"), "w") as f:
         f.write(text.replace("\nTriangles\n40\n1 2 3 1", "\nTriangles\n40\n1 4294967298 3 1"))
     manifest.append(("nodewrap.mesh", "Cannot read keyword Triangles of mesh file %s\n"))
+    # the binary twin: version 4 stores the node in 64 bits
+    kws = small_keywords()
+    kws[1].lines[0][1] = 4294967298
+    write("nodewrap_v4.meshb", kws, version=4)
+    manifest.append(("nodewrap_v4.meshb", "Cannot read keyword Triangles of mesh file %s\n"))
 
     # not a regular file
     os.makedirs(os.path.join(hdir, "folder.mesh"), exist_ok=True)

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "geometry/geometry.h"
+#include "tests/support/polygon_area.h"
 
 namespace {
 
@@ -98,14 +99,7 @@ int cut(OrvObject* obj, const double plane[4])
 
 double polygonArea(const double* p, int nv)
 {
-    double s[3] = {0, 0, 0};
-    for (int k = 1; k + 1 < nv; k++) {
-        const double u[3] = {p[3 * k] - p[0], p[3 * k + 1] - p[1], p[3 * k + 2] - p[2]};
-        const double w[3] = {p[3 * k + 3] - p[0], p[3 * k + 4] - p[1], p[3 * k + 5] - p[2]};
-        s[0] += 0.5 * (u[1] * w[2] - u[2] * w[1]);
-        s[1] += 0.5 * (u[2] * w[0] - u[0] * w[2]);
-        s[2] += 0.5 * (u[0] * w[1] - u[1] * w[0]);
-    }
+    const std::array<double, 3> s = polygon::areaVector(p, nv);
     return std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
 }
 
@@ -130,20 +124,18 @@ int cap(OrvObject* obj, const double plane[4])
     for (int typ : kVolumeCodes) {
         if (count(obj, typ) < 1)
             continue;
+        const bool flat = typ >= ORV_TYP_TETRAHEDRON && typ <= ORV_TYP_HEXAHEDRON;
+        if (!flat && typ != ORV_TYP_TETRAHEDRON_P2) {
+            printf("Capping not done for element %s of degree > 1 \n", orv_Typ2Name(typ));
+            continue;
+        }
         int n = 0, *lst = nullptr;
-        const bool flat = typ >= 7 && typ <= 10;
-        if (flat ? orv_GetCapEntities(obj, plane, typ, &n, &lst, st)
-                 : orv_GetCutEntities(obj, plane, typ, &n, &lst, st)) {
+        if (orv_GetCapEntities(obj, plane, typ, &n, &lst, st)) {
             fprintf(stderr, "geom cap: %s", st);
             return 2;
         }
         if (n == 0)
             continue;
-        if (!flat && typ != 14) {
-            printf("Capping not done for element %s of degree > 1 \n", orv_Typ2Name(typ));
-            free(lst);
-            continue;
-        }
         int nt = 0, nq = 0;
         double *tri = nullptr, *tp = nullptr, *qua = nullptr, *qp = nullptr;
         CapLink *tl = nullptr, *ql = nullptr;
@@ -189,6 +181,13 @@ int probe_geom(int argc, char** argv)
     if (orv_OpenMesh(obj, argv[2], st) != 0) {
         fprintf(stderr, "geom: %.*s", (int)strcspn(st, "\n"), st);
         fprintf(stderr, "\n");
+        orv_FreeInterface(&obj);
+        return 2;
+    }
+    int nbrVer = 0;
+    orv_GetNumberOfVertices(obj, &nbrVer, st);
+    if (nbrVer < 1) {
+        fprintf(stderr, "geom: mesh with no vertices\n");
         orv_FreeInterface(&obj);
         return 2;
     }

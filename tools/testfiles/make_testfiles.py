@@ -19,6 +19,8 @@ OUTDIR receives:
         per file line (reals in full precision)
   hostile/*                                         damaged files
   hostile/folder.mesh                               a folder named as a mesh
+  hostile/nodewrap_v4.meshb, nodewrap_v4_swap.meshb, nodewrap_v4.mesh
+        integers that do not fit 32 bits (see nodewrap_keywords)
   hostile/MANIFEST   one line per damaged file: NAME open | NAME refuse CODE
 """
 import os
@@ -158,6 +160,23 @@ def patched(data, off, fmt, value):
     return bytes(b)
 
 
+# Line of "Edges" whose second node, 2^32 + 2, would wrap to node 2 in a
+# 32-bit slot; it lies past the first 10,000-line block of a binary read.
+NODEWRAP_LINE = 10004
+
+
+def nodewrap_keywords():
+    """Edges whose line NODEWRAP_LINE holds 2^32 + 2, and TrianglesP2 whose
+    second line holds -(2^31) - 1 (2^31 - 1 in its low 32 bits) as its
+    fourth node. Line t of Edges (from 1) is otherwise 1 + (t-1) % 3,
+    1 + t % 3, (t-1) % 5."""
+    edges = [[1 + i % 3, 1 + (i + 1) % 3, i % 5] for i in range(10010)]
+    edges[NODEWRAP_LINE - 1][1] = 2**32 + 2
+    return [kw.Keyword("Vertices", [[0.0, 0.0, 0.0, 0], [1.0, 0.0, 0.0, 0], [0.0, 1.0, 0.0, 0]]),
+            kw.Keyword("Edges", edges),
+            kw.Keyword("TrianglesP2", [[1, 2, 3, 4, 5, 6, 7], [11, 12, 13, -(2**31) - 1, 15, 16, 17]])]
+
+
 def hostile(outdir):
     hdir = os.path.join(outdir, "hostile")
     os.makedirs(hdir, exist_ok=True)
@@ -232,6 +251,12 @@ def hostile(outdir):
     # A number of 1500 digits is one value: the keyword still reads.
     put("longnumber.mesh", text.replace("\nVertices\n27\n0.1 ", "\nVertices\n27\n1" + "0" * 1500 + " ", 1).encode(),
         "open")
+    # Version 4 integers beyond 32 bits: they open, and block reads into
+    # 32-bit slots refuse them.
+    wrap = nodewrap_keywords()
+    put("nodewrap_v4.meshb", kw.build_binary(4, 3, wrap)[0], "open")
+    put("nodewrap_v4_swap.meshb", kw.build_binary(4, 3, wrap, byteorder=">")[0], "open")
+    put("nodewrap_v4.mesh", kw.build_ascii(4, 3, wrap), "open")
     # Only regular files are read.
     os.makedirs(os.path.join(hdir, "folder.mesh"), exist_ok=True)
     manifest.append("folder.mesh refuse -40")

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Fuzzes the mesh and solution loaders and the geometry for 60 s, starting
+# from the geometry corpus (meshes and solutions of the test-file sets).
+set -euo pipefail
+out="$(cd "${BUILD_DIR:-build}/.." && pwd)/build-fuzz-geom"
+tools/fuzz/build_geom_fuzz.sh "$out"
+rm -rf "$out/corpus"
+python3 tools/fuzz/make_geom_corpus.py "$out/corpus"
+export ASAN_OPTIONS=detect_leaks=1
+# The libraries' console lines are closed off (-close_fd_mask=1). A failure
+# keeps its input in $out/ (crash-*, timeout-*) and fails the step.
+"$out/geom_fuzz" -max_total_time=60 -timeout=10 -rss_limit_mb=4096 -close_fd_mask=1 -print_final_stats=1 \
+  -artifact_prefix="$out/" "$out/corpus" 2>&1 | tail -n 25
