@@ -303,18 +303,11 @@ OrvObject* OrvMeshViewer::loadMesh(const char* meshName, const char* solutionNam
     orv_GetNumberOfEntities(mesh, type, &c, status);
     return c;
   };
-  int volumeCounts[4][4];
-  bool hasVolumes[4];
-  for (int d = 0; d < 4; d++) {
-    int sum = 0;
-    for (int k = 0; k < 4; k++) sum += volumeCounts[d][k] = count(kVolumeDegrees[d].types[k]);
-    hasVolumes[d] = sum > 0;
-  }
-  std::vector<SurfaceFaceLink> triangleLinks[4], quadLinks[4];
-  for (int d = 0; d < 4; d++) {
-    triangleLinks[d].assign(static_cast<size_t>(count(kTriangleTypes[d])) + 1, SurfaceFaceLink());
-    quadLinks[d].assign(static_cast<size_t>(count(kQuadTypes[d])) + 1, SurfaceFaceLink());
-  }
+  VolumeCensus census(mesh, status);
+  const auto& volumeCounts = census.counts;
+  const auto& hasVolumes = census.hasVolumes;
+  auto& triangleLinks = census.triangleLinks;
+  auto& quadLinks = census.quadLinks;
 
   for (int d = 0; d < 4; d++) {
     if (!hasVolumes[d]) continue;

@@ -314,36 +314,23 @@ void OrvMeshViewer::displaySolutionField(int step) {
     fflush(stdout);
     return;
   }
-  int volumeCounts[4][4];
-  bool hasVolumes[4];
-  for (int d = 0; d < 4; d++) {
-    int sum = 0;
-    for (int s = 0; s < 4; s++)
-      sum += volumeCounts[d][s] = entityCount(mesh, kVolumeDegrees[d].types[s], status);
-    hasVolumes[d] = sum > 0;
-  }
-  std::vector<SurfaceFaceLink> triangleLinks[4], quadLinks[4];
-  for (int d = 0; d < 4; d++) {
-    triangleLinks[d].assign(static_cast<size_t>(entityCount(mesh, kTriangleTypes[d], status)) + 1,
-                            SurfaceFaceLink());
-    quadLinks[d].assign(static_cast<size_t>(entityCount(mesh, kQuadTypes[d], status)) + 1,
-                        SurfaceFaceLink());
-  }
+  VolumeCensus census(mesh, status);
   if (palette) palette->reset();
   for (int d = 0; d < 4; d++) {
-    if (!hasVolumes[d]) continue;
+    if (!census.hasVolumes[d]) continue;
     const VolumeDegree& v = kVolumeDegrees[d];
-    refreshVolumeSurfaceSolutions(nbrVer, xyz, volumeCounts[d], v.types, v.solutionTypes,
-                                  v.surfaceCodes, triangleLinks[d].data(), quadLinks[d].data(),
-                                  status);
+    refreshVolumeSurfaceSolutions(nbrVer, xyz, census.counts[d], v.types, v.solutionTypes,
+                                  v.surfaceCodes, census.triangleLinks[d].data(),
+                                  census.quadLinks[d].data(), status);
   }
   for (int q = 0; q < 2; q++) {
     for (int d = 0; d < 4; d++) {
       const int type = q ? kQuadTypes[d] : kTriangleTypes[d];
-      const SurfaceFaceLink* links = q ? quadLinks[d].data() : triangleLinks[d].data();
+      const SurfaceFaceLink* links =
+          q ? census.quadLinks[d].data() : census.triangleLinks[d].data();
       const VolumeDegree& v = kVolumeDegrees[d];
       refreshSurfaceSolutions(nbrVer, xyz, type, entityCount(mesh, type, status), links,
-                              volumeCounts[d], v.types, v.solutionTypes, status);
+                              census.counts[d], v.types, v.solutionTypes, status);
     }
   }
   updateCutPlane();

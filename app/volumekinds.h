@@ -4,8 +4,10 @@
 #define BELUNE_APP_VOLUMEKINDS_H
 
 #include <cstdlib>
+#include <vector>
 
 #include "geometry/geometry.h"
+#include "meshlib/meshlib.h"
 
 // The volume kinds of one geometric degree, in the order tetrahedra,
 // pyramids, prisms, hexahedra (the shape of the cut key), with the entity
@@ -29,6 +31,30 @@ inline constexpr VolumeDegree kVolumeDegrees[4] = {
 inline constexpr int kEdgeTypes[4] = {3, 11, 18, 25};
 inline constexpr int kTriangleTypes[4] = {4, 12, 19, 26};
 inline constexpr int kQuadTypes[4] = {6, 13, 20, 27};
+
+// The volume elements of each degree, and the zeroed face-link arrays of
+// the surface triangles and quadrilaterals of each degree (element count
+// + 1 records) that the boundary surfaces fill: what the face objects of a
+// mesh are built from.
+struct VolumeCensus {
+  int counts[4][4] = {};           // kind s of degree d + 1
+  bool hasVolumes[4] = {};         // any volume element of degree d + 1
+  std::vector<SurfaceFaceLink> triangleLinks[4], quadLinks[4];
+  VolumeCensus(OrvObject* mesh, char* status) {
+    auto count = [&](int type) {
+      int c = 0;
+      orv_GetNumberOfEntities(mesh, type, &c, status);
+      return c;
+    };
+    for (int d = 0; d < 4; d++) {
+      int sum = 0;
+      for (int s = 0; s < 4; s++) sum += counts[d][s] = count(kVolumeDegrees[d].types[s]);
+      hasVolumes[d] = sum > 0;
+      triangleLinks[d].assign(static_cast<size_t>(count(kTriangleTypes[d])) + 1, SurfaceFaceLink());
+      quadLinks[d].assign(static_cast<size_t>(count(kQuadTypes[d])) + 1, SurfaceFaceLink());
+    }
+  }
+};
 
 // Elements of one volume kind cut by a plane, per reference.
 struct CutElements {
