@@ -131,6 +131,7 @@ VolumeField volumeKindField(OrvObject* mesh, int field, int solutionType, int co
   }
   out.values = reduceField(mesh, vol.type, vol.values, vol.nbrEnt, vol.nodes);
   out.degree = vol.degree;
+  out.nodes = vol.nodes;
   return out;
 }
 

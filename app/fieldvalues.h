@@ -52,6 +52,7 @@ struct VolumeField {
   bool sizeError = false;   // ... but not one value set per element
   CArray<double> values;    // reduced values, element e at e * nodes
   int degree = 0;           // solution degree
+  int nodes = 0;            // values per element
   int solutionType = 0;     // the kind's solution type
 };
 VolumeField volumeKindField(OrvObject* mesh, int field, int solutionType, int count,

@@ -6,33 +6,11 @@
 #include <cstring>
 
 #include "app/fieldvalues.h"
+#include "app/volumekinds.h"
 #include "render/palette.h"
 #include "render/typetables.h"
 
 namespace {
-
-// The volume kinds of one geometric degree, in the order tetrahedra,
-// pyramids, prisms, hexahedra (the shape of the cut key), with the entity
-// codes the viewer gives the faces made from them (triangle, quadrilateral).
-struct VolumeDegree {
-  int types[4];
-  int solutionTypes[4];
-  int cutCodes[2];
-  int userCutCodes[2];
-  int surfaceCodes[2];
-};
-
-const VolumeDegree kVolumeDegrees[4] = {
-    {{7, 8, 9, 10}, {103, 104, 105, 106}, {75, 76}, {83, 84}, {91, 92}},
-    {{14, 16, 17, 15}, {110, 111, 112, 113}, {77, 78}, {85, 86}, {93, 94}},
-    {{21, 23, 24, 22}, {117, 118, 119, 120}, {79, 80}, {87, 88}, {95, 96}},
-    {{28, 30, 31, 29}, {124, 125, 126, 127}, {81, 82}, {89, 90}, {97, 98}},
-};
-
-// The mesh's own edges, triangles and quadrilaterals of degree 1 to 4.
-const int kEdgeTypes[4] = {3, 11, 18, 25};
-const int kTriangleTypes[4] = {4, 12, 19, 26};
-const int kQuadTypes[4] = {6, 13, 20, 27};
 
 // The entities of one kind grouped by reference, freed with the record.
 struct KindGroups {
@@ -118,34 +96,6 @@ struct SurfaceFaces {
   }
 };
 
-// Elements of one volume kind cut by a plane, per reference.
-struct CutElements {
-  int nbrRef = 0;
-  int* refs = nullptr;
-  int* nbrCut = nullptr;
-  int** lstCut = nullptr;
-  CutElements() = default;
-  CutElements(const CutElements&) = delete;
-  CutElements& operator=(const CutElements&) = delete;
-  ~CutElements() {
-    for (int k = 0; lstCut && k < nbrRef; k++) free(lstCut[k]);
-    free(refs), free(nbrCut), free(lstCut);
-  }
-};
-
-// Outer faces of a list of elements.
-struct BoundaryFaces {
-  int nbrTri = 0, nbrQua = 0, nodPerTri = 0, nodPerQua = 0;
-  int* triNod = nullptr;
-  int* quaNod = nullptr;
-  FaceLink* triLnk = nullptr;
-  FaceLink* quaLnk = nullptr;
-  BoundaryFaces() = default;
-  BoundaryFaces(const BoundaryFaces&) = delete;
-  BoundaryFaces& operator=(const BoundaryFaces&) = delete;
-  ~BoundaryFaces() { free(triNod), free(quaNod), free(triLnk), free(quaLnk); }
-};
-
 }  // namespace
 
 // ------------------------------------------------------------ window ----
@@ -167,12 +117,6 @@ OrvMeshViewer::~OrvMeshViewer() {
   fieldRangeMin = fieldRangeMax = nullptr;
   if (mesh) orv_FreeInterface(&mesh);
 }
-
-void OrvMeshViewer::reportPicking(OrvDrawObject* picked) { (void)picked; }
-
-void OrvMeshViewer::performShowCenter() {}
-
-void OrvMeshViewer::centerScene(OrvDrawObject* picked) { (void)picked; }
 
 void OrvMeshViewer::ReadParameterFile(const char* FilNam, LoadSettings* settings) {
   if (FilNam && settings) readParameterFile(FilNam, *settings, displayField);
@@ -218,6 +162,8 @@ void OrvMeshViewer::clearScene() {
   palette = nullptr;
   hasSolution = false;
   sceneCenterMarker = nullptr;
+  pick = PickMemory();
+  m_kindReferences.clear();
   m_objects.clear();
 }
 
@@ -235,19 +181,6 @@ void OrvMeshViewer::render() {
   }
   propagateRenderState();
   computeSceneBoundingBox();
-}
-
-// --------------------------------------------------- view-state file ----
-
-void OrvMeshViewer::readViewState(const char* path) {
-  if (!path) return;
-  printf("  opening %s \n", path);
-  FILE* f = fopen(path, "r");
-  if (!f)
-    printf("error while loading %s \n", path);
-  else
-    fclose(f);
-  fflush(stdout);
 }
 
 // ------------------------------------------------------ scene centre ----
@@ -370,18 +303,11 @@ OrvObject* OrvMeshViewer::loadMesh(const char* meshName, const char* solutionNam
     orv_GetNumberOfEntities(mesh, type, &c, status);
     return c;
   };
-  int volumeCounts[4][4];
-  bool hasVolumes[4];
-  for (int d = 0; d < 4; d++) {
-    int sum = 0;
-    for (int k = 0; k < 4; k++) sum += volumeCounts[d][k] = count(kVolumeDegrees[d].types[k]);
-    hasVolumes[d] = sum > 0;
-  }
-  std::vector<SurfaceFaceLink> triangleLinks[4], quadLinks[4];
-  for (int d = 0; d < 4; d++) {
-    triangleLinks[d].assign(static_cast<size_t>(count(kTriangleTypes[d])) + 1, SurfaceFaceLink());
-    quadLinks[d].assign(static_cast<size_t>(count(kQuadTypes[d])) + 1, SurfaceFaceLink());
-  }
+  VolumeCensus census(mesh, status);
+  const auto& volumeCounts = census.counts;
+  const auto& hasVolumes = census.hasVolumes;
+  auto& triangleLinks = census.triangleLinks;
+  auto& quadLinks = census.quadLinks;
 
   for (int d = 0; d < 4; d++) {
     if (!hasVolumes[d]) continue;

@@ -9,11 +9,13 @@
 #define BELUNE_APP_MESHVIEWER_H
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "app/fieldvalues.h"
 #include "app/paramfile.h"
+#include "app/pickreport.h"
 #include "geometry/geometry.h"
 #include "meshlib/meshlib.h"
 #include "render/drawobject.h"
@@ -79,11 +81,18 @@ class OrvMeshViewer : public OrvSceneWindow {
   void render() override;
   using OrvSceneWindow::render;
 
-  // ---- view-state file ----
-  // Opens the view-state file path for reading, saying so ("  opening ..."),
-  // or prints "error while loading ..." when it cannot be read. Applying the
-  // view it holds is not part of the viewer yet: the view stays as loaded.
-  void readViewState(const char* path);
+  // ---- cut plane, capping and the displayed field ----
+  // The outer faces of the elements that the trackball's cut plane meets,
+  // per kind, degree and reference, in the registered cut objects; each
+  // kind's references are found once and kept while the plane moves.
+  void updateCutPlane() override;
+  // The flat sections of the degree-1 elements and the curved sections of
+  // the P2 tetrahedra, with the displayed field, in the cut objects of the
+  // first position of each kind.
+  void updateCapping() override;
+  // Displays field displayField + step (nothing outside 1..nbrFields) on
+  // the surfaces, the boundary surfaces and the current cut.
+  void displaySolutionField(int step) override;
 
   // ---- scene centre ----
   // Puts the marker (when there is one) and the rotation centre at the
@@ -127,17 +136,14 @@ class OrvMeshViewer : public OrvSceneWindow {
   // ---- state ----
   OrvObject* mesh = nullptr;                            // the mesh object, owned
   OrvDrawSceneCenter* sceneCenterMarker = nullptr;      // made by a complete load
-  int lastPickedElement = 0;    // mesh element last reported, from 1
-  int lastPickedType = 0;       // its draw type, -1 without one
-  int lastCenteredElement = -1; // element the view was last centred on
-  int lastCenteredType = -1;    // its draw type
+  PickMemory pick;              // the element last reported and last centred on
   LoadTimings* timings = nullptr;  // stage times are added here when set
   // The slot of a stage in timings, or null when no times are taken.
   double* stage(double LoadTimings::*slot) { return timings ? &(timings->*slot) : nullptr; }
 
  public slots:
-  // Answers to the scene window's signals: the picking report, the
-  // marker's visibility and the centring on a picked point. Empty for now.
+  // Answers to the scene window's signals: the picking report (standard
+  // output), the marker's visibility and the centring on a picked point.
   void reportPicking(OrvDrawObject* picked);
   void performShowCenter();
   void centerScene(OrvDrawObject* picked);
@@ -177,11 +183,30 @@ class OrvMeshViewer : public OrvSceneWindow {
                            SurfaceFaceLink* triangleLinks, SurfaceFaceLink* quadLinks,
                            char* status);
 
+  // The references of volume kind entityType, ascending, grouped once per
+  // load and kept for the moving plane.
+  const std::vector<int>& kindReferences(int entityType, int nbrVer, char* status);
+  // The cut object of (degree, shape, slot) in the triangle (quads false)
+  // or quadrilateral register: with no face, emptied and hidden when it
+  // exists (null returned); otherwise taken or made with drawType and ref,
+  // given the faces (nodes of nbrVer points from xyz, one parent triple
+  // per face) and shown.
+  OrvDrawObject* fillCutObject(bool quads, int degree, int shape, int slot, int drawType, int ref,
+                               int nbrVer, const double* xyz, int nbrFaces, const int* nodes,
+                               const int* parents);
+  // Attaches values to a cut object through its solution object (a new one
+  // when it has none).
+  void attachCutField(OrvDrawObject* obj, const EntityValues& values, int nbrFaces);
+  // Caps of the degree-1 kind of shape s and of the P2 tetrahedra.
+  void capLinearKind(int shape, int count, const double plane[4], char* status);
+  void capQuadraticTetrahedra(int count, const double plane[4], char* status);
+
   std::vector<std::unique_ptr<OrvDrawObject>> m_objects;  // everything this viewer made
   bool m_quietFrames = false;                              // see setQuietFrames
   std::unique_ptr<bool[]> m_fieldRangeKnown;              // behind fieldRangeKnown
   std::unique_ptr<float[]> m_fieldRangeMin;               // behind fieldRangeMin
   std::unique_ptr<float[]> m_fieldRangeMax;               // behind fieldRangeMax
+  std::map<int, std::vector<int>> m_kindReferences;       // see kindReferences
 };
 
 #endif

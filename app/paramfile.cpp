@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "app/filenames.h"
-#include "app/textwords.h"
+#include "scene/textwords.h"
 
 std::string parameterFileName(const std::string& meshName) {
   return derivedFileName(meshName, {".mesh"}, ".orvex");

@@ -32,10 +32,15 @@
 #include "app/framelist.h"
 #include "app/meshviewer.h"
 #include "app/program.h"
+#include "bench_files.h"
 #include "bench_memory.h"
+#include "bench_viewer.h"
 #include "scene/screenshot.h"
 
 namespace {
+
+using belune_bench::haveDisplay;
+using belune_bench::quietly;
 
 const int kCells = 55;  // 6 * 55^3 = 998,250 tetrahedra, 56^3 = 175,616 vertices
 
@@ -137,25 +142,6 @@ bool writeFiles(const std::string& mesh, const std::string& sol) {
   return ok && s.ok && fclose(f) == 0;
 }
 
-// Runs work with standard output sent nowhere (the console lines of a
-// frame would drown the benchmark's table); adds its time to seconds.
-template <typename Work>
-void quietly(double& seconds, Work work) {
-  fflush(stdout);
-  const int saved = dup(1);
-  const int null = open("/dev/null", O_WRONLY);
-  if (null >= 0) dup2(null, 1);
-  const auto t0 = std::chrono::steady_clock::now();
-  work();
-  seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  fflush(stdout);
-  if (saved >= 0) {
-    dup2(saved, 1);
-    close(saved);
-  }
-  if (null >= 0) close(null);
-}
-
 // One batch frame, its time added to seconds.
 bool timedFrame(OrvMeshViewer& viewer, const MovieFrame& frame, double& seconds) {
   bool written = false;
@@ -163,28 +149,17 @@ bool timedFrame(OrvMeshViewer& viewer, const MovieFrame& frame, double& seconds)
   return written;
 }
 
-bool haveDisplay() {
-  const char* d = getenv("DISPLAY");
-  return d && *d;
-}
-
 void BM_MovieFrameTet1M(benchmark::State& state) {
-  const std::string mesh = tempPath("belune-bench-movie-tet1m.meshb");
-  const std::string sol = tempPath("belune-bench-movie-tet1m.solb");
+  std::string mesh, sol;
   if (!haveDisplay()) {
     state.SkipWithError("needs a display: run under xvfb-run");
     return;
   }
-  if (!writeFiles(mesh, sol)) {
+  if (!belune_bench::movieTetFiles(mesh, sol)) {
     state.SkipWithError("cannot write the benchmark files");
     return;
   }
-  if (!QGuiApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "belune-bench";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
-  }
+  belune_bench::ensureGuiApplication();
   static OrvMeshViewer* viewer = new OrvMeshViewer(beluneSurfaceFormat());
   const MovieFrame frame{mesh, sol};
   // The first frame of a window also builds its shader programs: timed on
@@ -257,5 +232,11 @@ void BM_MovieFrameTet1M(benchmark::State& state) {
 }
 
 }  // namespace
+
+bool belune_bench::movieTetFiles(std::string& mesh, std::string& sol) {
+  mesh = tempPath("belune-bench-movie-tet1m.meshb");
+  sol = tempPath("belune-bench-movie-tet1m.solb");
+  return writeFiles(mesh, sol);
+}
 
 BENCHMARK(BM_MovieFrameTet1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

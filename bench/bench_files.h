@@ -36,6 +36,12 @@ std::string triMeshFile(int degree);
 constexpr long kTriMeshP1Triangles = 2L * 707 * 707;
 constexpr long kTriMeshP2Triangles = 2L * 224 * 224;
 
+// Paths of the batch-frame benchmark's mesh: about 1,000,000 P1 tetrahedra
+// (6 x 55^3 on 56^3 vertices) in four references, vertices and elements in
+// random order, binary version 4, and its scalar field at the vertices.
+// Written once into $TMPDIR (else /tmp); false when they cannot be written.
+bool movieTetFiles(std::string& mesh, std::string& sol);
+
 // The 6 tetrahedra of a cube around its diagonal from corner 0 to corner 6,
 // the corners numbered as those of the reference hexahedron: (0,0,0),
 // (1,0,0), (1,1,0), (0,1,0), then the same at z = 1. Neighbouring cubes

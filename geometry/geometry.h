@@ -183,6 +183,17 @@ int orv_GetCutEntities(OrvObject* obj, const double plane[4], int typ, int* nbrC
 int orv_GetCutEntitiesByReference(OrvObject* obj, const double plane[4], int typ, int* nbrRef,
                                   int** refs, int** nbrCutEnt, int*** lstCutEnt, char* status);
 
+/* The same with the kind's grouping kept by the caller, so that a moving
+ * plane does not group the kind again: refs[0..nbrRef-1] are the kind's
+ * references, ascending, as orv_SortEntitiesByReference lists them;
+ * (*nbrCutEnt)[k] and (*lstCutEnt)[k] are those of refs[k] (an array also
+ * when empty). A cut element whose reference is not listed is left out.
+ * Nothing is made when nbrRef < 1. Returns 0, or 2 as orv_GetCutEntities or
+ * when memory runs out (outputs null). */
+int orv_GetCutEntitiesOfReferences(OrvObject* obj, const double plane[4], int typ, int nbrRef,
+                                   const int* refs, int** nbrCutEnt, int*** lstCutEnt,
+                                   char* status);
+
 /* Cut elements of the four volume kinds of degree deg (1 to 4) in the order
  * tetrahedra, pyramids, prisms, hexahedra, with their type codes. A degree
  * out of range returns 0 with the outputs untouched. */

@@ -30,6 +30,7 @@
 
 class QOpenGLFunctions_4_0_Core;
 class OrvDrawCutPlane;
+struct ViewStateValues;
 
 class OrvSceneWindow : public OpenGLWindow, public OrvSceneRegistry {
   Q_OBJECT
@@ -71,6 +72,32 @@ class OrvSceneWindow : public OpenGLWindow, public OrvSceneRegistry {
   virtual void updateCapping() {}
   virtual void displaySolutionField(int step) { (void)step; }
 
+  // ---- picking ----
+  // (Re)creates the picking framebuffer at the window's size in device
+  // pixels; true when it is complete (the error lines otherwise).
+  bool setupPickingFbo();
+  // Draws the picking frame and reads the number under (x, y), logical
+  // pixels from the top-left corner, into *id (0 for nothing, also when
+  // the window is not exposed); then draws a normal frame. kind 1 picks.
+  void performPicking(int x, int y, int* id, int kind);
+  // Looks id up in the picking table: highlights and records the hit, or
+  // clears the highlight of a second pick of the same element (null then).
+  OrvDrawObject* pickObject(int x, int y, int id);
+  // The picking number of four colour bytes.
+  int colorToId(int r, int g, int b, int a) const;
+  // The world point under (x, y) on a triangle or an edge given by its
+  // world vertices, with the matrices of the last frame; the centroid or
+  // the midpoint when the element projects to no area or length.
+  QVector3D pickTriangleCoordinates(int x, int y, const float A[3], const float B[3],
+                                    const float C[3]) const;
+  QVector3D pickEdgeCoordinates(int x, int y, const float A[3], const float B[3]) const;
+  // Multi-picking of whole objects by draw type (draw type -> wanted).
+  void startMultiPicking(const QMap<int, bool>& request);
+  QList<OrvDrawObject*> multiPicking(const QMap<int, bool>& request);
+  void endMultiPicking();
+  void printMultiPickingList();
+  void collectMultiPicked(int id, int x, int y);
+
   // ---- uniforms (the program is current) ----
   void setCommonUniforms(const RenderState& state, GLSLProgram* program);
   void setPatchUniforms(const RenderState& state, GLSLProgram* program);
@@ -108,6 +135,17 @@ class OrvSceneWindow : public OpenGLWindow, public OrvSceneRegistry {
   // Reads the frame back and writes it as a PNG (name, or
   // "screenshot_<seconds>.png" when null). False on failure.
   bool takeScreenshot(const char* name);
+
+  // ---- view-state file ----
+  // Draws a frame, then writes "orvex.data" in the current directory (an
+  // error line on standard error when it cannot be written).
+  void writeViewState();
+  // Reads the view-state file path and applies what it gives; draws
+  // nothing. A file that cannot be opened prints "error while loading".
+  void readViewState(const char* path);
+  // Sets what v holds: size, trackball, cut plane, field of view, switches;
+  // hides the registered objects it names (appended to hiddenObjects).
+  void applyViewState(const ViewStateValues& v);
 
   // ---- attaching geometry (Bezier conversion of curved types) ----
   // Scene-centre marker and vertex marker: one point.
@@ -208,9 +246,21 @@ class OrvSceneWindow : public OpenGLWindow, public OrvSceneRegistry {
  protected:
   void releaseBufferNames(OrvBufferObject* buffer) override;
 
+  // ---- keys and mouse ----
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void touchEvent(QTouchEvent* event) override;
+
  private:
   // Device pixels of a logical size, truncated.
   int devicePixels(int logical) const;
+  // A pick at a mouse position: the picking frame, the lookup and, on a
+  // hit, pickingDone.
+  void pickAt(const QPointF& pos);
   // Builds program slot k when it is not built yet.
   void ensureProgram(int slot);
   // Shared body of the element forms of attachData with all elements.

@@ -3,12 +3,15 @@
 // code; the batch mode's frames read back from their PNG files.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "childprocess.h"
 #include "scratchdir.h"
 #include "stb_reader.h"
+#include "testmeshes.h"
 
 namespace {
 
@@ -131,6 +134,58 @@ TEST_F(Program, MovieWritesOneImagePerFrame) {
   EXPECT_EQ(square.width(), 800);
   EXPECT_FALSE(white(square.at(400, 300)));
   EXPECT_TRUE(white(square.at(5, 300)));
+}
+
+// One straight P3 tetrahedron: corners, two nodes per edge, one per face.
+std::string p3TetrahedronText() {
+  const double c[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  std::vector<std::array<double, 3>> v;
+  for (const auto& p : c) v.push_back({p[0], p[1], p[2]});
+  const int edges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+  for (const auto& e : edges)
+    for (double t : {1.0 / 3, 2.0 / 3})
+      v.push_back({c[e[0]][0] + t * (c[e[1]][0] - c[e[0]][0]),
+                   c[e[0]][1] + t * (c[e[1]][1] - c[e[0]][1]),
+                   c[e[0]][2] + t * (c[e[1]][2] - c[e[0]][2])});
+  const int faces[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
+  for (const auto& f : faces)
+    v.push_back({(c[f[0]][0] + c[f[1]][0] + c[f[2]][0]) / 3,
+                 (c[f[0]][1] + c[f[1]][1] + c[f[2]][1]) / 3,
+                 (c[f[0]][2] + c[f[1]][2] + c[f[2]][2]) / 3});
+  std::string s = "MeshVersionFormatted 2\nDimension 3\nVertices\n20\n";
+  char line[96];
+  for (const auto& p : v) {
+    snprintf(line, sizeof line, "%.17g %.17g %.17g 0\n", p[0], p[1], p[2]);
+    s += line;
+  }
+  s += "TetrahedraP3\n1\n";
+  for (int i = 1; i <= 20; i++) s += std::to_string(i) + " ";
+  return s + "1\nEnd\n";
+}
+
+TEST_F(Program, MovieCappingCapsEachFrame) {
+  const TetGrid g = tetGrid(2, [](int, int, int) { return 1; });
+  writeFile("cube.mesh", meshText(g, false));
+  writeFile("cube.sol", vertexFieldText(g, [](double x, double, double) { return x; }));
+  writeFile("p3.mesh", p3TetrahedronText());
+  writeFile("orvex.movie", "cube.mesh cube.sol\np3.mesh\n");
+  writeFile("orvex.data", "Rotation\n1 0 0 0\nShowCutPlane\n1\nCutPlaneEquation\n0 0 1 0.5\n");
+  const ChildResult r = run({"-moviecapping"});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("  Launching movie capping frames generator\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("CutPlane Equation 0.000000 0.000000 1.000000 0.500000 \n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("screen shot done in file : cube.png"), std::string::npos) << r.out;
+  // The P3 frame is drawn without caps, once the refusal is said.
+  EXPECT_NE(r.out.find("Capping not done for element  P3 Tetrahedra     of degree > 1 \n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("screen shot done in file : p3.png"), std::string::npos) << r.out;
+  StbImage cube(dir + "/cube.png");
+  ASSERT_TRUE(cube.ok());
+  const unsigned char* p = cube.at(400, 300);
+  EXPECT_FALSE(p[0] == 255 && p[1] == 255 && p[2] == 255);
 }
 
 TEST_F(Program, MovieFrameThatCannotBeWrittenFails) {

@@ -1,12 +1,33 @@
-// Helpers of the real-GL scene tests: the application, the surface format
-// of the viewer, and showing a window until its GL set-up has run.
+// Helpers of the scene tests that make windows: the application, the
+// surface format of the viewer, and showing a window until its GL set-up
+// has run.
 #ifndef BELUNE_TESTS_SCENE_GL_SCENE_H
 #define BELUNE_TESTS_SCENE_GL_SCENE_H
 
 #include <QSurfaceFormat>
 #include <string>
 
-class OrvSceneWindow;
+#include "scene/scenewindow.h"
+
+// A scene window that counts the frames it draws. Once countOnlyRequests
+// is set, expose events draw nothing, so that only the frames that the
+// window's own handlers ask for are counted (a loaded X server can send
+// exposes at any time).
+class FrameCountingWindow : public OrvSceneWindow {
+ public:
+  using OrvSceneWindow::OrvSceneWindow;
+  void render() override {
+    frames++;
+    OrvSceneWindow::render();
+  }
+  int frames = 0;
+  bool countOnlyRequests = false;
+
+ protected:
+  void exposeEvent(QExposeEvent* e) override {
+    if (!countOnlyRequests) OrvSceneWindow::exposeEvent(e);
+  }
+};
 
 // Creates the application once (it lives as long as the process).
 void ensureGuiApplication();

@@ -2,8 +2,8 @@
 // the view-state file): blank-separated words of any length, keywords
 // compared in lower case, integers and reals taken from whole words, and the
 // one-line messages for a value that is missing or cannot be converted.
-#ifndef BELUNE_APP_TEXTWORDS_H
-#define BELUNE_APP_TEXTWORDS_H
+#ifndef BELUNE_SCENE_TEXTWORDS_H
+#define BELUNE_SCENE_TEXTWORDS_H
 
 #include <cstdio>
 #include <string>
@@ -28,11 +28,13 @@ class WordReader {
   // The same for a real of the whole word (strtod in the "C" locale), with
   // the DOUBLE lines.
   Result readReal(const std::string& keyword, double& value);
+  // The same for a real of magnitude at most bound: "nan", and "inf" with a
+  // finite bound, are errors as well.
+  Result readBoundedReal(const std::string& keyword, double& value, double bound);
 
  private:
-  template <typename T>
-  Result readValue(const std::string& keyword, T& value, bool (*parse)(const std::string&, T&),
-                   const char* kind);
+  // readReal, with the bound checked when check is set.
+  Result readRealWord(const std::string& keyword, double& value, bool check, double bound);
   FILE* m_file;
 };
 

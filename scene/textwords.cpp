@@ -1,8 +1,9 @@
 // Word reading and value conversion shared by the viewer's text readers.
-#include "app/textwords.h"
+#include "scene/textwords.h"
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 
@@ -19,29 +20,45 @@ bool WordReader::next(std::string& w) {
   return !w.empty();
 }
 
-// Reads one value of the next word; kind names it in the error lines.
-template <typename T>
-WordReader::Result WordReader::readValue(const std::string& keyword, T& value,
-                                         bool (*parse)(const std::string&, T&), const char* kind) {
+WordReader::Result WordReader::readInt(const std::string& keyword, int& value) {
   std::string w;
   if (!next(w)) {
-    printf("  ## ERROR: ORVEX: %s: MISSING %s VALUE \n", keyword.c_str(), kind);
+    printf("  ## ERROR: ORVEX: %s: MISSING INTEGER VALUE \n", keyword.c_str());
     return kMissing;
   }
-  if (!parse(w, value)) {
-    printf("  ## ERROR: ORVEX: %s: ERROR WHILE READING %s VALUE(%s)\n", keyword.c_str(), kind,
+  if (!parseWholeInt(w, value)) {
+    printf("  ## ERROR: ORVEX: %s: ERROR WHILE READING INTEGER VALUE(%s)\n", keyword.c_str(),
            w.c_str());
     return kBad;
   }
   return kOk;
 }
 
-WordReader::Result WordReader::readInt(const std::string& keyword, int& value) {
-  return readValue(keyword, value, parseWholeInt, "INTEGER");
+WordReader::Result WordReader::readRealWord(const std::string& keyword, double& value,
+                                            bool check, double bound) {
+  std::string w;
+  if (!next(w)) {
+    printf("  ## ERROR: ORVEX: %s: MISSING DOUBLE VALUE \n", keyword.c_str());
+    return kMissing;
+  }
+  double v = 0;
+  // NaN fails the comparison.
+  if (!parseWholeReal(w, v) || (check && !(std::fabs(v) <= bound))) {
+    printf("  ## ERROR: ORVEX: %s: ERROR WHILE READING DOUBLE VALUE(%s)\n", keyword.c_str(),
+           w.c_str());
+    return kBad;
+  }
+  value = v;
+  return kOk;
 }
 
 WordReader::Result WordReader::readReal(const std::string& keyword, double& value) {
-  return readValue(keyword, value, parseWholeReal, "DOUBLE");
+  return readRealWord(keyword, value, false, 0);
+}
+
+WordReader::Result WordReader::readBoundedReal(const std::string& keyword, double& value,
+                                               double bound) {
+  return readRealWord(keyword, value, true, bound);
 }
 
 bool parseWholeInt(const std::string& w, int& value) {
