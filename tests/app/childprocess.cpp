@@ -11,6 +11,12 @@
 
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
                      const std::string& dir, const std::string& stopAfter, int timeoutMs) {
+  return runChild(program, args, dir, stopAfter, [](int pid) { kill(pid, SIGTERM); }, timeoutMs);
+}
+
+ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& dir, const std::string& after,
+                     const std::function<void(int pid)>& act, int timeoutMs) {
   ChildResult r;
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return r;
@@ -44,7 +50,7 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
   close(outPipe[1]);
   close(errPipe[1]);
   const auto start = std::chrono::steady_clock::now();
-  bool outOpen = true, errOpen = true, signalled = false;
+  bool outOpen = true, errOpen = true, acted = false;
   while (outOpen || errOpen) {
     pollfd fds[2] = {{outOpen ? outPipe[0] : -1, POLLIN, 0}, {errOpen ? errPipe[0] : -1, POLLIN, 0}};
     const int left = timeoutMs - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -66,9 +72,9 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
       }
       (i ? r.err : r.out).append(buf, static_cast<size_t>(n));
     }
-    if (!signalled && !stopAfter.empty() && r.out.find(stopAfter) != std::string::npos) {
-      kill(pid, SIGTERM);
-      signalled = true;
+    if (!acted && !after.empty() && r.out.find(after) != std::string::npos) {
+      act(pid);
+      acted = true;
       r.stopped = true;
     }
   }

@@ -2,6 +2,7 @@
 #ifndef BELUNE_TESTS_APP_CHILDPROCESS_H
 #define BELUNE_TESTS_APP_CHILDPROCESS_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,12 @@ struct ChildResult {
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
                      const std::string& dir, const std::string& stopAfter = "",
                      int timeoutMs = 60000);
+
+// The same, but once the child's standard output contains `after`, calls
+// act(pid) once instead of stopping the child (stopped is then set too): the
+// test acts on the running program, which is expected to end by itself.
+ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& dir, const std::string& after,
+                     const std::function<void(int pid)>& act, int timeoutMs = 60000);
 
 #endif

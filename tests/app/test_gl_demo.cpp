@@ -1,15 +1,18 @@
 // The demo modes under an X display: in process, the window the demo opens,
 // a screenshot once the field is shown, and the end of its event loop; the
-// belune program's "-demo" and "-demofull" run as child processes.
+// belune program's "-demo" and "-demofull" run as child processes that the
+// key "q" ends.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QThread>
 #include <QTimer>
 #include <QVector4D>
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "app/demo.h"
@@ -19,6 +22,7 @@
 #include "scene/scenewindow.h"
 #include "scratchdir.h"
 #include "stb_reader.h"
+#include "xkeys.h"
 
 namespace {
 
@@ -64,16 +68,24 @@ int dominant(const unsigned char* p) {
   return p[0] >= p[1] && p[0] >= p[2] ? 0 : (p[1] >= p[2] ? 1 : 2);
 }
 
+// Sends one key press and release, with the key's text, to w.
+void pressKey(QWindow* w, int key, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QGuiApplication::sendEvent(w, &press);
+  QGuiApplication::sendEvent(w, &release);
+}
+
 TEST(DemoMode, FullCatalogueScreenshotShowsTheField) {
   ensureGuiApplication();
   const std::string png = scratchFolder("DemoMode") + "demofull.png";
   remove(png.c_str());
 
   // Once the demo runs its loop: check that its first frame turns about
-  // the vertex sample, show the field, bring the row of degree 10 to the
-  // middle of the view, take a screenshot, keep the projection of that
-  // frame, and close the window.
-  bool seen = false;
+  // the vertex sample, show the field ("m"), bring the row of degree 10 to
+  // the middle of the view, take a screenshot, keep the projection of that
+  // frame, and quit ("q").
+  bool seen = false, solOn = false;
   int pivotX = -1, pivotY = -1, width = 0, height = 0;
   std::unique_ptr<Projector> project;
   QTimer step;
@@ -85,14 +97,15 @@ TEST(DemoMode, FullCatalogueScreenshotShowsTheField) {
     step.stop();
     const Projector first(*w);
     first(0.25, 0.25, -0.1, pivotX, pivotY);
-    w->renderState.SolOn = true;
+    pressKey(w, Qt::Key_M, "m");
+    solOn = w->renderState.SolOn;
     const double row10[3] = {4, 9.5, -3.5};
     w->setRotationCenter(row10);
     w->requestScreenshot(png.c_str());
     width = w->width();
     height = w->height();
     project = std::make_unique<Projector>(*w);
-    w->close();
+    pressKey(w, Qt::Key_Q, "q");
   });
   step.start();
   // A guard: a demo that never quits fails instead of hanging.
@@ -109,6 +122,7 @@ TEST(DemoMode, FullCatalogueScreenshotShowsTheField) {
   ASSERT_FALSE(timedOut);
   EXPECT_EQ(result, 0);
   ASSERT_TRUE(seen);
+  EXPECT_TRUE(solOn) << "\"m\" shows the field";
   EXPECT_NEAR(pivotX, 400, 1);
   EXPECT_NEAR(pivotY, 300, 1);
   EXPECT_NE(out.find("  Launching demo full version !\n"), std::string::npos) << out;
@@ -165,8 +179,9 @@ TEST(DemoMode, FullCatalogueScreenshotShowsTheField) {
 using DemoProgram = ScratchDir;
 
 // The program opens its window, draws its first frame (the banner), prints
-// the mode's line and builds the catalogue; the test then stops it.
-TEST_F(DemoProgram, OpensDrawsAndPrintsItsLine) {
+// the mode's line, builds the catalogue and ends with exit code 0 on "q",
+// sent once that line is out.
+TEST_F(DemoProgram, OpensDrawsAndEndsOnQ) {
   struct Case {
     const char* option;
     const char* line;
@@ -176,8 +191,17 @@ TEST_F(DemoProgram, OpensDrawsAndPrintsItsLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
-    const ChildResult r = runChild(BELUNE_PROGRAM, {c.option}, dir, c.line);
-    EXPECT_TRUE(r.stopped) << r.out << r.err;
+    int windows = 0;
+    const ChildResult r = runChild(BELUNE_PROGRAM, {c.option}, dir, c.line, [&windows](int pid) {
+      // The window is shown before the line is printed; the key waits in
+      // the queue until the catalogue is built and the event loop runs.
+      for (int tries = 0; tries < 200 && !windows; tries++) {
+        windows = sendKeyToProcess(pid, 'q');
+        if (!windows) usleep(20000);
+      }
+    });
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     const size_t banner = r.out.find("ORVEX, Release 4");
     const size_t line = r.out.find(c.line);
     EXPECT_NE(banner, std::string::npos) << r.out;
