@@ -14,44 +14,17 @@
 #include "app/program.h"
 #include "gl_scene.h"
 #include "render/palette.h"
-#include "scratchdir.h"
 #include "stb_reader.h"
-#include "testmeshes.h"
+#include "viewer_fixture.h"
 
 namespace {
 
-class Interaction : public ScratchDir {
+class Interaction : public ViewerFixture {
  protected:
-  void SetUp() override {
-    ScratchDir::SetUp();
-    ensureGuiApplication();
-    viewer = std::make_unique<OrvMeshViewer>(beluneSurfaceFormat());
-  }
-  void TearDown() override {
-    viewer.reset();
-    ScratchDir::TearDown();
-  }
-  // Runs f and returns what it printed.
-  template <typename F>
-  std::string printed(F f) {
-    testing::internal::CaptureStdout();
-    f();
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-  }
-  void load(const std::string& mesh, const std::string& solution) {
-    printed([&] { viewer->loadMesh(mesh.c_str(), solution.c_str()); });
-  }
   OrvDrawObject* cutTriangles(int slot) {
     return viewer->cutTriangleObjects.value(orv_CutKey(1, 0, slot), nullptr);
   }
-  std::unique_ptr<OrvMeshViewer> viewer;
 };
-
-// The cube in 3 x 3 x 3 cells, reference 1 below y = 1/3, 2 above.
-TetGrid twoReferenceCube() {
-  return tetGrid(3, [](int, int j, int) { return j < 1 ? 1 : 2; });
-}
 
 TEST_F(Interaction, MovingPlaneFillsEmptiesAndKeepsCutObjects) {
   const TetGrid g = twoReferenceCube();

@@ -13,9 +13,8 @@
 #include "app/program.h"
 #include "gl_scene.h"
 #include "render/palette.h"
-#include "scratchdir.h"
 #include "stb_reader.h"
-#include "testmeshes.h"
+#include "viewer_fixture.h"
 
 namespace {
 
@@ -35,38 +34,15 @@ std::map<int, int> counts(const QMap<int, OrvDrawObject*>& reg) {
   return out;
 }
 
-class Viewer : public ScratchDir {
+class Viewer : public ViewerFixture {
  protected:
-  void SetUp() override {
-    ScratchDir::SetUp();
-    ensureGuiApplication();
-    viewer = std::make_unique<OrvMeshViewer>(beluneSurfaceFormat());
-  }
-  void TearDown() override {
-    viewer.reset();
-    ScratchDir::TearDown();
-  }
-  // Loads name (and solution) into the viewer; returns standard output.
-  std::string load(const std::string& name, const std::string& solution) {
-    testing::internal::CaptureStdout();
-    viewer->loadMesh(name.c_str(), solution.c_str());
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-  }
   // The loaded mesh's vertex array and count.
   const double* vertices(int& nbrVer, char* status) {
     int stride = 0;
     return static_cast<const double*>(
         orv_GetIndicesArray(viewer->mesh, ORV_TYP_VERTEX, &nbrVer, &stride, status));
   }
-  std::unique_ptr<OrvMeshViewer> viewer;
 };
-
-// Two references split the cube at y = 1/3; the default cut plane x = 1/2
-// crosses the middle column of cells, which holds elements of both.
-TetGrid twoReferenceCube() {
-  return tetGrid(3, [](int, int j, int) { return j < 1 ? 1 : 2; });
-}
 
 TEST_F(Viewer, VolumeMeshGivesBoundaryAndCutObjectsPerReference) {
   const TetGrid g = twoReferenceCube();
