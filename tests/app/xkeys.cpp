@@ -23,6 +23,10 @@ unsigned long windowPid(Display* dpy, Window w, Atom pidAtom) {
   return pid;
 }
 
+// Windows of other clients can go away between the listing and a query on
+// them: such errors are ignored instead of ending the test process.
+int ignoreError(Display*, XErrorEvent*) { return 0; }
+
 void sendKey(Display* dpy, Window w, KeyCode code, int type) {
   XEvent e = {};
   e.xkey.type = type;
@@ -45,6 +49,7 @@ int sendKeyToProcess(pid_t pid, char c) {
   if (!dpy) return 0;
   const Atom pidAtom = XInternAtom(dpy, "_NET_WM_PID", True);
   const KeyCode code = XKeysymToKeycode(dpy, static_cast<KeySym>(static_cast<unsigned char>(c)));
+  int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(ignoreError);
   int sent = 0;
   Window root, parent, *children = nullptr;
   unsigned int n = 0;
@@ -60,6 +65,8 @@ int sendKeyToProcess(pid_t pid, char c) {
     }
     XFree(children);
   }
+  XSync(dpy, False);
+  XSetErrorHandler(previous);
   XCloseDisplay(dpy);
   return sent;
 }
