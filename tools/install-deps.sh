@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake g++ clang libclang-rt-14-dev python3 git
   libgtest-dev libgmock-dev libbenchmark-dev
-  qtbase5-dev libstb-dev
+  qtbase5-dev libx11-dev libstb-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
 )
 missing=()
