@@ -35,47 +35,47 @@ double* computeDemoSolution(const double* vertices, int kind, int degree);
 // arrays the window points to, so it must outlive the window's use of them:
 // destroy the window first.
 class OrvDemoCatalogue {
- public:
-  // Highest field degree of "-demo" and of "-demofull".
-  static const int kDemoDegree = 4;
-  static const int kFullDegree = 10;
+public:
+    // Highest field degree of "-demo" and of "-demofull".
+    static const int kDemoDegree = 4;
+    static const int kFullDegree = 10;
 
-  OrvDemoCatalogue();
-  OrvDemoCatalogue(const OrvDemoCatalogue&) = delete;
-  OrvDemoCatalogue& operator=(const OrvDemoCatalogue&) = delete;
-  ~OrvDemoCatalogue();
+    OrvDemoCatalogue();
+    OrvDemoCatalogue(const OrvDemoCatalogue&) = delete;
+    OrvDemoCatalogue& operator=(const OrvDemoCatalogue&) = delete;
+    ~OrvDemoCatalogue();
 
-  // Builds the catalogue into window: its field state (one field, an
-  // unknown range, iso-line width 1), the palette forced at -1..1 with its
-  // bar, the geometry samples, the field triangles and quadrilaterals of
-  // degree 1 to maxDegree with their solutions, and the rotation centre at
-  // the vertex sample. Draws no frame. Call once per catalogue.
-  void build(OrvSceneWindow& window, int maxDegree);
+    // Builds the catalogue into window: its field state (one field, an
+    // unknown range, iso-line width 1), the palette forced at -1..1 with its
+    // bar, the geometry samples, the field triangles and quadrilaterals of
+    // degree 1 to maxDegree with their solutions, and the rotation centre at
+    // the vertex sample. Draws no frame. Call once per catalogue.
+    void build(OrvSceneWindow& window, int maxDegree);
 
-  OrvDrawPalette* palette() const { return m_palette; }
-  // The field triangles and quadrilaterals, by degree from 1.
-  const std::vector<OrvDrawObject*>& fieldTriangles() const { return m_fieldTriangles; }
-  const std::vector<OrvDrawObject*>& fieldQuads() const { return m_fieldQuads; }
+    OrvDrawPalette* palette() const { return m_palette; }
+    // The field triangles and quadrilaterals, by degree from 1.
+    const std::vector<OrvDrawObject*>& fieldTriangles() const { return m_fieldTriangles; }
+    const std::vector<OrvDrawObject*>& fieldQuads() const { return m_fieldQuads; }
 
- private:
-  // A new draw object of the catalogue, reference 0, added to the window.
-  OrvDrawObject* make(OrvSceneWindow& window, int type);
-  // A new object of draw type `type` holding one element whose nodes are
-  // all of nodes (n points) in order.
-  OrvDrawObject* addElement(OrvSceneWindow& window, int type, int n, const double* nodes);
-  // A straight triangle (kind 3) or quadrilateral (kind 4) with vertices
-  // and the demo field of the degree on it.
-  OrvDrawObject* addFieldElement(OrvSceneWindow& window, int kind, const double* vertices,
-                                 int degree);
+private:
+    // A new draw object of the catalogue, reference 0, added to the window.
+    OrvDrawObject* make(OrvSceneWindow& window, int type);
+    // A new object of draw type `type` holding one element whose nodes are
+    // all of nodes (n points) in order.
+    OrvDrawObject* addElement(OrvSceneWindow& window, int type, int n, const double* nodes);
+    // A straight triangle (kind 3) or quadrilateral (kind 4) with vertices
+    // and the demo field of the degree on it.
+    OrvDrawObject* addFieldElement(OrvSceneWindow& window, int kind, const double* vertices,
+                                   int degree);
 
-  std::vector<std::unique_ptr<OrvDrawObject>> m_objects;  // everything made, owned
-  OrvDrawPalette* m_palette = nullptr;                    // in m_objects
-  std::vector<OrvDrawObject*> m_fieldTriangles;
-  std::vector<OrvDrawObject*> m_fieldQuads;
-  // Range arrays of the window's one field (entries 0 and 1).
-  bool m_rangeKnown[2] = {false, false};
-  float m_rangeMin[2] = {0, 0};
-  float m_rangeMax[2] = {0, 0};
+    std::vector<std::unique_ptr<OrvDrawObject>> m_objects; // everything made, owned
+    OrvDrawPalette* m_palette = nullptr;                   // in m_objects
+    std::vector<OrvDrawObject*> m_fieldTriangles;
+    std::vector<OrvDrawObject*> m_fieldQuads;
+    // Range arrays of the window's one field (entries 0 and 1).
+    bool m_rangeKnown[2] = {false, false};
+    float m_rangeMin[2] = {0, 0};
+    float m_rangeMax[2] = {0, 0};
 };
 
 // The "-demo" (full false) or "-demofull" mode: a scene window of 800 by 600

@@ -14,7 +14,7 @@
 
 // An array from the C allocator, freed with free().
 struct CFree {
-  void operator()(void* p) const { free(p); }
+    void operator()(void* p) const { free(p); }
 };
 template <typename T>
 using CArray = std::unique_ptr<T[], CFree>;
@@ -23,10 +23,10 @@ using CArray = std::unique_ptr<T[], CFree>;
 // `nodes` values at e * nodes (slot 0 unused). `errors` counts the lines
 // "error" owed for sources whose size did not match the mesh.
 struct EntityValues {
-  CArray<double> values;  // null when there is no field
-  int nodes = 0;          // values per entity
-  int degree = 0;         // solution degree of the values
-  int errors = 0;
+    CArray<double> values; // null when there is no field
+    int nodes = 0;         // values per entity
+    int degree = 0;        // solution degree of the values
+    int errors = 0;
 };
 
 // One number per node of n entities of p nodes (entity e from 1 at e * p)
@@ -48,15 +48,14 @@ EntityValues surfaceKindValues(OrvObject* mesh, int field, int entityType, int n
 
 // Field `field` of one volume kind, reduced and checked against count.
 struct VolumeField {
-  bool found = false;       // the kind has field `field`
-  bool sizeError = false;   // ... but not one value set per element
-  CArray<double> values;    // reduced values, element e at e * nodes
-  int degree = 0;           // solution degree
-  int nodes = 0;            // values per element
-  int solutionType = 0;     // the kind's solution type
+    bool found = false;     // the kind has field `field`
+    bool sizeError = false; // ... but not one value set per element
+    CArray<double> values;  // reduced values, element e at e * nodes
+    int degree = 0;         // solution degree
+    int nodes = 0;          // values per element
+    int solutionType = 0;   // the kind's solution type
 };
-VolumeField volumeKindField(OrvObject* mesh, int field, int solutionType, int count,
-                            char* status);
+VolumeField volumeKindField(OrvObject* mesh, int field, int solutionType, int count, char* status);
 
 // Field on a set of nbrFaces faces of volume elements of that kind
 // (faceType 4 triangles or 6 quadrilaterals; nodes packed, nodesPerFace per

@@ -8,25 +8,32 @@
 
 FrameListReader::~FrameListReader() { free(m_line); }
 
-bool FrameListReader::next(MovieFrame& frame) {
-  for (;;) {
-    const ssize_t n = getline(&m_line, &m_capacity, m_file);
-    if (n < 0) return false;
-    std::string words[2];
-    int count = 0;
-    for (ssize_t i = 0; i < n && count < 2;) {
-      while (i < n && isspace(static_cast<unsigned char>(m_line[i]))) i++;
-      const ssize_t start = i;
-      while (i < n && !isspace(static_cast<unsigned char>(m_line[i]))) i++;
-      if (i > start) words[count++].assign(m_line + start, static_cast<size_t>(i - start));
+bool FrameListReader::next(MovieFrame& frame)
+{
+    for (;;) {
+        const ssize_t n = getline(&m_line, &m_capacity, m_file);
+        if (n < 0)
+            return false;
+        std::string words[2];
+        int count = 0;
+        for (ssize_t i = 0; i < n && count < 2;) {
+            while (i < n && isspace(static_cast<unsigned char>(m_line[i])))
+                i++;
+            const ssize_t start = i;
+            while (i < n && !isspace(static_cast<unsigned char>(m_line[i])))
+                i++;
+            if (i > start)
+                words[count++].assign(m_line + start, static_cast<size_t>(i - start));
+        }
+        if (count == 0)
+            continue; // a line without a word names no frame
+        frame.mesh = words[0];
+        frame.solution = count == 2 ? words[1] : words[0];
+        return true;
     }
-    if (count == 0) continue;  // a line without a word names no frame
-    frame.mesh = words[0];
-    frame.solution = count == 2 ? words[1] : words[0];
-    return true;
-  }
 }
 
-std::string frameImageName(const std::string& solution) {
-  return derivedFileName(solution, {".sol", ".mesh"}, ".png");
+std::string frameImageName(const std::string& solution)
+{
+    return derivedFileName(solution, {".sol", ".mesh"}, ".png");
 }

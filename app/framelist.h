@@ -7,27 +7,29 @@
 #include <string>
 
 struct MovieFrame {
-  std::string mesh;      // mesh name
-  std::string solution;  // solution name (the mesh name when the line has one word)
+    std::string mesh;     // mesh name
+    std::string solution; // solution name (the mesh name when the line has one word)
 };
 
 // Reads frames from an open file (not owned, not closed). Lines may be of
 // any length; further words of a line are ignored; lines without a word are
 // skipped.
 class FrameListReader {
- public:
-  explicit FrameListReader(FILE* file) : m_file(file) {}
-  ~FrameListReader();
-  FrameListReader(const FrameListReader&) = delete;
-  FrameListReader& operator=(const FrameListReader&) = delete;
+public:
+    explicit FrameListReader(FILE* file)
+        : m_file(file)
+    { }
+    ~FrameListReader();
+    FrameListReader(const FrameListReader&) = delete;
+    FrameListReader& operator=(const FrameListReader&) = delete;
 
-  // The next frame; false at the end of the file or on a read error.
-  bool next(MovieFrame& frame);
+    // The next frame; false at the end of the file or on a read error.
+    bool next(MovieFrame& frame);
 
- private:
-  FILE* m_file;
-  char* m_line = nullptr;  // getline's buffer, grown as needed
-  size_t m_capacity = 0;
+private:
+    FILE* m_file;
+    char* m_line = nullptr; // getline's buffer, grown as needed
+    size_t m_capacity = 0;
 };
 
 // Image of a frame: the solution file's own name cut at its first ".sol" or

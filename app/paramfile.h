@@ -9,24 +9,24 @@
 
 #include "render/colormaps.h"
 
-using double3 = std::array<double, 3>;  // a point or a vector
-using double6 = std::array<double, 6>;  // xmin, xmax, ymin, ymax, zmin, zmax
+using double3 = std::array<double, 3>; // a point or a vector
+using double6 = std::array<double, 6>; // xmin, xmax, ymin, ymax, zmin, zmax
 
 // Settings of one load: the defaults first, then what the parameter file
 // gives. Names follow the file's keywords.
 struct LoadSettings {
-  int Pal = 0;                                      // 1: the five palette values are forced
-  float usrPal[5] = {0, 0, 0, 0, 0};                // the forced palette values
-  std::vector<double3> ctr;                         // a point of each user cut plane
-  std::vector<double3> nor;                         // the normal of each user cut plane
-  int nbrIso = 9;                                   // sub-iso-lines per palette interval
-  double IsoWid = 1.0;                              // iso-line width
-  colormap cm = ORV_CM_RAINBOW;                     // colour map
-  double6 bbox = {0, 0, 0, 0, 0, 0};                // scene box (the mesh's unless given)
-  std::vector<float> UsrIsoVal;                     // user iso values, at most 9
+    int Pal = 0;                       // 1: the five palette values are forced
+    float usrPal[5] = {0, 0, 0, 0, 0}; // the forced palette values
+    std::vector<double3> ctr;          // a point of each user cut plane
+    std::vector<double3> nor;          // the normal of each user cut plane
+    int nbrIso = 9;                    // sub-iso-lines per palette interval
+    double IsoWid = 1.0;               // iso-line width
+    colormap cm = ORV_CM_RAINBOW;      // colour map
+    double6 bbox = {0, 0, 0, 0, 0, 0}; // scene box (the mesh's unless given)
+    std::vector<float> UsrIsoVal;      // user iso values, at most 9
 
-  int NbrUsrCut() const { return static_cast<int>(ctr.size()); }
-  int NbrUsrIso() const { return static_cast<int>(UsrIsoVal.size()); }
+    int NbrUsrCut() const { return static_cast<int>(ctr.size()); }
+    int NbrUsrIso() const { return static_cast<int>(UsrIsoVal.size()); }
 };
 
 // The most user iso values kept (the palette holds no more).

@@ -14,10 +14,10 @@ class OrvSceneWindow;
 
 // The element remembered from the last report and from the last centring.
 struct PickMemory {
-  int lastPickedElement = 0;    // element (or vertex) number from 1; 0 for none
-  int lastPickedType = -1;      // its draw type; -1 for none
-  int lastCenteredElement = 0;  // the last pick the view was centred on
-  int lastCenteredType = -1;
+    int lastPickedElement = 0;   // element (or vertex) number from 1; 0 for none
+    int lastPickedType = -1;     // its draw type; -1 for none
+    int lastCenteredElement = 0; // the last pick the view was centred on
+    int lastCenteredType = -1;
 };
 
 // Prints the report of picked, an object of a viewer of mesh, on out (one

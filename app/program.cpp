@@ -22,150 +22,162 @@ const char* const kHint =
 // A line on standard output through the standard stream, flushed.
 void say(const char* line) { std::cout << line << std::endl; }
 
-int runMeshes(QApplication& app, const QSurfaceFormat& format, int argc, char** argv) {
-  std::vector<std::unique_ptr<OrvMeshViewer>> viewers;
-  for (int i = 2; i < argc; i++) {
-    viewers.push_back(std::make_unique<OrvMeshViewer>(format));
-    viewers.back()->loadMesh(argv[i], argv[i]);
-    probeViewState(*viewers.back(), argv[i]);
-  }
-  return app.exec();
+int runMeshes(QApplication& app, const QSurfaceFormat& format, int argc, char** argv)
+{
+    std::vector<std::unique_ptr<OrvMeshViewer>> viewers;
+    for (int i = 2; i < argc; i++) {
+        viewers.push_back(std::make_unique<OrvMeshViewer>(format));
+        viewers.back()->loadMesh(argv[i], argv[i]);
+        probeViewState(*viewers.back(), argv[i]);
+    }
+    return app.exec();
 }
 
-int runMeshWithSolution(QApplication& app, const QSurfaceFormat& format, char** argv) {
-  OrvMeshViewer viewer(format);
-  viewer.loadMesh(argv[2], argv[4]);
-  probeViewState(viewer, argv[2]);
-  return app.exec();
+int runMeshWithSolution(QApplication& app, const QSurfaceFormat& format, char** argv)
+{
+    OrvMeshViewer viewer(format);
+    viewer.loadMesh(argv[2], argv[4]);
+    probeViewState(viewer, argv[2]);
+    return app.exec();
 }
 
-int runHelp(const QSurfaceFormat& format) {
-  OrvMeshViewer viewer(format);
-  say("  Launching help ");
-  say("  ");
-  say(kHint);
-  printf(" \n");
-  say("  For more information, see the README of belune.");
-  printf(" \n");
-  fflush(stdout);
-  return 0;
+int runHelp(const QSurfaceFormat& format)
+{
+    OrvMeshViewer viewer(format);
+    say("  Launching help ");
+    say("  ");
+    say(kHint);
+    printf(" \n");
+    say("  For more information, see the README of belune.");
+    printf(" \n");
+    fflush(stdout);
+    return 0;
 }
 
-int runEmptyWindow(QApplication& app, const QSurfaceFormat& format) {
-  OrvMeshViewer viewer(format);
-  viewer.resize(800, 600);
-  viewer.show();
-  viewer.waitForOpenGLInit();
-  say("  Nothing to display !");
-  say(kHint);
-  return app.exec();
+int runEmptyWindow(QApplication& app, const QSurfaceFormat& format)
+{
+    OrvMeshViewer viewer(format);
+    viewer.resize(800, 600);
+    viewer.show();
+    viewer.waitForOpenGLInit();
+    say("  Nothing to display !");
+    say(kHint);
+    return app.exec();
 }
 
-}  // namespace
+} // namespace
 
-QSurfaceFormat beluneSurfaceFormat() {
-  QSurfaceFormat format;
-  format.setVersion(4, 5);
-  format.setProfile(QSurfaceFormat::CoreProfile);
-  format.setDepthBufferSize(24);
-  format.setSamples(16);
-  return format;
+QSurfaceFormat beluneSurfaceFormat()
+{
+    QSurfaceFormat format;
+    format.setVersion(4, 5);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setDepthBufferSize(24);
+    format.setSamples(16);
+    return format;
 }
 
-std::string viewStateFileName(const std::string& meshName) {
-  return derivedFileName(meshName, {".mesh"}, ".data");
+std::string viewStateFileName(const std::string& meshName)
+{
+    return derivedFileName(meshName, {".mesh"}, ".data");
 }
 
-void probeViewState(OrvMeshViewer& viewer, const std::string& meshName) {
-  const std::string name = viewStateFileName(meshName);
-  FILE* f = fopen(name.c_str(), "r");
-  if (!f) return;
-  fclose(f);
-  printf("  DATA FILE FOUND \n");
-  fflush(stdout);
-  viewer.readViewState(name.c_str());
-  viewer.updateCutPlane();
-  viewer.centerOnRotationCenter();
-  viewer.renderNow();
-}
-
-int runMovieFrames(const QSurfaceFormat& format, bool capping) {
-  OrvMeshViewer viewer(format);
-  say(capping ? "  Launching movie capping frames generator\n"
-              : "  Launching movie frames generator\n");
-  FILE* list = fopen("orvex.movie", "r");
-  if (!list) {
-    say("  no file orvex.movie found ");
-    say("  Please specify your sequence of meshes and solution in a file named \"orvex.movie\" ");
-    return 1;
-  }
-  int result = 0;
-  FrameListReader frames(list);
-  MovieFrame frame;
-  while (frames.next(frame))
-    if (!renderMovieFrame(viewer, frame, capping)) result = 1;
-  fclose(list);
-  return result;
-}
-
-bool renderMovieFrame(OrvMeshViewer& viewer, const MovieFrame& frame, bool capping) {
-  viewer.setQuietFrames(true);
-  viewer.resetDimension();
-  viewer.loadMesh(frame.mesh.c_str(), frame.solution.c_str());
-  const std::string image = frameImageName(frame.solution);
-  viewer.readViewState("orvex.data");
-  if (capping)
-    viewer.updateCapping();
-  else
+void probeViewState(OrvMeshViewer& viewer, const std::string& meshName)
+{
+    const std::string name = viewStateFileName(meshName);
+    FILE* f = fopen(name.c_str(), "r");
+    if (!f)
+        return;
+    fclose(f);
+    printf("  DATA FILE FOUND \n");
+    fflush(stdout);
+    viewer.readViewState(name.c_str());
     viewer.updateCutPlane();
-  {
-    StageTimer t(viewer.stage(&LoadTimings::frame));
     viewer.centerOnRotationCenter();
     viewer.renderNow();
-  }
-  viewer.setQuietFrames(false);
-  bool written = false;
-  {
-    StageTimer t(viewer.stage(&LoadTimings::image));
-    viewer.requestScreenshot(image.c_str());
-    written = viewer.lastScreenshotWritten;
-  }
-  viewer.clearScene();
-  return written;
 }
 
-int beluneMain(int& argc, char** argv) {
-  auto app = std::make_unique<QApplication>(argc, argv);
-  setlocale(LC_ALL, "C");
-  const QSurfaceFormat format = beluneSurfaceFormat();
-  int result = 0;
-  switch (beluneMode(argc, argv)) {
+int runMovieFrames(const QSurfaceFormat& format, bool capping)
+{
+    OrvMeshViewer viewer(format);
+    say(capping ? "  Launching movie capping frames generator\n"
+                : "  Launching movie frames generator\n");
+    FILE* list = fopen("orvex.movie", "r");
+    if (!list) {
+        say("  no file orvex.movie found ");
+        say("  Please specify your sequence of meshes and solution in a file named \"orvex.movie\" ");
+        return 1;
+    }
+    int result = 0;
+    FrameListReader frames(list);
+    MovieFrame frame;
+    while (frames.next(frame))
+        if (!renderMovieFrame(viewer, frame, capping))
+            result = 1;
+    fclose(list);
+    return result;
+}
+
+bool renderMovieFrame(OrvMeshViewer& viewer, const MovieFrame& frame, bool capping)
+{
+    viewer.setQuietFrames(true);
+    viewer.resetDimension();
+    viewer.loadMesh(frame.mesh.c_str(), frame.solution.c_str());
+    const std::string image = frameImageName(frame.solution);
+    viewer.readViewState("orvex.data");
+    if (capping)
+        viewer.updateCapping();
+    else
+        viewer.updateCutPlane();
+    {
+        StageTimer t(viewer.stage(&LoadTimings::frame));
+        viewer.centerOnRotationCenter();
+        viewer.renderNow();
+    }
+    viewer.setQuietFrames(false);
+    bool written = false;
+    {
+        StageTimer t(viewer.stage(&LoadTimings::image));
+        viewer.requestScreenshot(image.c_str());
+        written = viewer.lastScreenshotWritten;
+    }
+    viewer.clearScene();
+    return written;
+}
+
+int beluneMain(int& argc, char** argv)
+{
+    auto app = std::make_unique<QApplication>(argc, argv);
+    setlocale(LC_ALL, "C");
+    const QSurfaceFormat format = beluneSurfaceFormat();
+    int result = 0;
+    switch (beluneMode(argc, argv)) {
     case BeluneMode::Meshes:
-      result = runMeshes(*app, format, argc, argv);
-      break;
+        result = runMeshes(*app, format, argc, argv);
+        break;
     case BeluneMode::MeshWithSolution:
-      result = runMeshWithSolution(*app, format, argv);
-      break;
+        result = runMeshWithSolution(*app, format, argv);
+        break;
     case BeluneMode::Help:
-      result = runHelp(format);
-      break;
+        result = runHelp(format);
+        break;
     case BeluneMode::Movie:
-      result = runMovieFrames(format, false);
-      break;
+        result = runMovieFrames(format, false);
+        break;
     case BeluneMode::MovieCapping:
-      result = runMovieFrames(format, true);
-      break;
+        result = runMovieFrames(format, true);
+        break;
     case BeluneMode::Demo:
-      result = runDemo(format, false);
-      break;
+        result = runDemo(format, false);
+        break;
     case BeluneMode::DemoFull:
-      result = runDemo(format, true);
-      break;
+        result = runDemo(format, true);
+        break;
     case BeluneMode::EmptyWindow:
-      result = runEmptyWindow(*app, format);
-      break;
-  }
-  // Every window is gone by now: the application object goes last.
-  app.reset();
-  return result;
+        result = runEmptyWindow(*app, format);
+        break;
+    }
+    // Every window is gone by now: the application object goes last.
+    app.reset();
+    return result;
 }

@@ -13,11 +13,11 @@
 // pyramids, prisms, hexahedra (the shape of the cut key), with the entity
 // codes the viewer gives the faces made from them (triangle, quadrilateral).
 struct VolumeDegree {
-  int types[4];
-  int solutionTypes[4];
-  int cutCodes[2];
-  int userCutCodes[2];
-  int surfaceCodes[2];
+    int types[4];
+    int solutionTypes[4];
+    int cutCodes[2];
+    int userCutCodes[2];
+    int surfaceCodes[2];
 };
 
 inline constexpr VolumeDegree kVolumeDegrees[4] = {
@@ -37,51 +37,56 @@ inline constexpr int kQuadTypes[4] = {6, 13, 20, 27};
 // + 1 records) that the boundary surfaces fill: what the face objects of a
 // mesh are built from.
 struct VolumeCensus {
-  int counts[4][4] = {};           // kind s of degree d + 1
-  bool hasVolumes[4] = {};         // any volume element of degree d + 1
-  std::vector<SurfaceFaceLink> triangleLinks[4], quadLinks[4];
-  VolumeCensus(OrvObject* mesh, char* status) {
-    auto count = [&](int type) {
-      int c = 0;
-      orv_GetNumberOfEntities(mesh, type, &c, status);
-      return c;
-    };
-    for (int d = 0; d < 4; d++) {
-      int sum = 0;
-      for (int s = 0; s < 4; s++) sum += counts[d][s] = count(kVolumeDegrees[d].types[s]);
-      hasVolumes[d] = sum > 0;
-      triangleLinks[d].assign(static_cast<size_t>(count(kTriangleTypes[d])) + 1, SurfaceFaceLink());
-      quadLinks[d].assign(static_cast<size_t>(count(kQuadTypes[d])) + 1, SurfaceFaceLink());
+    int counts[4][4] = {};   // kind s of degree d + 1
+    bool hasVolumes[4] = {}; // any volume element of degree d + 1
+    std::vector<SurfaceFaceLink> triangleLinks[4], quadLinks[4];
+    VolumeCensus(OrvObject* mesh, char* status)
+    {
+        auto count = [&](int type) {
+            int c = 0;
+            orv_GetNumberOfEntities(mesh, type, &c, status);
+            return c;
+        };
+        for (int d = 0; d < 4; d++) {
+            int sum = 0;
+            for (int s = 0; s < 4; s++)
+                sum += counts[d][s] = count(kVolumeDegrees[d].types[s]);
+            hasVolumes[d] = sum > 0;
+            triangleLinks[d].assign(static_cast<size_t>(count(kTriangleTypes[d])) + 1,
+                                    SurfaceFaceLink());
+            quadLinks[d].assign(static_cast<size_t>(count(kQuadTypes[d])) + 1, SurfaceFaceLink());
+        }
     }
-  }
 };
 
 // Elements of one volume kind cut by a plane, per reference.
 struct CutElements {
-  int nbrRef = 0;
-  int* refs = nullptr;
-  int* nbrCut = nullptr;
-  int** lstCut = nullptr;
-  CutElements() = default;
-  CutElements(const CutElements&) = delete;
-  CutElements& operator=(const CutElements&) = delete;
-  ~CutElements() {
-    for (int k = 0; lstCut && k < nbrRef; k++) free(lstCut[k]);
-    free(refs), free(nbrCut), free(lstCut);
-  }
+    int nbrRef = 0;
+    int* refs = nullptr;
+    int* nbrCut = nullptr;
+    int** lstCut = nullptr;
+    CutElements() = default;
+    CutElements(const CutElements&) = delete;
+    CutElements& operator=(const CutElements&) = delete;
+    ~CutElements()
+    {
+        for (int k = 0; lstCut && k < nbrRef; k++)
+            free(lstCut[k]);
+        free(refs), free(nbrCut), free(lstCut);
+    }
 };
 
 // Outer faces of a list of elements.
 struct BoundaryFaces {
-  int nbrTri = 0, nbrQua = 0, nodPerTri = 0, nodPerQua = 0;
-  int* triNod = nullptr;
-  int* quaNod = nullptr;
-  FaceLink* triLnk = nullptr;
-  FaceLink* quaLnk = nullptr;
-  BoundaryFaces() = default;
-  BoundaryFaces(const BoundaryFaces&) = delete;
-  BoundaryFaces& operator=(const BoundaryFaces&) = delete;
-  ~BoundaryFaces() { free(triNod), free(quaNod), free(triLnk), free(quaLnk); }
+    int nbrTri = 0, nbrQua = 0, nodPerTri = 0, nodPerQua = 0;
+    int* triNod = nullptr;
+    int* quaNod = nullptr;
+    FaceLink* triLnk = nullptr;
+    FaceLink* quaLnk = nullptr;
+    BoundaryFaces() = default;
+    BoundaryFaces(const BoundaryFaces&) = delete;
+    BoundaryFaces& operator=(const BoundaryFaces&) = delete;
+    ~BoundaryFaces() { free(triNod), free(quaNod), free(triLnk), free(quaLnk); }
 };
 
 #endif

@@ -79,7 +79,8 @@ void BM_Evaluate(benchmark::State& state, int shape, int degree)
         benchmark::DoNotOptimize(evaluate(shape, c.data(), degree, pts[k].x));
         k = (k + 1) & 1023;
     }
-    const double evalSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - e0).count();
+    const double evalSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - e0).count();
     // Baseline in the same run: the dot product of the control values with
     // n weights per point, as many points as evaluations.
     std::vector<double> weights(n * 16);
@@ -96,7 +97,8 @@ void BM_Evaluate(benchmark::State& state, int shape, int degree)
         sink += s;
         benchmark::DoNotOptimize(sink);
     }
-    const double dotSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double dotSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.counters["evals_per_s"] = benchmark::Counter((double)iters, benchmark::Counter::kIsRate);
     state.counters["dot_ns"] = benchmark::Counter(iters ? 1e9 * dotSeconds / (double)iters : 0.0);
     state.counters["vs_dot"] = dotSeconds > 0.0 ? evalSeconds / dotSeconds : 0.0;
@@ -223,7 +225,8 @@ void BM_Range(benchmark::State& state, RangeShape s, bool pathological)
         benchmark::DoNotOptimize(r);
         k = (k + 1) & 7;
     }
-    const double rangeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - r0).count();
+    const double rangeSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - r0).count();
     // One subdivision of the same element, timed in the same run.
     const int reps = 2000;
     const auto t0 = std::chrono::steady_clock::now();
@@ -233,15 +236,17 @@ void BM_Range(benchmark::State& state, RangeShape s, bool pathological)
             benchmark::DoNotOptimize(r[0]);
         free(r);
     }
-    const double splitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
-    state.counters["elements_per_s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
+    const double splitSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
+    state.counters["elements_per_s"] =
+        benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
     state.counters["pieces_per_element"] = (double)pieces / (double)fields.size();
     state.counters["split_us"] = 1e6 * splitSeconds;
     const double perElement = rangeSeconds / std::max(1.0, (double)state.iterations());
     state.counters["vs_split"] = splitSeconds > 0.0 ? perElement / splitSeconds : 0.0;
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK_CAPTURE(BM_Evaluate, TetraP6, (int)OrvShapeTetrahedron, 6);
 BENCHMARK_CAPTURE(BM_Evaluate, HexaQ6, (int)OrvShapeHexahedron, 6);
@@ -250,5 +255,7 @@ BENCHMARK_CAPTURE(BM_Evaluate, PrismP3, (int)OrvShapePrism, 3);
 BENCHMARK_CAPTURE(BM_Range, EdgeSmooth, Edge, false)->Arg(4)->Arg(10);
 BENCHMARK_CAPTURE(BM_Range, TriangleSmooth, Tri4, false)->Arg(4)->Arg(10);
 BENCHMARK_CAPTURE(BM_Range, QuadSmooth, Quad, false)->Arg(4)->Arg(10);
-BENCHMARK_CAPTURE(BM_Range, TriangleLineMaximum, Tri4, true)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Range, TriangleLineMaximum, Tri4, true)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Range, QuadLineMaximum, Quad, true)->Arg(10)->Unit(benchmark::kMillisecond);

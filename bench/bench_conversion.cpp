@@ -60,10 +60,7 @@ std::vector<float> randomValues(size_t count)
     return v;
 }
 
-double seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // One kernel over a batch of distinct elements, then the dense product over
 // the same batch.
@@ -95,7 +92,10 @@ void kernelVsDense(benchmark::State& state, Kernel kernel, int n)
 }
 
 void BM_KernelTriP10(benchmark::State& state) { kernelVsDense(state, LagrangeToBezierTriP10, 66); }
-void BM_KernelQuadQ10(benchmark::State& state) { kernelVsDense(state, LagrangeToBezierQuadQ10, 121); }
+void BM_KernelQuadQ10(benchmark::State& state)
+{
+    kernelVsDense(state, LagrangeToBezierQuadQ10, 121);
+}
 void BM_KernelHexaQ6(benchmark::State& state) { kernelVsDense(state, LagrangeToBezierHexaQ6, 343); }
 
 // A structured mesh of triangles of degree p with shared nodes: m x m cells,
@@ -167,7 +167,7 @@ void denseConversion(const std::vector<double>& k, const TriangleMesh& mesh, int
 // the same conversion with the dense product.
 void dispatcherVsDense(benchmark::State& state, int p, Kernel kernel)
 {
-    const int m = 708;  // 2 x 708^2 = 1,002,528 triangles
+    const int m = 708; // 2 x 708^2 = 1,002,528 triangles
     const TriangleMesh mesh = makeTriangleMesh(p, m);
     const int nbrComp = 3, n = mesh.perElement;
     const std::vector<float> field = randomValues((size_t)mesh.nodes * nbrComp);
@@ -196,9 +196,18 @@ void dispatcherVsDense(benchmark::State& state, int p, Kernel kernel)
     state.counters["speedup"] = tDense / tOurs;
 }
 
-void BM_LagrangeToBezierTriP2(benchmark::State& state) { dispatcherVsDense(state, 2, LagrangeToBezierTriP2); }
-void BM_LagrangeToBezierTriP3(benchmark::State& state) { dispatcherVsDense(state, 3, LagrangeToBezierTriP3); }
-void BM_LagrangeToBezierTriP4(benchmark::State& state) { dispatcherVsDense(state, 4, LagrangeToBezierTriP4); }
+void BM_LagrangeToBezierTriP2(benchmark::State& state)
+{
+    dispatcherVsDense(state, 2, LagrangeToBezierTriP2);
+}
+void BM_LagrangeToBezierTriP3(benchmark::State& state)
+{
+    dispatcherVsDense(state, 3, LagrangeToBezierTriP3);
+}
+void BM_LagrangeToBezierTriP4(benchmark::State& state)
+{
+    dispatcherVsDense(state, 4, LagrangeToBezierTriP4);
+}
 
 } // namespace
 

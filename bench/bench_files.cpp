@@ -25,11 +25,16 @@ const int kVertices = 4, kEnd = 54, kDimension = 3;
 const char* keywordName(int code)
 {
     switch (code) {
-    case 6: return "Triangles";
-    case 8: return "Tetrahedra";
-    case 24: return "TrianglesP2";
-    case 30: return "TetrahedraP2";
-    default: return nullptr;
+    case 6:
+        return "Triangles";
+    case 8:
+        return "Tetrahedra";
+    case 24:
+        return "TrianglesP2";
+    case 30:
+        return "TetrahedraP2";
+    default:
+        return nullptr;
     }
 }
 
@@ -99,7 +104,8 @@ bool writeAscii(FILE* f, const MeshArrays& m, int version)
     const size_t nv = m.crd.size() / 3;
     fprintf(f, "MeshVersionFormatted %d\n\nDimension 3\n\nVertices\n%zu\n", version, nv);
     for (size_t v = 0; v < nv; v++)
-        fprintf(f, "%.17g %.17g %.17g %d \n", m.crd[3 * v], m.crd[3 * v + 1], m.crd[3 * v + 2], m.verRef[v]);
+        fprintf(f, "%.17g %.17g %.17g %d \n", m.crd[3 * v], m.crd[3 * v + 1], m.crd[3 * v + 2],
+                m.verRef[v]);
     for (const ElementBlock& b : m.blocks) {
         fprintf(f, "\n%s\n%zu\n", keywordName(b.code), b.ref.size());
         for (size_t e = 0; e < b.ref.size(); e++) {
@@ -135,7 +141,9 @@ bool writeMesh(const std::string& path, const MeshArrays& m, int version)
     if (version < 2 || version > 4 || m.verRef.size() * 3 != m.crd.size())
         return false;
     const bool binary = path.size() > 6 && path.compare(path.size() - 6, 6, ".meshb") == 0;
-    return writeStream(path, [&](FILE* f) { return binary ? writeBinary(f, m, version) : writeAscii(f, m, version); });
+    return writeStream(path, [&](FILE* f) {
+        return binary ? writeBinary(f, m, version) : writeAscii(f, m, version);
+    });
 }
 
 std::string cachedFile(const std::string& name, const std::function<bool(const std::string&)>& make)
@@ -147,8 +155,9 @@ std::string cachedFile(const std::string& name, const std::function<bool(const s
         return path;
     // The temporary name keeps the extension, which tells binary from ASCII.
     const size_t dot = name.find('.');
-    const std::string tmp = std::string(dir && *dir ? dir : "/tmp") + "/" + name.substr(0, dot) + ".part" +
-                            std::to_string((long)getpid()) + (dot == std::string::npos ? "" : name.substr(dot));
+    const std::string tmp = std::string(dir && *dir ? dir : "/tmp") + "/" + name.substr(0, dot) +
+                            ".part" + std::to_string((long)getpid()) +
+                            (dot == std::string::npos ? "" : name.substr(dot));
     if (!make(tmp) || rename(tmp.c_str(), path.c_str()) != 0) {
         remove(tmp.c_str());
         return std::string();
@@ -163,87 +172,96 @@ std::string cachedFile(const std::string& name, const std::function<bool(FILE*)>
 
 std::string tetMeshFile(bool ascii)
 {
-    return cachedFile(std::string("belune-bench-tet6m-v2") + (ascii ? ".mesh" : ".meshb"),
-                      [](const std::string& path) {
-        const int n = kTetGridVertices;
-        auto vertex = [n](int i, int j, int k) { return 1 + i + n * (j + n * k); };
-        MeshArrays m;
-        m.crd.reserve(3 * (size_t)kTetMeshVertices);
-        m.verRef.reserve((size_t)kTetMeshVertices);
-        for (int k = 0; k < n; k++)
-            for (int j = 0; j < n; j++)
-                for (int i = 0; i < n; i++) {
-                    m.crd.insert(m.crd.end(), {(double)i / (n - 1), (double)j / (n - 1), (double)k / (n - 1)});
-                    m.verRef.push_back(1 + (i + j + k) % 3);
-                }
-        ElementBlock tets;
-        tets.code = 8;
-        tets.nodes = 4;
-        tets.nod.reserve(4 * (size_t)kTetMeshTetrahedra);
-        tets.ref.reserve((size_t)kTetMeshTetrahedra);
-        for (int k = 0; k < n - 1; k++)
-            for (int j = 0; j < n - 1; j++)
-                for (int i = 0; i < n - 1; i++) {
-                    const int c[8] = {vertex(i, j, k),         vertex(i + 1, j, k),
-                                      vertex(i + 1, j + 1, k), vertex(i, j + 1, k),
-                                      vertex(i, j, k + 1),     vertex(i + 1, j, k + 1),
-                                      vertex(i + 1, j + 1, k + 1), vertex(i, j + 1, k + 1)};
-                    for (int t = 0; t < 6; t++) {
-                        for (int q = 0; q < 4; q++)
-                            tets.nod.push_back(c[kCubeTets[t][q]]);
-                        tets.ref.push_back(1 + t);
+    return cachedFile(
+        std::string("belune-bench-tet6m-v2") + (ascii ? ".mesh" : ".meshb"),
+        [](const std::string& path) {
+            const int n = kTetGridVertices;
+            auto vertex = [n](int i, int j, int k) { return 1 + i + n * (j + n * k); };
+            MeshArrays m;
+            m.crd.reserve(3 * (size_t)kTetMeshVertices);
+            m.verRef.reserve((size_t)kTetMeshVertices);
+            for (int k = 0; k < n; k++)
+                for (int j = 0; j < n; j++)
+                    for (int i = 0; i < n; i++) {
+                        m.crd.insert(m.crd.end(), {(double)i / (n - 1), (double)j / (n - 1),
+                                                   (double)k / (n - 1)});
+                        m.verRef.push_back(1 + (i + j + k) % 3);
                     }
-                }
-        m.blocks.push_back(std::move(tets));
-        return writeMesh(path, m, 2);
-    });
+            ElementBlock tets;
+            tets.code = 8;
+            tets.nodes = 4;
+            tets.nod.reserve(4 * (size_t)kTetMeshTetrahedra);
+            tets.ref.reserve((size_t)kTetMeshTetrahedra);
+            for (int k = 0; k < n - 1; k++)
+                for (int j = 0; j < n - 1; j++)
+                    for (int i = 0; i < n - 1; i++) {
+                        const int c[8] = {vertex(i, j, k),
+                                          vertex(i + 1, j, k),
+                                          vertex(i + 1, j + 1, k),
+                                          vertex(i, j + 1, k),
+                                          vertex(i, j, k + 1),
+                                          vertex(i + 1, j, k + 1),
+                                          vertex(i + 1, j + 1, k + 1),
+                                          vertex(i, j + 1, k + 1)};
+                        for (int t = 0; t < 6; t++) {
+                            for (int q = 0; q < 4; q++)
+                                tets.nod.push_back(c[kCubeTets[t][q]]);
+                            tets.ref.push_back(1 + t);
+                        }
+                    }
+            m.blocks.push_back(std::move(tets));
+            return writeMesh(path, m, 2);
+        });
 }
 
 std::string triMeshFile(int degree)
 {
     const int d = degree == 1 ? 1 : 2;
-    return cachedFile("belune-bench-tri-p" + std::to_string(d) + ".meshb", [d](const std::string& path) {
-        // A square grid of cells, each split into two triangles, their
-        // lattice nodes and the triangles shuffled.
-        const int cells = d == 1 ? 707 : 224;
-        const int side = d * cells + 1;
-        const size_t nv = (size_t)side * side, nt = 2 * (size_t)cells * cells;
-        std::mt19937 rng(12345);
-        std::vector<int> label(nv); // file number of lattice node i
-        std::iota(label.begin(), label.end(), 1);
-        std::shuffle(label.begin(), label.end(), rng);
-        std::vector<size_t> order(nt);
-        std::iota(order.begin(), order.end(), 0);
-        std::shuffle(order.begin(), order.end(), rng);
-        MeshArrays m;
-        m.crd.resize(3 * nv);
-        m.verRef.assign(nv, 1);
-        for (size_t i = 0; i < nv; i++) {
-            double* p = &m.crd[3 * (size_t)(label[i] - 1)];
-            p[0] = (double)(i % side) / (side - 1);
-            p[1] = (double)(i / side) / (side - 1);
-            p[2] = 0.05 * (double)((i * 7) % 11);
-        }
-        ElementBlock tri;
-        tri.code = d == 1 ? 6 : 24;
-        tri.nodes = d == 1 ? 3 : 6;
-        auto node = [&](int x, int y) { return label[(size_t)y * side + x]; };
-        for (size_t k = 0; k < nt; k++) {
-            const size_t t = order[k], cell = t / 2;
-            const int x = d * (int)(cell % cells), y = d * (int)(cell / cells);
-            // Corners, then (P2) the middles of the edges 01, 12, 20.
-            const int c[2][3][2] = {{{x, y}, {x + d, y}, {x + d, y + d}}, {{x, y}, {x + d, y + d}, {x, y + d}}};
-            const int(*v)[2] = c[t % 2];
-            for (int j = 0; j < 3; j++)
-                tri.nod.push_back(node(v[j][0], v[j][1]));
-            if (d == 2)
-                for (int j = 0; j < 3; j++)
-                    tri.nod.push_back(node((v[j][0] + v[(j + 1) % 3][0]) / 2, (v[j][1] + v[(j + 1) % 3][1]) / 2));
-            tri.ref.push_back(1 + (int)(cell % 4));
-        }
-        m.blocks.push_back(std::move(tri));
-        return writeMesh(path, m, 4);
-    });
+    return cachedFile("belune-bench-tri-p" + std::to_string(d) + ".meshb",
+                      [d](const std::string& path) {
+                          // A square grid of cells, each split into two triangles, their
+                          // lattice nodes and the triangles shuffled.
+                          const int cells = d == 1 ? 707 : 224;
+                          const int side = d * cells + 1;
+                          const size_t nv = (size_t)side * side, nt = 2 * (size_t)cells * cells;
+                          std::mt19937 rng(12345);
+                          std::vector<int> label(nv); // file number of lattice node i
+                          std::iota(label.begin(), label.end(), 1);
+                          std::shuffle(label.begin(), label.end(), rng);
+                          std::vector<size_t> order(nt);
+                          std::iota(order.begin(), order.end(), 0);
+                          std::shuffle(order.begin(), order.end(), rng);
+                          MeshArrays m;
+                          m.crd.resize(3 * nv);
+                          m.verRef.assign(nv, 1);
+                          for (size_t i = 0; i < nv; i++) {
+                              double* p = &m.crd[3 * (size_t)(label[i] - 1)];
+                              p[0] = (double)(i % side) / (side - 1);
+                              p[1] = (double)(i / side) / (side - 1);
+                              p[2] = 0.05 * (double)((i * 7) % 11);
+                          }
+                          ElementBlock tri;
+                          tri.code = d == 1 ? 6 : 24;
+                          tri.nodes = d == 1 ? 3 : 6;
+                          auto node = [&](int x, int y) { return label[(size_t)y * side + x]; };
+                          for (size_t k = 0; k < nt; k++) {
+                              const size_t t = order[k], cell = t / 2;
+                              const int x = d * (int)(cell % cells), y = d * (int)(cell / cells);
+                              // Corners, then (P2) the middles of the edges 01, 12, 20.
+                              const int c[2][3][2] = {{{x, y}, {x + d, y}, {x + d, y + d}},
+                                                      {{x, y}, {x + d, y + d}, {x, y + d}}};
+                              const int(*v)[2] = c[t % 2];
+                              for (int j = 0; j < 3; j++)
+                                  tri.nod.push_back(node(v[j][0], v[j][1]));
+                              if (d == 2)
+                                  for (int j = 0; j < 3; j++)
+                                      tri.nod.push_back(node((v[j][0] + v[(j + 1) % 3][0]) / 2,
+                                                             (v[j][1] + v[(j + 1) % 3][1]) / 2));
+                              tri.ref.push_back(1 + (int)(cell % 4));
+                          }
+                          m.blocks.push_back(std::move(tri));
+                          return writeMesh(path, m, 4);
+                      });
 }
 
 } // namespace belune_bench

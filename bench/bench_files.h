@@ -50,7 +50,8 @@ extern const int kCubeTets[6][4];
 
 // One element keyword of a mesh to write.
 struct ElementBlock {
-    int code = 0;         // keyword code: 6 "Triangles", 8 "Tetrahedra", 24 "TrianglesP2", 30 "TetrahedraP2"
+    int code =
+        0; // keyword code: 6 "Triangles", 8 "Tetrahedra", 24 "TrianglesP2", 30 "TetrahedraP2"
     int nodes = 0;        // nodes per element
     std::vector<int> nod; // nodes per element x elements, vertex numbers from 1
     std::vector<int> ref; // one reference per element
@@ -74,7 +75,8 @@ bool writeMesh(const std::string& path, const MeshArrays& m, int version);
 // make(path) under a temporary name and renamed, so that later runs reuse it
 // and an interrupted run leaves no partial file; the name should tell its
 // content. Empty when it cannot be made.
-std::string cachedFile(const std::string& name, const std::function<bool(const std::string&)>& make);
+std::string cachedFile(const std::string& name,
+                       const std::function<bool(const std::string&)>& make);
 
 // The same, the file written by write into an open stream.
 std::string cachedFile(const std::string& name, const std::function<bool(FILE*)>& write);

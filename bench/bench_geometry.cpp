@@ -108,7 +108,8 @@ MeshArrays cubeMesh(int n, int nbrRef, bool surface, bool p2)
                     const double* pa = &m.crd[3 * (size_t)(a - 1)];
                     const double* pb = &m.crd[3 * (size_t)(b - 1)];
                     const double y = 0.5 * (pa[1] + pb[1]);
-                    m.crd.insert(m.crd.end(), {0.5 * (pa[0] + pb[0]) + 0.02 * y * y, y, 0.5 * (pa[2] + pb[2])});
+                    m.crd.insert(m.crd.end(),
+                                 {0.5 * (pa[0] + pb[0]) + 0.02 * y * y, y, 0.5 * (pa[2] + pb[2])});
                     m.verRef.push_back(0);
                     it = mid.emplace(std::make_pair(a, b), (int)m.verRef.size()).first;
                 }
@@ -199,7 +200,8 @@ double loadSeconds(const std::string& file)
         orv_NewInterface(&obj);
         const auto t0 = std::chrono::steady_clock::now();
         const int ier = orv_OpenMesh(obj, file.c_str(), st);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         orv_FreeInterface(&obj);
         if (ier != 0)
             return 0;
@@ -215,9 +217,8 @@ Case& getCase(const std::string& name, const std::function<MeshArrays()>& make)
     if (it != cases.end())
         return it->second;
     Case& c = cases[name];
-    c.file = belune_bench::cachedFile(name, [&](const std::string& path) {
-        return belune_bench::writeMesh(path, make(), 4);
-    });
+    c.file = belune_bench::cachedFile(
+        name, [&](const std::string& path) { return belune_bench::writeMesh(path, make(), 4); });
     OrvStatus st;
     orv_NewInterface(&c.obj);
     if (c.file.empty() || orv_OpenMesh(c.obj, c.file.c_str(), st) != 0) {
@@ -232,8 +233,9 @@ Case& getCase(const std::string& name, const std::function<MeshArrays()>& make)
 
 Case& cubeCase(int n, int nbrRef, bool surface, bool p2 = false)
 {
-    const std::string name = "belune-bench-geom-cube" + std::to_string(n) + "-r" + std::to_string(nbrRef) +
-                             (surface ? "-s" : "") + (p2 ? "-p2" : "") + "-rand-v4.meshb";
+    const std::string name = "belune-bench-geom-cube" + std::to_string(n) + "-r" +
+                             std::to_string(nbrRef) + (surface ? "-s" : "") + (p2 ? "-p2" : "") +
+                             "-rand-v4.meshb";
     return getCase(name, [=] { return cubeMesh(n, nbrRef, surface, p2); });
 }
 
@@ -267,7 +269,8 @@ double timed(benchmark::State& state, Fn fn)
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         fn();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         best = best < 0 || s < best ? s : best;
     }
     return best > 0 ? best : 0;
@@ -291,8 +294,9 @@ int surfaces(OrvObject* obj, int typ)
     int nbrRef = 0, zero, *refs, *nTri, *nQua, perTri, perQua;
     int **triNod, **quaNod;
     FaceLink **triLnk, **quaLnk;
-    orv_ExtractSurfaceFromVolumeByReference(obj, typ, &nbrRef, &zero, &refs, &nTri, &triNod, &triLnk, rec.data(),
-                                            &perTri, &nQua, &quaNod, &quaLnk, nullptr, &perQua, st);
+    orv_ExtractSurfaceFromVolumeByReference(obj, typ, &nbrRef, &zero, &refs, &nTri, &triNod,
+                                            &triLnk, rec.data(), &perTri, &nQua, &quaNod, &quaLnk,
+                                            nullptr, &perQua, st);
     int faces = 0;
     for (int r = 0; r < nbrRef; r++) {
         faces += nTri[r] + nQua[r];
@@ -324,11 +328,11 @@ void BM_GeomCutClassification(benchmark::State& state)
     Threads threads((int)state.range(0));
     int cut = 0;
     report(state, c, timed(state, [&] {
-        OrvStatus st;
-        int* lst = nullptr;
-        orv_GetCutEntities(c.obj, kMidPlane, ORV_TYP_TETRAHEDRON, &cut, &lst, st);
-        free(lst);
-    }));
+               OrvStatus st;
+               int* lst = nullptr;
+               orv_GetCutEntities(c.obj, kMidPlane, ORV_TYP_TETRAHEDRON, &cut, &lst, st);
+               free(lst);
+           }));
     state.counters["cut_elements"] = cut;
 }
 
@@ -343,8 +347,8 @@ int cutUpdate(OrvObject* obj, const double plane[4])
     for (int r = 0; r < nbrRef; r++) {
         int nt, nq, pt, pq, *tn, *qn;
         FaceLink *tl, *ql;
-        orv_GetBoundaryFacesOfEntities(obj, ORV_TYP_TETRAHEDRON, cnt[r], lst[r], &nt, &tn, &tl, &pt, &nq, &qn, &ql,
-                                       &pq, st);
+        orv_GetBoundaryFacesOfEntities(obj, ORV_TYP_TETRAHEDRON, cnt[r], lst[r], &nt, &tn, &tl, &pt,
+                                       &nq, &qn, &ql, &pq, st);
         cutCount += cnt[r];
         free(tn), free(qn), free(tl), free(ql), free(lst[r]);
     }
@@ -371,17 +375,18 @@ void BM_GeomCapping(benchmark::State& state)
         return;
     int caps = 0;
     report(state, c, timed(state, [&] {
-        OrvStatus st;
-        int n = 0, *lst = nullptr;
-        orv_GetCapEntities(c.obj, kMidPlane, ORV_TYP_TETRAHEDRON, &n, &lst, st);
-        int nt = 0, nq = 0;
-        double *tri = nullptr, *tp = nullptr, *qua = nullptr, *qp = nullptr;
-        CapLink *tl = nullptr, *ql = nullptr;
-        if (n > 0)
-            orv_capping(c.obj, kMidPlane, ORV_TYP_TETRAHEDRON, n, lst, &nt, &tri, &tp, &tl, &nq, &qua, &qp, &ql, st);
-        caps = nt + nq;
-        free(lst), free(tri), free(tp), free(qua), free(qp), free(tl), free(ql);
-    }));
+               OrvStatus st;
+               int n = 0, *lst = nullptr;
+               orv_GetCapEntities(c.obj, kMidPlane, ORV_TYP_TETRAHEDRON, &n, &lst, st);
+               int nt = 0, nq = 0;
+               double *tri = nullptr, *tp = nullptr, *qua = nullptr, *qp = nullptr;
+               CapLink *tl = nullptr, *ql = nullptr;
+               if (n > 0)
+                   orv_capping(c.obj, kMidPlane, ORV_TYP_TETRAHEDRON, n, lst, &nt, &tri, &tp, &tl,
+                               &nq, &qua, &qp, &ql, st);
+               caps = nt + nq;
+               free(lst), free(tri), free(tp), free(qua), free(qp), free(tl), free(ql);
+           }));
     state.counters["caps"] = caps;
 }
 
@@ -392,18 +397,18 @@ void BM_GeomCurvedSectionP2(benchmark::State& state)
         return;
     int caps = 0;
     report(state, c, timed(state, [&] {
-        OrvStatus st;
-        int n = 0, *lst = nullptr;
-        orv_GetCapEntities(c.obj, kMidPlane, ORV_TYP_TETRAHEDRON_P2, &n, &lst, st);
-        int nt = 0, nq = 0;
-        double *tri = nullptr, *tp = nullptr, *qua = nullptr, *qp = nullptr;
-        CapLink *tl = nullptr, *ql = nullptr;
-        if (n > 0)
-            orv_CutHOTetrahedra(c.obj, kMidPlane, ORV_TYP_TETRAHEDRON_P2, n, lst, &nt, &tri, &tp, &tl, &nq, &qua, &qp,
-                                &ql, st);
-        caps = nt + nq;
-        free(lst), free(tri), free(tp), free(qua), free(qp), free(tl), free(ql);
-    }));
+               OrvStatus st;
+               int n = 0, *lst = nullptr;
+               orv_GetCapEntities(c.obj, kMidPlane, ORV_TYP_TETRAHEDRON_P2, &n, &lst, st);
+               int nt = 0, nq = 0;
+               double *tri = nullptr, *tp = nullptr, *qua = nullptr, *qp = nullptr;
+               CapLink *tl = nullptr, *ql = nullptr;
+               if (n > 0)
+                   orv_CutHOTetrahedra(c.obj, kMidPlane, ORV_TYP_TETRAHEDRON_P2, n, lst, &nt, &tri,
+                                       &tp, &tl, &nq, &qua, &qp, &ql, st);
+               caps = nt + nq;
+               free(lst), free(tri), free(tp), free(qua), free(qp), free(tl), free(ql);
+           }));
     state.counters["caps"] = caps;
 }
 
@@ -419,8 +424,9 @@ void BM_GeomHostile(benchmark::State& state)
     static const double kEveryElement[4] = {0, 0, 1, 0.25};
     int count = 0;
     report(state, c, timed(state, [&] {
-        count = state.range(1) ? cutUpdate(c.obj, kEveryElement) : surfaces(c.obj, ORV_TYP_TETRAHEDRON);
-    }));
+               count = state.range(1) ? cutUpdate(c.obj, kEveryElement)
+                                      : surfaces(c.obj, ORV_TYP_TETRAHEDRON);
+           }));
     state.counters[state.range(1) ? "cut_elements" : "new_faces"] = count;
 }
 
@@ -440,8 +446,18 @@ BENCHMARK(BM_GeomSurfaceByReference)
     ->Args({55, 1, 0, 2})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-BENCHMARK(BM_GeomCutClassification)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_GeomCutUpdate)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GeomCutClassification)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(BM_GeomCutUpdate)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(BM_GeomCapping)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GeomCurvedSectionP2)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GeomHostile)

@@ -62,10 +62,11 @@ bool readMesh(const std::string& path, MeshArrays& a)
     a.xyz.resize((size_t)(3 * nv));
     a.verRef.resize((size_t)nv);
     a.tet.resize((size_t)(5 * nt));
-    bool ok = kwf_GetBlock(m, KWF_Vertices, 1, nv, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 3, &a.xyz[0],
-                           &a.xyz[(size_t)(3 * (nv - 1))], KWF_INT32, &a.verRef[0], &a.verRef[(size_t)(nv - 1)]) &&
-              kwf_GetBlock(m, KWF_Tetrahedra, 1, nt, 0, nullptr, nullptr, KWF_INT32_VEC, 5, &a.tet[0],
-                           &a.tet[(size_t)(5 * (nt - 1))]);
+    bool ok = kwf_GetBlock(m, KWF_Vertices, 1, nv, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 3,
+                           &a.xyz[0], &a.xyz[(size_t)(3 * (nv - 1))], KWF_INT32, &a.verRef[0],
+                           &a.verRef[(size_t)(nv - 1)]) &&
+              kwf_GetBlock(m, KWF_Tetrahedra, 1, nt, 0, nullptr, nullptr, KWF_INT32_VEC, 5,
+                           &a.tet[0], &a.tet[(size_t)(5 * (nt - 1))]);
     kwf_CloseMesh(m);
     return ok;
 }
@@ -110,8 +111,14 @@ void readBenchmark(benchmark::State& state, const std::string& path)
     state.counters["ratio_to_fread"] = freadTime / ourTime;
 }
 
-void BM_KwfReadTetMeshBinary(benchmark::State& state) { readBenchmark(state, belune_bench::tetMeshFile(false)); }
-void BM_KwfReadTetMeshAscii(benchmark::State& state) { readBenchmark(state, belune_bench::tetMeshFile(true)); }
+void BM_KwfReadTetMeshBinary(benchmark::State& state)
+{
+    readBenchmark(state, belune_bench::tetMeshFile(false));
+}
+void BM_KwfReadTetMeshAscii(benchmark::State& state)
+{
+    readBenchmark(state, belune_bench::tetMeshFile(true));
+}
 
 BENCHMARK(BM_KwfReadTetMeshBinary)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_KwfReadTetMeshAscii)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -142,8 +149,10 @@ RandomTetMesh randomTetMesh(int n)
                 for (int c = 0; c < 3; c++)
                     m.xyz[(size_t)(3 * v + c)] = (ijk[c] + jitter(rng)) / (n - 1);
             }
-    static const int cube[6][4] = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6}, {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
-    static const int corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    static const int cube[6][4] = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6},
+                                   {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
+    static const int corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                     {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
     std::vector<std::array<int32_t, 5>> tets;
     tets.reserve((size_t)6 * (n - 1) * (n - 1) * (n - 1));
     for (int k = 0; k + 1 < n; k++)
@@ -153,7 +162,8 @@ RandomTetMesh randomTetMesh(int n)
                     std::array<int32_t, 5> e;
                     for (int c = 0; c < 4; c++) {
                         const int* o = corner[cube[t][c]];
-                        e[(size_t)c] = number[(size_t)(i + o[0] + (int64_t)n * (j + o[1] + (int64_t)n * (k + o[2])))];
+                        e[(size_t)c] = number[(
+                            size_t)(i + o[0] + (int64_t)n * (j + o[1] + (int64_t)n * (k + o[2])))];
                     }
                     e[4] = 1 + t;
                     tets.push_back(e);
@@ -171,7 +181,8 @@ bool writeRandomAscii(FILE* f, int n)
     const size_t nv = m.xyz.size() / 3, nt = m.tet.size() / 5;
     fprintf(f, "MeshVersionFormatted 2\n\nDimension 3\n\nVertices\n%zu\n", nv);
     for (size_t v = 0; v < nv; v++)
-        fprintf(f, "%.17g %.17g %.17g %d\n", m.xyz[3 * v], m.xyz[3 * v + 1], m.xyz[3 * v + 2], (int)(v % 4));
+        fprintf(f, "%.17g %.17g %.17g %d\n", m.xyz[3 * v], m.xyz[3 * v + 1], m.xyz[3 * v + 2],
+                (int)(v % 4));
     fprintf(f, "\nTetrahedra\n%zu\n", nt);
     for (size_t t = 0; t < nt; t++) {
         const int32_t* e = &m.tet[5 * t];
@@ -207,8 +218,10 @@ bool writeRandomBinary(FILE* f, int n)
 // Grid sizes: 56^3 vertices give 998,250 tetrahedra, 79^3 give 2,847,312.
 std::string randomMeshFile(int n, bool ascii)
 {
-    const std::string name = "belune-bench-random" + std::to_string(n) + (ascii ? ".mesh" : ".meshb");
-    return belune_bench::cachedFile(name, [&](FILE* f) { return ascii ? writeRandomAscii(f, n) : writeRandomBinary(f, n); });
+    const std::string name =
+        "belune-bench-random" + std::to_string(n) + (ascii ? ".mesh" : ".meshb");
+    return belune_bench::cachedFile(
+        name, [&](FILE* f) { return ascii ? writeRandomAscii(f, n) : writeRandomBinary(f, n); });
 }
 
 // Reads vertices and tetrahedra into arrays as the mesh loader does (one

@@ -228,9 +228,9 @@ void BM_GroupTriangles(benchmark::State& state)
         int* list = nullptr;
         bool peakKnown = resetPeak();
         double rss = procStatus("VmRSS");
-        ReferenceGroup* g = orv_SortEntitiesByReference(4, nbrVer, n, &nodes[3], &nodes[(size_t)n * 3],
-                                                        &refs[1], &refs[(size_t)n], &got, &list,
-                                                        status);
+        ReferenceGroup* g =
+            orv_SortEntitiesByReference(4, nbrVer, n, &nodes[3], &nodes[(size_t)n * 3], &refs[1],
+                                        &refs[(size_t)n], &got, &list, status);
         if (peakKnown)
             peak += procStatus("VmHWM") - rss;
         if (!g || got != nbrRef) {
@@ -252,7 +252,12 @@ void BM_GroupTriangles(benchmark::State& state)
     state.counters["peak_MB"] = peak / runs / 1e6;
     state.counters["peak_vs_groups"] = peak / runs / out;
 }
-BENCHMARK(BM_GroupTriangles)->Arg(1)->Arg(16)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GroupTriangles)
+    ->Arg(1)
+    ->Arg(16)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // 73,000 triangles whose references are drawn, in a scattered order, from
 // 65,536 values: consecutive ones, or ones chosen to collide in a hash table.
@@ -277,8 +282,9 @@ void BM_GroupChosenReferences(benchmark::State& state)
         int got = 0;
         int* list = nullptr;
         auto t0 = std::chrono::steady_clock::now();
-        ReferenceGroup* g = orv_SortEntitiesByReference(4, nbrVer, n, &nodes[3], &nodes[(size_t)n * 3],
-                                                        &refs[1], &refs[(size_t)n], &got, &list, status);
+        ReferenceGroup* g =
+            orv_SortEntitiesByReference(4, nbrVer, n, &nodes[3], &nodes[(size_t)n * 3], &refs[1],
+                                        &refs[(size_t)n], &got, &list, status);
         double t = seconds(t0, std::chrono::steady_clock::now());
         orv_FreeReferenceGroups(g, got);
         free(list);

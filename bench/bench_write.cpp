@@ -18,7 +18,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
 
 std::string outputPath(const char* name)
 {
@@ -51,8 +54,8 @@ void printfWriter(const std::string& path, const OrvObject* m)
         return;
     fprintf(f, "MeshVersionFormatted 3\n\nDimension 3\n\nVertices\n%d\n", m->nbrVer);
     for (int i = 1; i <= m->nbrVer; i++)
-        fprintf(f, "%.15g %.15g %.15g %d\n", m->verCrd[3 * i], m->verCrd[3 * i + 1], m->verCrd[3 * i + 2],
-                m->verRef[i]);
+        fprintf(f, "%.15g %.15g %.15g %d\n", m->verCrd[3 * i], m->verCrd[3 * i + 1],
+                m->verCrd[3 * i + 2], m->verRef[i]);
     fprintf(f, "\nTetrahedra\n%d\n", m->nbrTet);
     for (int e = 1; e <= m->nbrTet; e++) {
         const int* n = m->tetNod + 4 * e;
@@ -72,7 +75,8 @@ void writeBenchmark(benchmark::State& state, bool ascii)
         orv_FreeInterface(&mesh);
         return;
     }
-    const std::string out = outputPath(ascii ? "belune-bench-write.mesh" : "belune-bench-write.meshb");
+    const std::string out =
+        outputPath(ascii ? "belune-bench-write.mesh" : "belune-bench-write.meshb");
     const std::string plain = outputPath("belune-bench-write.plain");
     const std::string printed = outputPath("belune-bench-write.printf");
     if (orv_WriteMesh(mesh, out.c_str(), status)) { // also sizes the plain write

@@ -127,8 +127,8 @@ int orv_LatticePosition(int shape, const int* coef, int d);
  * element order, that holds it; vertices keep their nodal values, and so
  * does every node that no element holds. Every element is converted from
  * the nodal values as they were on entry. Returns nothing. */
-void orv_LagrangeToBezier(int nbrNodes, int degree, float* values, int nbrComp,
-                          int nbrElements, const int* elementNodes, int nodesPerElement);
+void orv_LagrangeToBezier(int nbrNodes, int degree, float* values, int nbrComp, int nbrElements,
+                          const int* elementNodes, int nodesPerElement);
 
 /* ------------------------------------------------------------------------ */
 /* Evaluation, subdivision and range bounds                                 */
@@ -210,16 +210,14 @@ void orv_SubdivideBezierEdge(const float* c, float** result, int d, float a, flo
  * (u with coefficient i, v with j, w with k): piece 0 replaces the i-vertex
  * by the point, piece 1 the j-vertex, piece 2 the k-vertex.
  *   c: (d + 1)(d + 2)/2 control values, only read; result: not null. */
-void orv_SubdivideBezierTriangle3(const float* c, float** result, int d, float u, float v,
-                                  float w);
+void orv_SubdivideBezierTriangle3(const float* c, float** result, int d, float u, float v, float w);
 
 /* Splits a triangle into 4 pieces through one point on each side: the side
  * points are where the lines from each vertex through (u, v, w) meet the
  * opposite sides (u = v = w gives the midpoints). Pieces: the i-, j- and
  * k-vertex corners, then the middle one.
  *   c: (d + 1)(d + 2)/2 control values, only read; result: not null. */
-void orv_SubdivideBezierTriangle4(const float* c, float** result, int d, float u, float v,
-                                  float w);
+void orv_SubdivideBezierTriangle4(const float* c, float** result, int d, float u, float v, float w);
 
 /* Checks that u, v and w each lie in [1e-6, 0.999999] and hands over to the
  * 3-piece or 4-piece split. A weight outside prints " unproper input

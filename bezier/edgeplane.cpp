@@ -21,17 +21,14 @@ struct Curve {
     double p[kDim][3];
 };
 
-}  // namespace
+} // namespace
 
 static double planeValue(const double* plane, const double* x)
 {
     return plane[0] * x[0] + plane[1] * x[1] + plane[2] * x[2] - plane[3];
 }
 
-static int planeSign(double value)
-{
-    return value >= 0.0 ? 1 : -1;
-}
+static int planeSign(double value) { return value >= 0.0 ? 1 : -1; }
 
 // Splits the curve at its parameter midpoint by de Casteljau's scheme.
 static void halve(const Curve& in, int d, Curve& left, Curve& right)
@@ -109,8 +106,10 @@ int orv_EvaluateInterEdge(const double* ctrl, int degree, const double* plane, i
             if (fabs(den) > 1e-10) {
                 s = fabs(dv[i] / den);
             } else {
-                printf(useLeft ? "orv_EvaluateInterEdge : fabs(dl[i] / (dl[i + 1] - dl[i])) almost equal to zero"
-                               : "orv_EvaluateInterEdge : fabs(dr[i] / (dr[i + 1] - dr[i])) almost equal to zero");
+                printf(
+                    useLeft
+                        ? "orv_EvaluateInterEdge : fabs(dl[i] / (dl[i + 1] - dl[i])) almost equal to zero"
+                        : "orv_EvaluateInterEdge : fabs(dr[i] / (dr[i + 1] - dr[i])) almost equal to zero");
                 s = 1.0;
             }
             for (int x = 0; x < 3; ++x)

@@ -22,7 +22,7 @@ struct Lattice3 {
     double v[kDim][kDim][kDim];
 };
 
-}  // namespace
+} // namespace
 
 // Prints the "not considered" line of an evaluator and ends the process.
 [[noreturn]] static void notConsidered(const char* routine, int degree)
@@ -117,7 +117,8 @@ double orv_EvaluateValueOnTetrahedra(const float* coef, int degree, double u, do
 {
     const double sum = u + v + w + t;
     if (fabs(sum - 1.0) > 1e-4) {
-        printf("ERROR orv_EvaluateValueOnTetrahedra : u = %f, v = %f, w = %f, t = %f \n", u, v, w, t);
+        printf("ERROR orv_EvaluateValueOnTetrahedra : u = %f, v = %f, w = %f, t = %f \n", u, v, w,
+               t);
         printf("ERROR u + v + w + t = %f \n", sum);
         printf("ERROR u + v + w + t should be equal to 1 \n");
         fflush(stdout);

@@ -16,34 +16,83 @@ typedef void (*Kernel)(int, const float*, float*);
 // that degree (the call then warns and leaves the values unchanged).
 Kernel kernelFor(int shape, int degree)
 {
-    static const Kernel edge[11] = {
-        nullptr, nullptr, LagrangeToBezierEdgeP2, LagrangeToBezierEdgeP3,
-        LagrangeToBezierEdgeP4, LagrangeToBezierEdgeP5, LagrangeToBezierEdgeP6,
-        LagrangeToBezierEdgeP7, LagrangeToBezierEdgeP8, LagrangeToBezierEdgeP9,
-        LagrangeToBezierEdgeP10};
-    static const Kernel tri[11] = {
-        nullptr, nullptr, LagrangeToBezierTriP2, LagrangeToBezierTriP3,
-        LagrangeToBezierTriP4, LagrangeToBezierTriP5, LagrangeToBezierTriP6,
-        LagrangeToBezierTriP7, LagrangeToBezierTriP8, LagrangeToBezierTriP9,
-        LagrangeToBezierTriP10};
-    static const Kernel quad[11] = {
-        nullptr, nullptr, LagrangeToBezierQuadQ2, LagrangeToBezierQuadQ3,
-        LagrangeToBezierQuadQ4, LagrangeToBezierQuadQ5, LagrangeToBezierQuadQ6,
-        LagrangeToBezierQuadQ7, LagrangeToBezierQuadQ8, LagrangeToBezierQuadQ9,
-        LagrangeToBezierQuadQ10};
-    static const Kernel tet[11] = {
-        nullptr, nullptr, LagrangeToBezierTetraP2, LagrangeToBezierTetraP3,
-        LagrangeToBezierTetraP4, LagrangeToBezierTetraP5, LagrangeToBezierTetraP6,
-        nullptr, nullptr, nullptr, nullptr};
-    static const Kernel pyr[11] = {
-        nullptr, nullptr, LagrangeToBezierPyramidP2, LagrangeToBezierPyramidP3,
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    static const Kernel pri[11] = {
-        nullptr, nullptr, LagrangeToBezierPrismP2, LagrangeToBezierPrismP3,
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    static const Kernel hex[11] = {
-        nullptr, nullptr, LagrangeToBezierHexaQ2, LagrangeToBezierHexaQ3,
-        nullptr, nullptr, LagrangeToBezierHexaQ6, nullptr, nullptr, nullptr, nullptr};
+    static const Kernel edge[11] = {nullptr,
+                                    nullptr,
+                                    LagrangeToBezierEdgeP2,
+                                    LagrangeToBezierEdgeP3,
+                                    LagrangeToBezierEdgeP4,
+                                    LagrangeToBezierEdgeP5,
+                                    LagrangeToBezierEdgeP6,
+                                    LagrangeToBezierEdgeP7,
+                                    LagrangeToBezierEdgeP8,
+                                    LagrangeToBezierEdgeP9,
+                                    LagrangeToBezierEdgeP10};
+    static const Kernel tri[11] = {nullptr,
+                                   nullptr,
+                                   LagrangeToBezierTriP2,
+                                   LagrangeToBezierTriP3,
+                                   LagrangeToBezierTriP4,
+                                   LagrangeToBezierTriP5,
+                                   LagrangeToBezierTriP6,
+                                   LagrangeToBezierTriP7,
+                                   LagrangeToBezierTriP8,
+                                   LagrangeToBezierTriP9,
+                                   LagrangeToBezierTriP10};
+    static const Kernel quad[11] = {nullptr,
+                                    nullptr,
+                                    LagrangeToBezierQuadQ2,
+                                    LagrangeToBezierQuadQ3,
+                                    LagrangeToBezierQuadQ4,
+                                    LagrangeToBezierQuadQ5,
+                                    LagrangeToBezierQuadQ6,
+                                    LagrangeToBezierQuadQ7,
+                                    LagrangeToBezierQuadQ8,
+                                    LagrangeToBezierQuadQ9,
+                                    LagrangeToBezierQuadQ10};
+    static const Kernel tet[11] = {nullptr,
+                                   nullptr,
+                                   LagrangeToBezierTetraP2,
+                                   LagrangeToBezierTetraP3,
+                                   LagrangeToBezierTetraP4,
+                                   LagrangeToBezierTetraP5,
+                                   LagrangeToBezierTetraP6,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr};
+    static const Kernel pyr[11] = {nullptr,
+                                   nullptr,
+                                   LagrangeToBezierPyramidP2,
+                                   LagrangeToBezierPyramidP3,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr};
+    static const Kernel pri[11] = {nullptr,
+                                   nullptr,
+                                   LagrangeToBezierPrismP2,
+                                   LagrangeToBezierPrismP3,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr};
+    static const Kernel hex[11] = {nullptr,
+                                   nullptr,
+                                   LagrangeToBezierHexaQ2,
+                                   LagrangeToBezierHexaQ3,
+                                   nullptr,
+                                   nullptr,
+                                   LagrangeToBezierHexaQ6,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr};
     static const Kernel* const byShape[ORV_SHAPE_COUNT] = {edge, tri, quad, tet, pyr, pri, hex};
     return byShape[shape][degree];
 }
@@ -67,13 +116,13 @@ inline void copyNode(float* dst, const float* src, size_t comp)
 }
 
 // Element name used in the warning for a shape without a kernel.
-const char* const kShapeWord[ORV_SHAPE_COUNT] = {"EdgeP", "TriP", "QuadQ", "TetraP",
+const char* const kShapeWord[ORV_SHAPE_COUNT] = {"EdgeP",    "TriP",   "QuadQ", "TetraP",
                                                  "PyramidP", "PrismP", "HexaQ"};
 
 } // namespace
 
-void orv_LagrangeToBezier(int nbrNodes, int degree, float* values, int nbrComp,
-                          int nbrElements, const int* elementNodes, int nodesPerElement)
+void orv_LagrangeToBezier(int nbrNodes, int degree, float* values, int nbrComp, int nbrElements,
+                          const int* elementNodes, int nodesPerElement)
 {
     if (degree < 1 || degree > 10) {
         printf(" error : degree %d is not supported for display \n", degree);

@@ -17,8 +17,8 @@
 
 namespace {
 
-typedef std::vector<int> Point;             // lattice coefficients of one node
-typedef std::vector<Point> PointList;       // nodes in node order
+typedef std::vector<int> Point;       // lattice coefficients of one node
+typedef std::vector<Point> PointList; // nodes in node order
 
 const int kCoefficients[ORV_SHAPE_COUNT] = {1, 3, 2, 4, 3, 4, 3};
 const int kVertices[ORV_SHAPE_COUNT] = {2, 3, 4, 4, 5, 6, 8};
@@ -70,9 +70,9 @@ void quadOrder(int d, int off, PointList& out)
 
 // Description of a volume shape for the generic rule.
 struct VolumeShape {
-    std::vector<Point> vertices;                 // at degree 1 (scaled by d)
+    std::vector<Point> vertices; // at degree 1 (scaled by d)
     std::vector<std::pair<int, int>> edges;
-    std::vector<std::vector<int>> faces;         // 3 or 4 corners each
+    std::vector<std::vector<int>> faces; // 3 or 4 corners each
 };
 
 VolumeShape volumeShape(int shape)
@@ -182,7 +182,8 @@ void volumeOrder(int shape, int d, int off, PointList& out)
                 Point p(nc);
                 for (int c = 0; c < nc; ++c)
                     p[c] = ((q[0] + 1) * v[f[0]][c] + (q[1] + 1) * v[f[1]][c] +
-                            (q[2] + 1) * v[f[2]][c]) / d;
+                            (q[2] + 1) * v[f[2]][c]) /
+                           d;
                 out.push_back(shifted(p));
             }
         } else {
@@ -191,7 +192,8 @@ void volumeOrder(int shape, int d, int off, PointList& out)
                 Point p(nc);
                 for (int c = 0; c < nc; ++c)
                     p[c] = v[f[0]][c] + ((q[0] + 1) * (v[f[1]][c] - v[f[0]][c]) +
-                                         (q[1] + 1) * (v[f[3]][c] - v[f[0]][c])) / d;
+                                         (q[1] + 1) * (v[f[3]][c] - v[f[0]][c])) /
+                                            d;
                 out.push_back(shifted(p));
             }
         }
@@ -251,7 +253,7 @@ struct OrderingTables {
 
 const OrderingTables& tables()
 {
-    static const OrderingTables t;  // thread-safe one-time construction
+    static const OrderingTables t; // thread-safe one-time construction
     return t;
 }
 
@@ -286,14 +288,22 @@ int orv_NodesPerElement(int shape, int d)
     if (d < 0)
         return 0;
     switch (shape) {
-    case OrvShapeEdge:          return d + 1;
-    case OrvShapeTriangle:      return (d + 1) * (d + 2) / 2;
-    case OrvShapeQuadrilateral: return (d + 1) * (d + 1);
-    case OrvShapeTetrahedron:   return (d + 1) * (d + 2) * (d + 3) / 6;
-    case OrvShapePyramid:       return (d + 1) * (d + 2) * (2 * d + 3) / 6;
-    case OrvShapePrism:         return (d + 1) * (d + 1) * (d + 2) / 2;
-    case OrvShapeHexahedron:    return (d + 1) * (d + 1) * (d + 1);
-    default:                    return 0;
+    case OrvShapeEdge:
+        return d + 1;
+    case OrvShapeTriangle:
+        return (d + 1) * (d + 2) / 2;
+    case OrvShapeQuadrilateral:
+        return (d + 1) * (d + 1);
+    case OrvShapeTetrahedron:
+        return (d + 1) * (d + 2) * (d + 3) / 6;
+    case OrvShapePyramid:
+        return (d + 1) * (d + 2) * (2 * d + 3) / 6;
+    case OrvShapePrism:
+        return (d + 1) * (d + 1) * (d + 2) / 2;
+    case OrvShapeHexahedron:
+        return (d + 1) * (d + 1) * (d + 1);
+    default:
+        return 0;
     }
 }
 
@@ -334,8 +344,7 @@ int posQua(int x, int y, int d)
 
 int posTet(int i, int j, int k, int l, int d)
 {
-    if (!inRange(i, d) || !inRange(j, d) || !inRange(k, d) || !inRange(l, d) ||
-        i + j + k + l != d)
+    if (!inRange(i, d) || !inRange(j, d) || !inRange(k, d) || !inRange(l, d) || i + j + k + l != d)
         wrongCoefficients("posTet");
     auto q = [](int n) { return (n + 1) * (n + 2) * (n + 3) / 6; };
     const int r = d - i - j;
@@ -344,16 +353,12 @@ int posTet(int i, int j, int k, int l, int d)
 
 int posPri(int i, int j, int k, int h, int d)
 {
-    if (!inRange(i, d) || !inRange(j, d) || !inRange(k, d) || !inRange(h, d) ||
-        i + j + k != d)
+    if (!inRange(i, d) || !inRange(j, d) || !inRange(k, d) || !inRange(h, d) || i + j + k != d)
         wrongCoefficients("posPri");
     return h * ((d + 1) * (d + 2) / 2) + (i * d - i * (i - 1) / 2 + (d - j));
 }
 
-int posHex(int x, int y, int z, int d)
-{
-    return (x * (d + 1) + y) * (d + 1) + z;
-}
+int posHex(int x, int y, int z, int d) { return (x * (d + 1) + y) * (d + 1) + z; }
 
 int posPyr(int x, int y, int z, int d)
 {
@@ -364,13 +369,21 @@ int posPyr(int x, int y, int z, int d)
 int orv_LatticePosition(int shape, const int* c, int d)
 {
     switch (shape) {
-    case OrvShapeEdge:          return posEdg(c[0], d);
-    case OrvShapeTriangle:      return posTri(c[0], c[1], c[2], d);
-    case OrvShapeQuadrilateral: return posQua(c[0], c[1], d);
-    case OrvShapeTetrahedron:   return posTet(c[0], c[1], c[2], c[3], d);
-    case OrvShapePyramid:       return posPyr(c[0], c[1], c[2], d);
-    case OrvShapePrism:         return posPri(c[0], c[1], c[2], c[3], d);
-    case OrvShapeHexahedron:    return posHex(c[0], c[1], c[2], d);
-    default:                    return -1;
+    case OrvShapeEdge:
+        return posEdg(c[0], d);
+    case OrvShapeTriangle:
+        return posTri(c[0], c[1], c[2], d);
+    case OrvShapeQuadrilateral:
+        return posQua(c[0], c[1], d);
+    case OrvShapeTetrahedron:
+        return posTet(c[0], c[1], c[2], c[3], d);
+    case OrvShapePyramid:
+        return posPyr(c[0], c[1], c[2], d);
+    case OrvShapePrism:
+        return posPri(c[0], c[1], c[2], c[3], d);
+    case OrvShapeHexahedron:
+        return posHex(c[0], c[1], c[2], d);
+    default:
+        return -1;
     }
 }

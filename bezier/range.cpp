@@ -11,13 +11,13 @@
 namespace {
 
 struct RangeJob {
-    int shape;     // OrvShapeEdge, OrvShapeTriangle or OrvShapeQuadrilateral
-    int pieces;    // pieces per split
+    int shape;  // OrvShapeEdge, OrvShapeTriangle or OrvShapeQuadrilateral
+    int pieces; // pieces per split
     int d;
-    float w[3];    // split weights: (a, b), (u, v, w) or (s, t)
+    float w[3]; // split weights: (a, b), (u, v, w) or (s, t)
 };
 
-}  // namespace
+} // namespace
 
 // Splits the element once; null when the split yields nothing.
 static float* splitOnce(const RangeJob& job, const float* c)
@@ -109,7 +109,8 @@ void orv_BezierTriangleRange(int nbrPieces, const float* c, int d, float u, floa
     boundRange(job, c, range, depth);
 }
 
-void orv_BezierQuadrilateralRange(const float* c, int d, float s, float t, float range[2], int depth)
+void orv_BezierQuadrilateralRange(const float* c, int d, float s, float t, float range[2],
+                                  int depth)
 {
     const RangeJob job = {OrvShapeQuadrilateral, 4, d, {s, t, 0.0f}};
     boundRange(job, c, range, depth);

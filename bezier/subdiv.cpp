@@ -93,7 +93,8 @@ void orv_SubdivideBezierTriangle3(const float* c, float** result, int d, float u
     if (!out)
         return;
     if (d == 1) {
-        const float ci = c[posTri(1, 0, 0, 1)], cj = c[posTri(0, 1, 0, 1)], ck = c[posTri(0, 0, 1, 1)];
+        const float ci = c[posTri(1, 0, 0, 1)], cj = c[posTri(0, 1, 0, 1)],
+                    ck = c[posTri(0, 0, 1, 1)];
         const float p = u * ci + v * cj + w * ck;
         const float pieces[9] = {cj, ck, p, p, ck, ci, cj, p, ci};
         memcpy(out, pieces, sizeof pieces);
@@ -113,7 +114,8 @@ void orv_SubdivideBezierTriangle3(const float* c, float** result, int d, float u
     for (int i = 0; i <= m; ++i)
         for (int j = 0; i + j <= m; ++j) {
             const int k = m - i - j;
-            level[posTri(i, j, k, m)] = u * c[posTri(i + 1, j, k, d)] + v * c[posTri(i, j + 1, k, d)] +
+            level[posTri(i, j, k, m)] = u * c[posTri(i + 1, j, k, d)] +
+                                        v * c[posTri(i, j + 1, k, d)] +
                                         w * c[posTri(i, j, k + 1, d)];
         }
     float* inner = nullptr;
@@ -157,8 +159,8 @@ constexpr int kMaxSplitDegree = 12;
 // weights (from orv_IntPower, filled once per split) and which vertices of
 // the input triangle (0, 1, 2: i, j, k) its ends are.
 struct EdgePoint {
-    float x;                      // weight of the first vertex
-    float xc;                     // 1 - x
+    float x;  // weight of the first vertex
+    float xc; // 1 - x
     int first;
     int second;
     float xPow[kMaxSplitDegree + 1];
@@ -172,7 +174,7 @@ struct Corner {
     const EdgePoint* e;
 };
 
-}  // namespace
+} // namespace
 
 // Blossom of the input triangle at the piece's three corners taken
 // mult[0..2] times, expanded over the edge-point corners in float, each term

@@ -70,8 +70,9 @@ static void cutTetrahedron(const double plane[4], const double* xyz, const doubl
             edgePoint(xyz, par, n, p, t, cap->xyz[j], cap->par[j]);
         }
         cap->nbrNod = 4;
-        const double L[4] = {geo_SqDist(cap->xyz[0], cap->xyz[1]), geo_SqDist(cap->xyz[1], cap->xyz[2]),
-                             geo_SqDist(cap->xyz[2], cap->xyz[3]), geo_SqDist(cap->xyz[3], cap->xyz[0])};
+        const double L[4] = {
+            geo_SqDist(cap->xyz[0], cap->xyz[1]), geo_SqDist(cap->xyz[1], cap->xyz[2]),
+            geo_SqDist(cap->xyz[2], cap->xyz[3]), geo_SqDist(cap->xyz[3], cap->xyz[0])};
         if (L[0] < 1e-10 || L[1] < 1e-10 || L[2] < 1e-10 || L[3] < 1e-10) {
             /* A quadrilateral with a vanishing side is a triangle. */
             int keep[4] = {0, 1, 2, -1}, nk = 3;
@@ -131,8 +132,8 @@ static void cutTetrahedron(const double plane[4], const double* xyz, const doubl
 }
 
 int orv_Cappingtet(OrvObject* obj, const double plane[4], const double* xyz, const double* parent,
-                   int* nbrTri, double** triXyz, double** triParent, int* nbrQua,
-                   double** quaXyz, double** quaParent, char* status)
+                   int* nbrTri, double** triXyz, double** triParent, int* nbrQua, double** quaXyz,
+                   double** quaParent, char* status)
 {
     if (nbrTri)
         *nbrTri = 0;
@@ -180,8 +181,14 @@ static const double kParent[4][8][4] = {
     {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}},
     {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}},
     {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}},
-    {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0},
-     {0, 0, 1, 0}, {1, 0, 1, 0}, {1, 1, 1, 0}, {0, 1, 1, 0}},
+    {{0, 0, 0, 0},
+     {1, 0, 0, 0},
+     {1, 1, 0, 0},
+     {0, 1, 0, 0},
+     {0, 0, 1, 0},
+     {1, 0, 1, 0},
+     {1, 1, 1, 0},
+     {0, 1, 1, 0}},
 };
 
 static const int kPrismRot[6][6] = {
@@ -232,12 +239,12 @@ static int splitElement(int shape, const int* ver, int tets[6][4])
     case GEO_PRI: {
         const int* W = kPrismRot[argMin(ver, 6)];
         if (imin(ver[W[1]], ver[W[5]]) < imin(ver[W[2]], ver[W[4]])) {
-            const int t[3][4] = {{W[0], W[1], W[2], W[5]}, {W[0], W[1], W[5], W[4]},
-                                 {W[0], W[4], W[5], W[3]}};
+            const int t[3][4] = {
+                {W[0], W[1], W[2], W[5]}, {W[0], W[1], W[5], W[4]}, {W[0], W[4], W[5], W[3]}};
             memcpy(tets, t, sizeof t);
         } else {
-            const int t[3][4] = {{W[0], W[1], W[2], W[4]}, {W[0], W[4], W[2], W[5]},
-                                 {W[0], W[4], W[5], W[3]}};
+            const int t[3][4] = {
+                {W[0], W[1], W[2], W[4]}, {W[0], W[4], W[2], W[5]}, {W[0], W[4], W[5], W[3]}};
             memcpy(tets, t, sizeof t);
         }
         return 3;
@@ -277,9 +284,9 @@ static int splitElement(int shape, const int* ver, int tets[6][4])
  * in status when there is one), 0 when the mesh has no vertex. */
 const double* geo_SectionPrologue(OrvObject* obj, const double plane[4], int nbrCutEnt,
                                   const int* lstCutEnt, int* nbrTri, double** tri,
-                                  double** triParent, CapLink** triLink, int* nbrQua,
-                                  double** qua, double** quaParent, CapLink** quaLink,
-                                  char* status, int* nbrVer, int* res)
+                                  double** triParent, CapLink** triLink, int* nbrQua, double** qua,
+                                  double** quaParent, CapLink** quaLink, char* status, int* nbrVer,
+                                  int* res)
 {
     *res = 2;
     if (nbrTri)
@@ -319,15 +326,14 @@ const double* geo_SectionPrologue(OrvObject* obj, const double plane[4], int nbr
     return crd;
 }
 
-int orv_capping(OrvObject* obj, const double plane[4], int typ, int nbrCutEnt,
-                const int* lstCutEnt, int* nbrTri, double** tri, double** triParent,
-                CapLink** triLink, int* nbrQua, double** qua, double** quaParent,
-                CapLink** quaLink, char* status)
+int orv_capping(OrvObject* obj, const double plane[4], int typ, int nbrCutEnt, const int* lstCutEnt,
+                int* nbrTri, double** tri, double** triParent, CapLink** triLink, int* nbrQua,
+                double** qua, double** quaParent, CapLink** quaLink, char* status)
 {
     int nbrVer = 0, res = 0;
-    const double* crd = geo_SectionPrologue(obj, plane, nbrCutEnt, lstCutEnt, nbrTri, tri, triParent,
-                                            triLink, nbrQua, qua, quaParent, quaLink, status,
-                                            &nbrVer, &res);
+    const double* crd =
+        geo_SectionPrologue(obj, plane, nbrCutEnt, lstCutEnt, nbrTri, tri, triParent, triLink,
+                            nbrQua, qua, quaParent, quaLink, status, &nbrVer, &res);
     if (!crd)
         return res;
     OrvStatus local;
@@ -335,7 +341,8 @@ int orv_capping(OrvObject* obj, const double plane[4], int typ, int nbrCutEnt,
     geo_ScalePlane(plane, pl);
 
     int shape = -1, deg = 0;
-    const int volume = typ >= ORV_TYP_TETRAHEDRON && typ <= ORV_TYP_HEXAHEDRON && geo_VolumeKind(typ, &shape, &deg);
+    const int volume = typ >= ORV_TYP_TETRAHEDRON && typ <= ORV_TYP_HEXAHEDRON &&
+                       geo_VolumeKind(typ, &shape, &deg);
     int nbrEnt = 0, npe = 0;
     const int* conn = volume ? geo_Connectivity(obj, typ, &nbrEnt, &npe) : nullptr;
     const int* ref = volume ? orv_GetReferenceArray(obj, typ, local) : nullptr;
@@ -352,7 +359,8 @@ int orv_capping(OrvObject* obj, const double plane[4], int typ, int nbrCutEnt,
         size_t it = 0, iq = 0;
         for (int i = 0; i < nbrCutEnt && volume; i++) {
             const int ent = lstCutEnt[i];
-            const int* row = (conn && ent >= 1 && ent <= nbrEnt) ? conn + (size_t)ent * npe : nullptr;
+            const int* row =
+                (conn && ent >= 1 && ent <= nbrEnt) ? conn + (size_t)ent * npe : nullptr;
             /* Node numbers are checked before any coordinate is read. */
             if (!row || !geo_NodesInRange(row, npe, nbrVer)) {
                 if (pass == 0)

@@ -19,7 +19,8 @@ static int controlValues(OrvObject* obj, int atVertices, int nbrVal, const doubl
                          int* warned)
 {
     int shape = 0, deg = 0;
-    if (typ < ORV_TYP_TETRAHEDRON || typ > ORV_TYP_HEXAHEDRON || !geo_VolumeKind(typ, &shape, &deg)) {
+    if (typ < ORV_TYP_TETRAHEDRON || typ > ORV_TYP_HEXAHEDRON ||
+        !geo_VolumeKind(typ, &shape, &deg)) {
         printf(triangle ? " Triangle, case undefined for type %d \n"
                         : " Quad, case undefined for type %d \n",
                typ);
@@ -71,10 +72,14 @@ static double evaluate(int typ, const float* coef, int deg, const double* P)
     if (deg == 0)
         return coef[0];
     switch (typ) {
-    case ORV_TYP_TETRAHEDRON: return orv_EvaluateValueOnTetrahedra(coef, deg, P[0], P[1], P[2], P[3]);
-    case ORV_TYP_PYRAMID: return orv_EvaluateValueOnPyramid(coef, deg, P[0], P[1], P[2]);
-    case ORV_TYP_PRISM: return orv_EvaluateValueOnPrism(coef, deg, P[0], P[1], P[2], P[3]);
-    case ORV_TYP_HEXAHEDRON: return orv_EvaluateValueOnHexahedra(coef, deg, P[0], P[1], P[2]);
+    case ORV_TYP_TETRAHEDRON:
+        return orv_EvaluateValueOnTetrahedra(coef, deg, P[0], P[1], P[2], P[3]);
+    case ORV_TYP_PYRAMID:
+        return orv_EvaluateValueOnPyramid(coef, deg, P[0], P[1], P[2]);
+    case ORV_TYP_PRISM:
+        return orv_EvaluateValueOnPrism(coef, deg, P[0], P[1], P[2], P[3]);
+    case ORV_TYP_HEXAHEDRON:
+        return orv_EvaluateValueOnHexahedra(coef, deg, P[0], P[1], P[2]);
     }
     printf("Define orv_EvaluateValue... for typ %d \n", typ);
     exit(1);
@@ -83,8 +88,8 @@ static double evaluate(int typ, const float* coef, int deg, const double* P)
 /* Values at the display nodes of nbrCap caps of nbrCor corners each, the
  * corner weights of display node j at wgt[j * nbrCor]. */
 static void capValues(OrvObject* obj, int atVertices, int nbrVal, const double* values, int solDeg,
-                      int nbrCap, int nbrCor, const double* parent, const CapLink* link,
-                      int nbrDsp, const double* wgt, double* out, int nbrVer)
+                      int nbrCap, int nbrCor, const double* parent, const CapLink* link, int nbrDsp,
+                      const double* wgt, double* out, int nbrVer)
 {
     float coef[MAX_CTRL];
     int warned[4] = {0, 0, 0, 0};
@@ -116,8 +121,8 @@ static void capValues(OrvObject* obj, int atVertices, int nbrVal, const double* 
 int orv_EvaluateCappingSolution(OrvObject* obj, int atVertices, int nbrVal, const double* values,
                                 int solDeg, int outDeg, int nbrTri, const double* triParent,
                                 const CapLink* triLink, double** triValues, int nbrQua,
-                                const double* quaParent, const CapLink* quaLink,
-                                double** quaValues, char* status)
+                                const double* quaParent, const CapLink* quaLink, double** quaValues,
+                                char* status)
 {
     if (triValues)
         *triValues = nullptr;

@@ -22,7 +22,8 @@ enum { SIDE_CUT = 1, SIDE_CAP = 2, SIDE_CURVED = 4 };
 static inline unsigned char pointSides(const double plane[4], const double* p)
 {
     const double s = geo_PlaneValue(plane, p);
-    return (unsigned char)((s > 0 ? SIDE_CUT : 0) | (s > -1e-5 ? SIDE_CAP : 0) | (s >= 0 ? SIDE_CURVED : 0));
+    return (unsigned char)((s > 0 ? SIDE_CUT : 0) | (s > -1e-5 ? SIDE_CAP : 0) |
+                           (s >= 0 ? SIDE_CURVED : 0));
 }
 
 /* The sides of the vertices that the elements of one call read: every
@@ -195,9 +196,9 @@ int orv_GetCutEntitiesByReference(OrvObject* obj, const double plane[4], int typ
     if (!ref)
         return 0;
     int nRef = 0, *refList = nullptr;
-    ReferenceGroup* groups = orv_SortEntitiesByReference(
-        typ, nbrVer, nbrEnt, conn + npe, conn + (size_t)nbrEnt * npe, ref + 1, ref + nbrEnt, &nRef,
-        &refList, status);
+    ReferenceGroup* groups =
+        orv_SortEntitiesByReference(typ, nbrVer, nbrEnt, conn + npe, conn + (size_t)nbrEnt * npe,
+                                    ref + 1, ref + nbrEnt, &nRef, &refList, status);
     if (!groups || nRef < 1) {
         orv_FreeReferenceGroups(groups, nRef);
         free(refList);
@@ -309,7 +310,8 @@ int orv_GetCutEntitiesOfDegree(OrvObject* obj, const double plane[4], int deg, i
     int ok = 1;
     for (int k = 0; k < 4 && ok; k++)
         if (conn[k]) {
-            ok = collectStraddling(conn[k], nbrEnt[k], npe[k], npe[k], &ps, SIDE_CUT, &nk[k], &lk[k]) == 0;
+            ok = collectStraddling(conn[k], nbrEnt[k], npe[k], npe[k], &ps, SIDE_CUT, &nk[k],
+                                   &lk[k]) == 0;
             n += nk[k];
         }
     int* lst = ok ? (int*)malloc((size_t)(n > 0 ? n : 1) * sizeof(int)) : nullptr;

@@ -21,7 +21,18 @@ static const int kEdgeVer[4][12][2] = {
     {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}},
     {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 0}, {4, 1}, {4, 2}, {4, 3}},
     {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}, {0, 3}, {1, 4}, {2, 5}},
-    {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}},
+    {{0, 1},
+     {1, 2},
+     {2, 3},
+     {3, 0},
+     {4, 5},
+     {5, 6},
+     {6, 7},
+     {7, 4},
+     {0, 4},
+     {1, 5},
+     {2, 6},
+     {3, 7}},
 };
 
 static const int kNbrFac[4] = {4, 5, 5, 6};
@@ -74,14 +85,16 @@ static bool buildTables()
                     if (tri) {
                         const int* a = flat + 3 * k;
                         for (int c = 0; c < nc; c++)
-                            num[c] = (long)a[0] * lat[V[0] * nc + c] + (long)a[1] * lat[V[1] * nc + c] +
+                            num[c] = (long)a[0] * lat[V[0] * nc + c] +
+                                     (long)a[1] * lat[V[1] * nc + c] +
                                      (long)a[2] * lat[V[2] * nc + c];
                         den = d;
                     } else {
                         const long i = flat[2 * k], j = flat[2 * k + 1];
                         for (int c = 0; c < nc; c++)
-                            num[c] = (d - i) * (d - j) * lat[V[0] * nc + c] + i * (d - j) * lat[V[1] * nc + c] +
-                                     i * j * lat[V[2] * nc + c] + (d - i) * j * lat[V[3] * nc + c];
+                            num[c] = (d - i) * (d - j) * lat[V[0] * nc + c] +
+                                     i * (d - j) * lat[V[1] * nc + c] + i * j * lat[V[2] * nc + c] +
+                                     (d - i) * j * lat[V[3] * nc + c];
                         den = (long)d * d;
                     }
                     const int node = nodeAt(bs, d, l2n, num, den, nc);
@@ -154,7 +167,8 @@ int geo_VolumeKind(int typ, int* shape, int* deg)
 
 int geo_VolumeCode(int shape, int deg)
 {
-    static const int d1[4] = {ORV_TYP_TETRAHEDRON, ORV_TYP_PYRAMID, ORV_TYP_PRISM, ORV_TYP_HEXAHEDRON};
+    static const int d1[4] = {ORV_TYP_TETRAHEDRON, ORV_TYP_PYRAMID, ORV_TYP_PRISM,
+                              ORV_TYP_HEXAHEDRON};
     static const int off[4] = {3, 5, 6, 4};
     if (shape < 0 || shape > 3 || deg < 1 || deg > MAX_DEG)
         return 0;
@@ -207,8 +221,7 @@ const double* geo_Vertices(OrvObject* obj, int* nbrVer)
 /* Checks shared by the three element routines: record, status, kind of
  * degree 1 to 4, connectivity and element number. Returns the element's
  * node row or null (with the status written for the type error). */
-static const int* elementRow(OrvObject* obj, int ent, int typ, int* shape, int* deg,
-                             char* status)
+static const int* elementRow(OrvObject* obj, int ent, int typ, int* shape, int* deg, char* status)
 {
     if (!obj) {
         orv_SetStatusMessage(status, "NULL (OrvObject) parameter on input\n");
@@ -245,8 +258,8 @@ int GetEntityFaces(int typ, int fac, int* nbrNod, int* nodes, char* status)
     return 0;
 }
 
-int orv_GetEntityFaceVertices(OrvObject* obj, int ent, int typ, int fac, int* nbrNod,
-                              int* nodes, char* status)
+int orv_GetEntityFaceVertices(OrvObject* obj, int ent, int typ, int fac, int* nbrNod, int* nodes,
+                              char* status)
 {
     int shape = 0, deg = 0;
     const int* row = elementRow(obj, ent, typ, &shape, &deg, status);

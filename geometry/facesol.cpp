@@ -12,10 +12,15 @@
 static int faceValues(int surfTyp, int p, int* n)
 {
     switch (surfTyp) {
-    case ORV_TYP_TRIANGLE: case ORV_TYP_TRIANGLE_P2: case ORV_TYP_TRIANGLE_P3: case ORV_TYP_TRIANGLE_P4:
+    case ORV_TYP_TRIANGLE:
+    case ORV_TYP_TRIANGLE_P2:
+    case ORV_TYP_TRIANGLE_P3:
+    case ORV_TYP_TRIANGLE_P4:
         *n = (p + 1) * (p + 2) / 2;
         return 1;
-    case ORV_TYP_QUADRILATERAL: case ORV_TYP_QUADRILATERAL_Q2: case ORV_TYP_QUADRILATERAL_Q3:
+    case ORV_TYP_QUADRILATERAL:
+    case ORV_TYP_QUADRILATERAL_Q2:
+    case ORV_TYP_QUADRILATERAL_Q3:
     case ORV_TYP_QUADRILATERAL_Q4:
         *n = (p + 1) * (p + 1);
         return 2;
@@ -26,10 +31,7 @@ static int faceValues(int surfTyp, int p, int* n)
 }
 
 /* Solution nodes per element of a solution type at degree p (1 at p = 0). */
-static int solutionNodes(int solTyp, int p)
-{
-    return p == 0 ? 1 : orv_SolTyp2NbrNod(solTyp, p);
-}
+static int solutionNodes(int solTyp, int p) { return p == 0 ? 1 : orv_SolTyp2NbrNod(solTyp, p); }
 
 double* orv_GetFaceSolution(int deg, int solTyp, const double* values, int surfTyp, int nbrFac,
                             const FaceLink* links, char* status)
@@ -77,17 +79,41 @@ static int quadFrame(const SurfaceFaceLink* r, int i, int j, int p, int* a, int*
 {
     if (r->ori0 == 0 && r->ori1 == 1) {
         switch (r->ori2) {
-        case 0: *a = i; *b = j; return 1;
-        case 1: *a = p - j; *b = i; return 1;
-        case 2: *a = p - i; *b = p - j; return 1;
-        case 3: *a = j; *b = p - i; return 1;
+        case 0:
+            *a = i;
+            *b = j;
+            return 1;
+        case 1:
+            *a = p - j;
+            *b = i;
+            return 1;
+        case 2:
+            *a = p - i;
+            *b = p - j;
+            return 1;
+        case 3:
+            *a = j;
+            *b = p - i;
+            return 1;
         }
     } else if (r->ori0 == 1 && r->ori1 == 0) {
         switch (r->ori2) {
-        case 0: *a = j; *b = i; return 1;
-        case 1: *a = p - i; *b = j; return 1;
-        case 2: *a = p - j; *b = p - i; return 1;
-        case 3: *a = i; *b = p - j; return 1;
+        case 0:
+            *a = j;
+            *b = i;
+            return 1;
+        case 1:
+            *a = p - i;
+            *b = j;
+            return 1;
+        case 2:
+            *a = p - j;
+            *b = p - i;
+            return 1;
+        case 3:
+            *a = i;
+            *b = p - j;
+            return 1;
         }
     }
     return 0;

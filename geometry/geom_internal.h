@@ -51,9 +51,9 @@ const double* geo_Vertices(OrvObject* obj, int* nbrVer);
  * with *res the result to return (2 bad argument, 0 no vertex). */
 const double* geo_SectionPrologue(OrvObject* obj, const double plane[4], int nbrCutEnt,
                                   const int* lstCutEnt, int* nbrTri, double** tri,
-                                  double** triParent, CapLink** triLink, int* nbrQua,
-                                  double** qua, double** quaParent, CapLink** quaLink,
-                                  char* status, int* nbrVer, int* res);
+                                  double** triParent, CapLink** triLink, int* nbrQua, double** qua,
+                                  double** quaParent, CapLink** quaLink, char* status, int* nbrVer,
+                                  int* res);
 
 /* Threads: geo_ThreadCount is the number the routines may use, one per
  * core; geo_ThreadsFor(work, grain) is that number cut to one thread per

@@ -72,8 +72,8 @@ int GetEntityFaces(int typ, int fac, int* nbrNod, int* nodes, char* status);
  * face or element out of range, kind without connectivity; outputs untouched).
  *
  * nodes has room for 25 ints */
-int orv_GetEntityFaceVertices(OrvObject* obj, int ent, int typ, int fac, int* nbrNod,
-                              int* nodes, char* status);
+int orv_GetEntityFaceVertices(OrvObject* obj, int ent, int typ, int fac, int* nbrNod, int* nodes,
+                              char* status);
 
 /* Face record of element ent of kind typ (7 to 31): *nbrFac faces (4, 5, 5
  * or 6), nbrNodFac[f] nodes of face f, its vertex numbers in row f of nodes.
@@ -113,9 +113,9 @@ int orv_CountUniqueEdges(OrvObject* obj, int* nbrEdg, char* status);
  *
  * lstEnt holds nbrEnt element numbers (may be null when nbrEnt is 0) */
 int orv_GetBoundaryFacesOfEntities(OrvObject* obj, int typ, int nbrEnt, const int* lstEnt,
-                                   int* nbrTri, int** triNod, FaceLink** triLnk,
-                                   int* nodPerTri, int* nbrQua, int** quaNod,
-                                   FaceLink** quaLnk, int* nodPerQua, char* status);
+                                   int* nbrTri, int** triNod, FaceLink** triLnk, int* nodPerTri,
+                                   int* nbrQua, int** quaNod, FaceLink** quaLnk, int* nodPerQua,
+                                   char* status);
 
 /* The same for a list mixing kinds: element i has kind lstTyp[i]. */
 int orv_GetBoundaryFacesOfMixedEntities(OrvObject* obj, int nbrEnt, const int* lstEnt,
@@ -254,8 +254,8 @@ double* orv_GetOrientedFaceSolution(int deg, const int* solTyps, const double* c
  *
  * xyz: 4 vertices x 3 doubles; parent: 4 vertices x 4 doubles */
 int orv_Cappingtet(OrvObject* obj, const double plane[4], const double* xyz, const double* parent,
-                   int* nbrTri, double** triXyz, double** triParent, int* nbrQua,
-                   double** quaXyz, double** quaParent, char* status);
+                   int* nbrTri, double** triXyz, double** triParent, int* nbrQua, double** quaXyz,
+                   double** quaParent, char* status);
 
 /* Caps of the listed elements of the degree-1 kind typ (7 to 10), each
  * element split into tetrahedra along diagonals chosen by global vertex
@@ -265,10 +265,9 @@ int orv_Cappingtet(OrvObject* obj, const double plane[4], const double* xyz, con
  * face record fails or whose node numbers leave 1..vertex count print the
  * "problem id entity" line and are left out. Returns 0, or 2 for a null
  * record, status, empty or null list (counts 0, nothing made). */
-int orv_capping(OrvObject* obj, const double plane[4], int typ, int nbrCutEnt,
-                const int* lstCutEnt, int* nbrTri, double** tri, double** triParent,
-                CapLink** triLink, int* nbrQua, double** qua, double** quaParent,
-                CapLink** quaLink, char* status);
+int orv_capping(OrvObject* obj, const double plane[4], int typ, int nbrCutEnt, const int* lstCutEnt,
+                int* nbrTri, double** tri, double** triParent, CapLink** triLink, int* nbrQua,
+                double** qua, double** quaParent, CapLink** quaLink, char* status);
 
 /* Kept for its messages only; writes three rows of 0 0 0 1 for type 7.
  * Returns 0. */
@@ -332,8 +331,8 @@ double* GetBasisFunctionsFromCrdNod(int typ, const double* crd, int* nbrFct);
 int orv_EvaluateCappingSolution(OrvObject* obj, int atVertices, int nbrVal, const double* values,
                                 int solDeg, int outDeg, int nbrTri, const double* triParent,
                                 const CapLink* triLink, double** triValues, int nbrQua,
-                                const double* quaParent, const CapLink* quaLink,
-                                double** quaValues, char* status);
+                                const double* quaParent, const CapLink* quaLink, double** quaValues,
+                                char* status);
 
 /* ------------------------------------------------------------------------ */
 /* Reference statistics and sub-meshes                                      */
@@ -379,8 +378,8 @@ int orv_ExtractQuadrilateralsOfReference(OrvObject* obj, int ref, const double* 
  * takes the arrays (allocated with malloc) and releases what they replace,
  * and drops its reference hash. Returns 0, or 2 (null record or status,
  * allocation failure). */
-int orv_SetSurfaceMesh(OrvObject* obj, int nbrVer, int nbrTri, int nbrQua, double* crd,
-                       int* triNod, int* triRef, int* quaNod, int* quaRef, char* status);
+int orv_SetSurfaceMesh(OrvObject* obj, int nbrVer, int nbrTri, int nbrQua, double* crd, int* triNod,
+                       int* triRef, int* quaNod, int* quaRef, char* status);
 
 /* ------------------------------------------------------------------------ */
 /* Capping debug writers                                                    */

@@ -102,8 +102,8 @@ static void blossom(const FacePatch* f, const double P[3], const double R[3], do
 
 /* Crossing of the plane with the image of the segment from P to R on the
  * face; *f its place from P (0) to R (1). 0 when it is not crossed once. */
-static int crossSegment(OrvObject* obj, const double plane[4], const FacePatch* face, const double P[3],
-                        const double R[3], double pt[3], double* f, char* status)
+static int crossSegment(OrvObject* obj, const double plane[4], const FacePatch* face,
+                        const double P[3], const double R[3], double pt[3], double* f, char* status)
 {
     double curve[3][3];
     blossom(face, P, P, curve[0]);
@@ -285,8 +285,8 @@ static void sectionOfElement(OrvObject* obj, const double plane[4], const double
             seg[f].id[k] = cuts[k]->id;
         }
         const double* Apt = crd + 3 * (size_t)row[A];
-        if (!segmentMiddle(obj, plane, cuts[0], cuts[1], &ec[uncut], Apt, A, seg[f].mid, seg[f].midPar,
-                           status)) {
+        if (!segmentMiddle(obj, plane, cuts[0], cuts[1], &ec[uncut], Apt, A, seg[f].mid,
+                           seg[f].midPar, status)) {
             /* No single crossing on the face: the chord's middle stands in. */
             for (int c = 0; c < 3; c++)
                 seg[f].mid[c] = 0.5 * (seg[f].p[0][c] + seg[f].p[1][c]);
@@ -354,13 +354,15 @@ static void sectionOfElement(OrvObject* obj, const double plane[4], const double
         const double* x[8] = {V[0], V[1], V[2], V[3], M[0], M[1], M[2], M[3]};
         const double* xp[8] = {VP[0], VP[1], VP[2], VP[3], MP[0], MP[1], MP[2], MP[3]};
         for (int c = 0; c < 3; c++)
-            centre[c] = (((0.125 * x[0][c] + 0.125 * x[1][c]) + (0.125 * x[2][c] + 0.125 * x[3][c])) +
-                         (0.125 * x[4][c] + 0.125 * x[5][c])) +
-                        (0.125 * x[6][c] + 0.125 * x[7][c]);
+            centre[c] =
+                (((0.125 * x[0][c] + 0.125 * x[1][c]) + (0.125 * x[2][c] + 0.125 * x[3][c])) +
+                 (0.125 * x[4][c] + 0.125 * x[5][c])) +
+                (0.125 * x[6][c] + 0.125 * x[7][c]);
         for (int c = 0; c < 4; c++)
-            centrePar[c] = (((0.125 * xp[0][c] + 0.125 * xp[1][c]) + (0.125 * xp[2][c] + 0.125 * xp[3][c])) +
-                            (0.125 * xp[4][c] + 0.125 * xp[5][c])) +
-                           (0.125 * xp[6][c] + 0.125 * xp[7][c]);
+            centrePar[c] =
+                (((0.125 * xp[0][c] + 0.125 * xp[1][c]) + (0.125 * xp[2][c] + 0.125 * xp[3][c])) +
+                 (0.125 * xp[4][c] + 0.125 * xp[5][c])) +
+                (0.125 * xp[6][c] + 0.125 * xp[7][c]);
         for (int j = 0; j < 4; j++) {
             out->qua.insert(out->qua.end(), V[j], V[j] + 3);
             out->quaPar.insert(out->quaPar.end(), VP[j], VP[j] + 4);
@@ -381,16 +383,17 @@ int orv_CutHOTetrahedra(OrvObject* obj, const double plane[4], int typ, int nbrC
                         CapLink** quaLink, char* status)
 {
     int nbrVer = 0, res = 0;
-    const double* crd = geo_SectionPrologue(obj, plane, nbrCutEnt, lstCutEnt, nbrTri, tri, triParent,
-                                            triLink, nbrQua, qua, quaParent, quaLink, status,
-                                            &nbrVer, &res);
+    const double* crd =
+        geo_SectionPrologue(obj, plane, nbrCutEnt, lstCutEnt, nbrTri, tri, triParent, triLink,
+                            nbrQua, qua, quaParent, quaLink, status, &nbrVer, &res);
     if (!crd)
         return res;
     OrvStatus local;
     double pl[4];
     geo_ScalePlane(plane, pl);
     int nbrEnt = 0, npe = 0;
-    const int* conn = typ == ORV_TYP_TETRAHEDRON_P2 ? geo_Connectivity(obj, typ, &nbrEnt, &npe) : nullptr;
+    const int* conn =
+        typ == ORV_TYP_TETRAHEDRON_P2 ? geo_Connectivity(obj, typ, &nbrEnt, &npe) : nullptr;
     const int* ref = conn ? orv_GetReferenceArray(obj, typ, local) : nullptr;
     if (typ != ORV_TYP_TETRAHEDRON_P2)
         printf(" orv_CutHOTetrahedra undefined for type %d \n", typ);

@@ -14,10 +14,7 @@
 
 static std::atomic<int> gThreadCount{0};
 
-void geo_SetThreadCount(int nbrThreads)
-{
-    gThreadCount = nbrThreads > 0 ? nbrThreads : 0;
-}
+void geo_SetThreadCount(int nbrThreads) { gThreadCount = nbrThreads > 0 ? nbrThreads : 0; }
 
 int geo_ThreadCount(void)
 {
@@ -48,7 +45,7 @@ struct Pool {
     std::mutex m;
     std::condition_variable wake, done;
     const std::function<void(int)>* job = nullptr;
-    int helpers = 0;             /* threads 1 to helpers take part in the job */
+    int helpers = 0;              /* threads 1 to helpers take part in the job */
     unsigned long generation = 0; /* one more for every job */
     int pending = 0;
     int started = 0;

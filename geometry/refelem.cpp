@@ -12,13 +12,26 @@ static int kindShape(int typ, int* nbrCrd)
 {
     int shape;
     switch (typ) {
-    case ORV_TYP_TRIANGLE: shape = OrvShapeTriangle; break;
-    case ORV_TYP_QUADRILATERAL: shape = OrvShapeQuadrilateral; break;
-    case ORV_TYP_TETRAHEDRON: shape = OrvShapeTetrahedron; break;
-    case ORV_TYP_PYRAMID: shape = OrvShapePyramid; break;
-    case ORV_TYP_PRISM: shape = OrvShapePrism; break;
-    case ORV_TYP_HEXAHEDRON: shape = OrvShapeHexahedron; break;
-    default: return -1;
+    case ORV_TYP_TRIANGLE:
+        shape = OrvShapeTriangle;
+        break;
+    case ORV_TYP_QUADRILATERAL:
+        shape = OrvShapeQuadrilateral;
+        break;
+    case ORV_TYP_TETRAHEDRON:
+        shape = OrvShapeTetrahedron;
+        break;
+    case ORV_TYP_PYRAMID:
+        shape = OrvShapePyramid;
+        break;
+    case ORV_TYP_PRISM:
+        shape = OrvShapePrism;
+        break;
+    case ORV_TYP_HEXAHEDRON:
+        shape = OrvShapeHexahedron;
+        break;
+    default:
+        return -1;
     }
     *nbrCrd = orv_LatticeCoefficients(shape);
     return shape;

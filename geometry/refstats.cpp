@@ -83,11 +83,12 @@ struct SurfaceKind {
     int32_t* OrvObject::*refs;
 };
 
-const SurfaceKind kEdges = {ORV_TYP_EDGE, 2, &OrvObject::nbrEdg, &OrvObject::edgNod, &OrvObject::edgRef};
+const SurfaceKind kEdges = {ORV_TYP_EDGE, 2, &OrvObject::nbrEdg, &OrvObject::edgNod,
+                            &OrvObject::edgRef};
 const SurfaceKind kTriangles = {ORV_TYP_TRIANGLE, 3, &OrvObject::nbrTri, &OrvObject::triNod,
                                 &OrvObject::triRef};
-const SurfaceKind kQuadrilaterals = {ORV_TYP_QUADRILATERAL, 4, &OrvObject::nbrQua, &OrvObject::quaNod,
-                                     &OrvObject::quaRef};
+const SurfaceKind kQuadrilaterals = {ORV_TYP_QUADRILATERAL, 4, &OrvObject::nbrQua,
+                                     &OrvObject::quaNod, &OrvObject::quaRef};
 
 /* Extracts the listed elements of kind k that carry reference ref (list
  * *lst of *nbrElt numbers, which this reorders: the elements kept come
@@ -179,7 +180,8 @@ int extractOfReference(OrvObject* obj, const SurfaceKind& k, bool scan, int ref,
         list = static_cast<int*>(malloc(sizeof(int) * (size_t)count));
         if (!list || !refs) {
             free(list);
-            orv_SetStatusMessage(status, "Allocation failed for the sub-mesh of reference %d\n", ref);
+            orv_SetStatusMessage(status, "Allocation failed for the sub-mesh of reference %d\n",
+                                 ref);
             return 2;
         }
         for (int e = 1; e <= count; e++)
@@ -188,8 +190,9 @@ int extractOfReference(OrvObject* obj, const SurfaceKind& k, bool scan, int ref,
     } else {
         orv_GetEntitiesOfReference(obj, ref, k.typ, &nbrLst, &list, status);
         if (!list) {
-            orv_SetStatusMessage(status, "No entity of type %d with reference %d in the reference "
-                                         "hash\n",
+            orv_SetStatusMessage(status,
+                                 "No entity of type %d with reference %d in the reference "
+                                 "hash\n",
                                  k.typ, ref);
             return 2;
         }
@@ -277,8 +280,8 @@ int orv_ExtractQuadrilateralsOfReference(OrvObject* obj, int ref, const double* 
                               lst, status);
 }
 
-int orv_SetSurfaceMesh(OrvObject* obj, int nbrVer, int nbrTri, int nbrQua, double* crd,
-                       int* triNod, int* triRef, int* quaNod, int* quaRef, char* status)
+int orv_SetSurfaceMesh(OrvObject* obj, int nbrVer, int nbrTri, int nbrQua, double* crd, int* triNod,
+                       int* triRef, int* quaNod, int* quaRef, char* status)
 {
     if (!obj) {
         orv_SetStatusMessage(status, "%s", kNullObject);

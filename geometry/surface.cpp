@@ -1,9 +1,9 @@
 /* Boundary faces of sets of volume elements and the boundary surfaces of
  * every reference region, with the mesh's own surface elements matched
  * against the volume faces. */
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <stdint.h>
 #include <string.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -38,7 +38,8 @@ static void fetchKind(OrvObject* obj, int typ, KindConn* k)
 {
     memset(k, 0, sizeof *k);
     k->typ = typ;
-    if (typ < ORV_TYP_TETRAHEDRON || typ > ORV_TYP_PRISM_P4 || !geo_VolumeKind(typ, &k->shape, &k->deg))
+    if (typ < ORV_TYP_TETRAHEDRON || typ > ORV_TYP_PRISM_P4 ||
+        !geo_VolumeKind(typ, &k->shape, &k->deg))
         return;
     k->conn = geo_Connectivity(obj, typ, &k->nbrEnt, &k->npe);
     if (!k->conn)
@@ -177,9 +178,9 @@ typedef struct SurfaceSet {
  * grpEnt[g][idx - grpStart[g]]; a face is a boundary face of its group when
  * no other element of the same group has it. */
 typedef struct ElemSet {
-    const KindConn* kinds; /* indexed by type code, 0 to GEO_KIND_CODES - 1 */
-    int typ;               /* code of every element when lstTyp is null */
-    const int* lstTyp;     /* code of each element (0 to GEO_KIND_CODES - 1), or null */
+    const KindConn* kinds;    /* indexed by type code, 0 to GEO_KIND_CODES - 1 */
+    int typ;                  /* code of every element when lstTyp is null */
+    const int* lstTyp;        /* code of each element (0 to GEO_KIND_CODES - 1), or null */
     const int* const* grpEnt; /* element numbers of each group */
     int nbrEnt;
     int nbrGrp;
@@ -308,7 +309,8 @@ static inline uint64_t recHash(const Rec& r)
 template <class Rec>
 static inline bool keyEqual(const Rec& a, const Rec& b)
 {
-    return a.key(0) == b.key(0) && a.key(1) == b.key(1) && a.key(2) == b.key(2) && a.key(3) == b.key(3);
+    return a.key(0) == b.key(0) && a.key(1) == b.key(1) && a.key(2) == b.key(2) &&
+           a.key(3) == b.key(3);
 }
 
 /* Order of faces with equal hashes: key, then origin (elements in set
@@ -341,9 +343,10 @@ template <class Rec>
 class FaceMatcher {
 public:
     FaceMatcher(const ElemSet* set, const SurfaceSet* surf, SurfaceFaceLink* surfRec[2])
-        : s_(set), surf_(surf), surfRec_{surfRec[0], surfRec[1]}
-    {
-    }
+        : s_(set)
+        , surf_(surf)
+        , surfRec_{surfRec[0], surfRec[1]}
+    { }
     FaceMatcher(const FaceMatcher&) = delete;
     FaceMatcher& operator=(const FaceMatcher&) = delete;
     ~FaceMatcher()
@@ -530,8 +533,10 @@ private:
         /* Surface quadrilaterals never meet the triangle layout's faces. */
         nbrItems_ = nbrElemItems_;
         if (surf_)
-            nbrItems_ += (size_t)surf_->nbr[0] + (std::is_same<Rec, WideRec>::value ? (size_t)surf_->nbr[1] : 0);
-        const size_t faces = (s_->lstTyp || !k->conn ? 6 : (size_t)k->nbrFac) * n + (nbrItems_ - nbrElemItems_);
+            nbrItems_ += (size_t)surf_->nbr[0] +
+                         (std::is_same<Rec, WideRec>::value ? (size_t)surf_->nbr[1] : 0);
+        const size_t faces =
+            (s_->lstTyp || !k->conn ? 6 : (size_t)k->nbrFac) * n + (nbrItems_ - nbrElemItems_);
         bits_ = 0;
         while (bits_ < kMaxBucketBits && (kBucketFaces << bits_) < faces)
             bits_++;
@@ -563,11 +568,11 @@ private:
                 return;
             const int i = idx - s_->grpStart[g], last = s_->grpStart[g + 1] - s_->grpStart[g] - 1;
             if (s_->problemWithIndex)
-                printf("  .... problem id entity %d iEnt %d [0-%d] nbrFac %d \n", setEnt(s_, g, idx), i,
-                       last, 0);
+                printf("  .... problem id entity %d iEnt %d [0-%d] nbrFac %d \n",
+                       setEnt(s_, g, idx), i, last, 0);
             else
-                printf("  .... problem id entity with iEnt %d [0-%d] nbrFac %d \n", setEnt(s_, g, idx),
-                       last, 0);
+                printf("  .... problem id entity with iEnt %d [0-%d] nbrFac %d \n",
+                       setEnt(s_, g, idx), last, 0);
         });
         /* Bucket b holds the records of thread 0, then thread 1, ...: in
          * item order whatever the number of threads. */
@@ -675,7 +680,8 @@ private:
             /* A surface element: it takes the last face, and none is listed.
              * Of several surface elements with the key, the last one. */
             if (nv > 0)
-                writeSurfaceRecord(r[0]->key(3) != 0, r[n - 1]->source() & ~kSurfaceBit, r[nv - 1]->source());
+                writeSurfaceRecord(r[0]->key(3) != 0, r[n - 1]->source() & ~kSurfaceBit,
+                                   r[nv - 1]->source());
             return;
         }
         if (n == 1) {
@@ -793,27 +799,29 @@ private:
             sh.cnt.assign(4 * (size_t)(g1 - sh.g0 + 1), 0);
         }
         geo_Parallel(nthr, [&](int t) {
-            forListed(share[(size_t)t], [&](int, int, const KindConn* k, int f, int kind, size_t* c) {
-                c[2 * kind]++;
-                c[2 * kind + 1] += (size_t)k->facNbrNod[f];
-            });
+            forListed(share[(size_t)t],
+                      [&](int, int, const KindConn* k, int f, int kind, size_t* c) {
+                          c[2 * kind]++;
+                          c[2 * kind + 1] += (size_t)k->facNbrNod[f];
+                      });
         });
         if (allocateLists(share, out))
             return 2;
         geo_Parallel(nthr, [&](int t) {
-            forListed(share[(size_t)t], [&](int idx, int g, const KindConn* k, int f, int kind, size_t* c) {
-                const int ent = setEnt(s_, g, idx);
-                const int* row = k->conn + (size_t)ent * k->npe;
-                const int* lst = k->facLst[f];
-                int* dst = out->nod[kind][g] + c[2 * kind + 1];
-                for (int j = 0; j < k->facNbrNod[f]; j++)
-                    dst[j] = row[lst[j]];
-                c[2 * kind + 1] += (size_t)k->facNbrNod[f];
-                FaceLink* l = &out->lnk[kind][g][c[2 * kind]++];
-                l->volTyp = k->typ;
-                l->volEnt = ent;
-                l->volFac = f;
-            });
+            forListed(share[(size_t)t],
+                      [&](int idx, int g, const KindConn* k, int f, int kind, size_t* c) {
+                          const int ent = setEnt(s_, g, idx);
+                          const int* row = k->conn + (size_t)ent * k->npe;
+                          const int* lst = k->facLst[f];
+                          int* dst = out->nod[kind][g] + c[2 * kind + 1];
+                          for (int j = 0; j < k->facNbrNod[f]; j++)
+                              dst[j] = row[lst[j]];
+                          c[2 * kind + 1] += (size_t)k->facNbrNod[f];
+                          FaceLink* l = &out->lnk[kind][g][c[2 * kind]++];
+                          l->volTyp = k->typ;
+                          l->volEnt = ent;
+                          l->volFac = f;
+                      });
         });
         return 0;
     }
@@ -900,7 +908,8 @@ static int onlyTriangleFaces(const ElemSet* s)
 
 /* Boundary faces of every group of the set (FaceMatcher), in the smaller
  * record layout when every face is a triangle. */
-static int matchFaces(const ElemSet* s, const SurfaceSet* surf, SurfaceFaceLink* surfRec[2], GroupFaces* out)
+static int matchFaces(const ElemSet* s, const SurfaceSet* surf, SurfaceFaceLink* surfRec[2],
+                      GroupFaces* out)
 {
     if (onlyTriangleFaces(s)) {
         FaceMatcher<TriangleRec> m(s, surf, surfRec);
@@ -949,14 +958,15 @@ static int outOfMemory(char* status)
 }
 
 /* One set as one group: the face lists of both kinds handed back. */
-static int oneGroup(const KindConn* kinds, int typ, const int* lstEnt, const int* lstTyp, int nbrEnt,
-                    int nbrVer, const SurfaceSet* surf, SurfaceFaceLink* surfRec[2],
+static int oneGroup(const KindConn* kinds, int typ, const int* lstEnt, const int* lstTyp,
+                    int nbrEnt, int nbrVer, const SurfaceSet* surf, SurfaceFaceLink* surfRec[2],
                     int problemWithIndex, int* nbrTri, int** triNod, FaceLink** triLnk,
                     int* nodPerTri, int* nbrQua, int** quaNod, FaceLink** quaLnk, int* nodPerQua)
 {
     const int grpStart[2] = {0, nbrEnt};
     const int* const grpEnt[1] = {lstEnt};
-    const ElemSet set = {kinds, typ, lstTyp, grpEnt, nbrEnt, 1, grpStart, nbrVer, problemWithIndex, 0};
+    const ElemSet set = {kinds, typ,      lstTyp, grpEnt,           nbrEnt,
+                         1,     grpStart, nbrVer, problemWithIndex, 0};
     GroupFaces out;
     out.cnt[0] = nbrTri, out.cnt[1] = nbrQua;
     out.nod[0] = triNod, out.nod[1] = quaNod;
@@ -980,14 +990,22 @@ static int presetSurfaceOutputs(OrvObject* obj, int* nbrTri, int** triNod, FaceL
                                 int* nodPerTri, int* nbrQua, int** quaNod, FaceLink** quaLnk,
                                 int* nodPerQua, char* status)
 {
-    if (nbrTri) *nbrTri = 0;
-    if (nbrQua) *nbrQua = 0;
-    if (triNod) *triNod = nullptr;
-    if (quaNod) *quaNod = nullptr;
-    if (triLnk) *triLnk = nullptr;
-    if (quaLnk) *quaLnk = nullptr;
-    if (nodPerTri) *nodPerTri = 0;
-    if (nodPerQua) *nodPerQua = 0;
+    if (nbrTri)
+        *nbrTri = 0;
+    if (nbrQua)
+        *nbrQua = 0;
+    if (triNod)
+        *triNod = nullptr;
+    if (quaNod)
+        *quaNod = nullptr;
+    if (triLnk)
+        *triLnk = nullptr;
+    if (quaLnk)
+        *quaLnk = nullptr;
+    if (nodPerTri)
+        *nodPerTri = 0;
+    if (nodPerQua)
+        *nodPerQua = 0;
     if (!obj) {
         orv_SetStatusMessage(status, "NULL (OrvObject) parameter on input\n");
         return 2;
@@ -1034,9 +1052,9 @@ static int boundaryFaces(OrvObject* obj, int typ, int nbrEnt, const int* lstEnt,
 }
 
 int orv_GetBoundaryFacesOfEntities(OrvObject* obj, int typ, int nbrEnt, const int* lstEnt,
-                                   int* nbrTri, int** triNod, FaceLink** triLnk,
-                                   int* nodPerTri, int* nbrQua, int** quaNod,
-                                   FaceLink** quaLnk, int* nodPerQua, char* status)
+                                   int* nbrTri, int** triNod, FaceLink** triLnk, int* nodPerTri,
+                                   int* nbrQua, int** quaNod, FaceLink** quaLnk, int* nodPerQua,
+                                   char* status)
 {
     return boundaryFaces(obj, typ, nbrEnt, lstEnt, 0, nbrTri, triNod, triLnk, nodPerTri, nbrQua,
                          quaNod, quaLnk, nodPerQua, status);
@@ -1107,9 +1125,9 @@ int orv_ExtractSurfaceFromVolumeByReference(OrvObject* obj, int typ, int* nbrRef
 
     int nRef = 0, *refList = nullptr;
     const int n = k->nbrEnt;
-    ReferenceGroup* groups = orv_SortEntitiesByReference(
-        typ, nbrVer, n, k->conn + k->npe, k->conn + (size_t)n * k->npe, ref + 1, ref + n, &nRef,
-        &refList, status);
+    ReferenceGroup* groups =
+        orv_SortEntitiesByReference(typ, nbrVer, n, k->conn + k->npe, k->conn + (size_t)n * k->npe,
+                                    ref + 1, ref + n, &nRef, &refList, status);
     if (!groups || nRef < 1) {
         orv_FreeReferenceGroups(groups, nRef);
         free(refList);
@@ -1154,10 +1172,14 @@ int orv_ExtractSurfaceFromVolumeByReference(OrvObject* obj, int typ, int* nbrRef
     orv_FreeReferenceGroups(groups, nRef);
     if (ier) {
         for (int r = 0; r < nRef; r++) {
-            if (nodT) free(nodT[r]);
-            if (nodQ) free(nodQ[r]);
-            if (lnkT) free(lnkT[r]);
-            if (lnkQ) free(lnkQ[r]);
+            if (nodT)
+                free(nodT[r]);
+            if (nodQ)
+                free(nodQ[r]);
+            if (lnkT)
+                free(lnkT[r]);
+            if (lnkQ)
+                free(lnkQ[r]);
         }
         free(cntT), free(cntQ), free(nodT), free(nodQ), free(lnkT), free(lnkQ), free(refList);
         return outOfMemory(status);
@@ -1210,8 +1232,8 @@ static int surfaceOfKinds(OrvObject* obj, const int* codes, int nbrCodes, int de
     SurfaceSet surf;
     SurfaceFaceLink* surfRec[2] = {triSurf, quaSurf};
     surfaceSet(obj, deg, withVertices, &surf);
-    const int ier = oneGroup(kinds, 0, lstEnt, lstTyp, n, nbrVer, &surf, surfRec, 0, nbrTri, triNod, triLnk,
-                       nodPerTri, nbrQua, quaNod, quaLnk, nodPerQua);
+    const int ier = oneGroup(kinds, 0, lstEnt, lstTyp, n, nbrVer, &surf, surfRec, 0, nbrTri, triNod,
+                             triLnk, nodPerTri, nbrQua, quaNod, quaLnk, nodPerQua);
     free(lstEnt);
     free(lstTyp);
     if (ier)

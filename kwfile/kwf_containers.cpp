@@ -155,7 +155,8 @@ HashNode* hash_Add(HashTable* tab, int8_t typ, int32_t NmbInt, int32_t NmbHsh, c
         tab->ObjFac *= 2;
         int64_t n = (int64_t)tab->ObjFac * kPoolStep + 1;
         if (!addNodePool(tab, n)) {
-            fprintf(stderr, "  ## HASHTABLE FATAL ERROR: FULL HASH TABLE NCALL %d SIZE %d \n", tab->ObjFac, (int)n);
+            fprintf(stderr, "  ## HASHTABLE FATAL ERROR: FULL HASH TABLE NCALL %d SIZE %d \n",
+                    tab->ObjFac, (int)n);
             return nullptr;
         }
         tab->NmbPol++;
@@ -166,7 +167,8 @@ HashNode* hash_Add(HashTable* tab, int8_t typ, int32_t NmbInt, int32_t NmbHsh, c
         if (n < NmbInt)
             n = NmbInt;
         if (!addKeyPool(tab, n)) {
-            fprintf(stderr, "  ## HASHTABLE FATAL ERROR: FULL HASH TABLE NCALL %d SIZE %d \n", tab->KeyFac, (int)n);
+            fprintf(stderr, "  ## HASHTABLE FATAL ERROR: FULL HASH TABLE NCALL %d SIZE %d \n",
+                    tab->KeyFac, (int)n);
             return nullptr;
         }
     }

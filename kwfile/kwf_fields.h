@@ -40,8 +40,8 @@ struct Target {
 };
 
 // Expands one field descriptor into one target per value it covers.
-inline bool addField(std::vector<Target>& tgt, int32_t nmbVal, int typ, int cnt, void* beg, void* end,
-                     int64_t lines)
+inline bool addField(std::vector<Target>& tgt, int32_t nmbVal, int typ, int cnt, void* beg,
+                     void* end, int64_t lines)
 {
     int elems = 1;
     if (typ >= KWF_FLOAT_VEC && typ <= KWF_INT64_VEC) {
@@ -52,7 +52,8 @@ inline bool addField(std::vector<Target>& tgt, int32_t nmbVal, int typ, int cnt,
     }
     if (elems < 1 || elems > nmbVal - (int32_t)tgt.size())
         return false;
-    int64_t stride = lines > 1 ? ((int64_t)(intptr_t)end - (int64_t)(intptr_t)beg) / (lines - 1) : 0;
+    int64_t stride =
+        lines > 1 ? ((int64_t)(intptr_t)end - (int64_t)(intptr_t)beg) / (lines - 1) : 0;
     int width = (typ == KWF_FLOAT || typ == KWF_INT32) ? 4 : 8;
     for (int e = 0; e < elems; e++)
         tgt.push_back(Target{typ, (char*)beg + (ptrdiff_t)e * width, stride});

@@ -10,7 +10,7 @@
  * documented error table; the codes from -34 on refuse header values that
  * lie outside the handle's fixed bounds or the file. */
 enum {
-    KWF_ERR_ASCII_NUMBER = -1,      /* a number cannot be read, or an integer does not fit its slot */
+    KWF_ERR_ASCII_NUMBER = -1, /* a number cannot be read, or an integer does not fit its slot */
     KWF_ERR_ASCII_STRING = -2,
     KWF_ERR_BIN_CODEWORD = -3,
     KWF_ERR_NAME_LENGTH = -4,
@@ -37,10 +37,10 @@ enum {
     KWF_ERR_WRITE_BUFFER = -30,
     KWF_ERR_SEEK_END = -32,
     KWF_ERR_SEEK_BACK = -33,
-    KWF_ERR_HEADER_VALUE = -34,   /* negative count, too many fields, negative degree/nodes */
-    KWF_ERR_LINE_TOO_LONG = -35,  /* more than 9000 values per line */
-    KWF_ERR_WORD_TOO_LONG = -36,  /* ASCII word over 1023 characters */
-    KWF_ERR_CHAIN_BACKWARD = -37, /* next-record position not after the record */
+    KWF_ERR_HEADER_VALUE = -34,     /* negative count, too many fields, negative degree/nodes */
+    KWF_ERR_LINE_TOO_LONG = -35,    /* more than 9000 values per line */
+    KWF_ERR_WORD_TOO_LONG = -36,    /* ASCII word over 1023 characters */
+    KWF_ERR_CHAIN_BACKWARD = -37,   /* next-record position not after the record */
     KWF_ERR_COUNT_BEYOND_END = -38, /* the lines cannot fit in the rest of the file or record */
     KWF_ERR_POSITION_RANGE = -39,   /* a record position beyond 2 GiB in a version 1 or 2 file */
     KWF_ERR_NOT_REGULAR = -40       /* a folder, device, fifo or socket, not a regular file */

@@ -18,11 +18,11 @@
 #include "kwfile/kwfile.h"
 
 #include <algorithm>
-#include <climits>
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
+#include <climits>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -46,13 +46,13 @@ namespace {
 // runs on the calling thread.
 class Crew {
 public:
-    explicit Crew(int n) : n_(n)
+    explicit Crew(int n)
+        : n_(n)
     {
         try {
             for (int k = 1; k < n; k++)
                 threads_.emplace_back([this, k] { loop(k); });
-        } catch (...) {
-        }
+        } catch (...) { }
     }
 
     ~Crew()
@@ -272,7 +272,8 @@ int64_t parseLinesInParallel(const AsciiJob& job, int threads, int64_t pieceByte
         // byte follows the end of a value, or the keyword's header.
         for (int k = 0; k < used; k++) {
             const int64_t lo = k * pieceBytes;
-            if (lo < len && !isSpace((unsigned char)buf[lo]) && (k == 0 || isSpace((unsigned char)buf[lo - 1])))
+            if (lo < len && !isSpace((unsigned char)buf[lo]) &&
+                (k == 0 || isSpace((unsigned char)buf[lo - 1])))
                 pc[(size_t)k].words++;
         }
         // Unless the file ends here, the word cut by the window's end waits
@@ -374,7 +375,8 @@ void wordsOfLetters(const char* text, int64_t lo, int64_t hi, bool prevSpace, in
         const __m128i hash = _mm_set1_epi8('#');
         while (hi - p >= 16) {
             const __m128i c = _mm_loadu_si128((const __m128i*)(text + p));
-            if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi8(_mm_xor_si128(c, flip), top), _mm_cmpeq_epi8(c, hash))))
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi8(_mm_xor_si128(c, flip), top),
+                                               _mm_cmpeq_epi8(c, hash))))
                 break;
             p += 16;
         }
@@ -395,7 +397,8 @@ void wordsOfLetters(const char* text, int64_t lo, int64_t hi, bool prevSpace, in
 
 } // namespace
 
-bool findWordsOfLetters(int fd, int64_t from, int64_t to, int threads, int64_t pieceBytes, std::vector<int64_t>& out)
+bool findWordsOfLetters(int fd, int64_t from, int64_t to, int threads, int64_t pieceBytes,
+                        std::vector<int64_t>& out)
 {
     if (to <= from)
         return true;
@@ -421,7 +424,8 @@ bool findWordsOfLetters(int fd, int64_t from, int64_t to, int threads, int64_t p
                     return;
                 }
                 const bool prevSpace = lo == from || isSpace((unsigned char)buf[0]);
-                wordsOfLetters(buf.data(), lo - first, hi - first, prevSpace, first, found[(size_t)k]);
+                wordsOfLetters(buf.data(), lo - first, hi - first, prevSpace, first,
+                               found[(size_t)k]);
             }
         } catch (...) {
             failed = true;

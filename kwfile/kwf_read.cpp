@@ -4,21 +4,21 @@
 // Failures deep inside the readers throw Failure with a negative code;
 // every public operation catches it and returns null or 0, so the error exit
 // stays valid however public operations are nested.
-#include "kwfile/kwf_internal.h"
 #include "kwfile/kwf_fields.h"
+#include "kwfile/kwf_internal.h"
 #include "kwfile/kwf_text.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cinttypes>
-#include <cstddef>
 #include <climits>
-#include <limits>
-#include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <thread>
 #include <utility>
@@ -287,13 +287,15 @@ inline bool txtValue(KwfTextReader* r, T* v, Parse parse)
 // The conversions are handed over as lambdas, which the compiler inlines.
 inline bool txtInt64(KwfTextReader* r, int64_t* v)
 {
-    return txtValue(r, v, [](const char* p, const char* e, int64_t* x) { return parseInt64(p, e, x); });
+    return txtValue(r, v,
+                    [](const char* p, const char* e, int64_t* x) { return parseInt64(p, e, x); });
 }
 
 // A 32-bit slot takes only values that fit in it.
 inline bool txtInt32(KwfTextReader* r, int32_t* v)
 {
-    return txtValue(r, v, [](const char* p, const char* e, int32_t* x) { return parseInt32(p, e, x); });
+    return txtValue(r, v,
+                    [](const char* p, const char* e, int32_t* x) { return parseInt32(p, e, x); });
 }
 
 template <class T>
@@ -384,10 +386,14 @@ inline bool isHighOrderSolutionCode(int code)
 inline int valueBytes(const KwfMesh* m, char letter)
 {
     switch (letter) {
-    case 'i': return m->Ver >= 4 ? 8 : 4;
-    case 'r': return m->FltSiz == 64 ? 8 : 4;
-    case 'c': return 256;
-    default: return 0;
+    case 'i':
+        return m->Ver >= 4 ? 8 : 4;
+    case 'r':
+        return m->FltSiz == 64 ? 8 : 4;
+    case 'c':
+        return 256;
+    default:
+        return 0;
     }
 }
 
@@ -396,11 +402,20 @@ int solutionSize(const KwfMesh* m, const KwfKeyword* k)
     int siz = 0;
     for (int i = 0; i < k->NmbTyp; i++) {
         switch (k->TypTab[i]) {
-        case 1: siz += 1; break;
-        case 2: siz += m->Dim; break;
-        case 3: siz += m->Dim * (m->Dim + 1) / 2; break;
-        case 4: siz += m->Dim * m->Dim; break;
-        default: break;
+        case 1:
+            siz += 1;
+            break;
+        case 2:
+            siz += m->Dim;
+            break;
+        case 3:
+            siz += m->Dim * (m->Dim + 1) / 2;
+            break;
+        case 4:
+            siz += m->Dim * m->Dim;
+            break;
+        default:
+            break;
         }
     }
     return siz;
@@ -713,8 +728,7 @@ void indexWord(KwfMesh* m)
     const KwfKeyword* k = &m->Kwd[code];
     if (k->NmbVal == 1 && k->Fmt[0] == 'c') {
         char line[256];
-        for (int64_t i = 0; i < k->NmbLin && txtRestOfLine(r, line); i++) {
-        }
+        for (int64_t i = 0; i < k->NmbLin && txtRestOfLine(r, line); i++) { }
     }
 }
 
@@ -731,11 +745,13 @@ void indexAsciiAlone(KwfMesh* m)
         for (;;) {
 #if defined(__SSE2__)
             // 16 bytes at a time: a byte above 0x3f (a letter) or "#".
-            const __m128i flip = _mm_set1_epi8((char)0x80), top = _mm_set1_epi8((char)(0x3f ^ 0x80));
+            const __m128i flip = _mm_set1_epi8((char)0x80),
+                          top = _mm_set1_epi8((char)(0x3f ^ 0x80));
             const __m128i hash = _mm_set1_epi8('#');
             while (e - p >= 16) {
                 const __m128i c = _mm_loadu_si128((const __m128i*)p);
-                const __m128i hit = _mm_or_si128(_mm_cmpgt_epi8(_mm_xor_si128(c, flip), top), _mm_cmpeq_epi8(c, hash));
+                const __m128i hit = _mm_or_si128(_mm_cmpgt_epi8(_mm_xor_si128(c, flip), top),
+                                                 _mm_cmpeq_epi8(c, hash));
                 if (_mm_movemask_epi8(hit))
                     break;
                 p += 16;
@@ -809,9 +825,9 @@ struct HoKind {
 };
 
 const HoKind kHoKinds[] = {
-    {5, 2, 1}, {6, 3, 3}, {7, 4, 2}, {8, 4, 4}, {9, 6, 4}, {10, 8, 3}, {24, 6, 3},
-    {25, 3, 1}, {27, 9, 2}, {30, 10, 4}, {33, 27, 3}, {49, 5, 3}, {86, 18, 4}, {87, 14, 3},
-    {88, 16, 2}, {89, 25, 2}, {90, 10, 3}, {91, 15, 3}, {92, 4, 1}, {93, 5, 1}, {96, 20, 4},
+    {5, 2, 1},   {6, 3, 3},   {7, 4, 2},    {8, 4, 4},    {9, 6, 4},    {10, 8, 3},   {24, 6, 3},
+    {25, 3, 1},  {27, 9, 2},  {30, 10, 4},  {33, 27, 3},  {49, 5, 3},   {86, 18, 4},  {87, 14, 3},
+    {88, 16, 2}, {89, 25, 2}, {90, 10, 3},  {91, 15, 3},  {92, 4, 1},   {93, 5, 1},   {96, 20, 4},
     {97, 35, 4}, {98, 64, 3}, {99, 125, 3}, {100, 30, 3}, {101, 55, 3}, {102, 40, 4}, {103, 75, 4}};
 
 void closeQuietly(KwfMesh* m)
@@ -846,9 +862,15 @@ void getLine(KwfMesh* m, int code, va_list ap)
         void* dst = sol ? sol + (ptrdiff_t)j * realBytes : va_arg(ap, void*);
         bool ok = true;
         if (letter == 'r' && m->FltSiz == 32) {
-            if (ascii) ok = txtReal(r, (float*)dst); else readWord(m, dst);
+            if (ascii)
+                ok = txtReal(r, (float*)dst);
+            else
+                readWord(m, dst);
         } else if (letter == 'r') {
-            if (ascii) ok = txtReal(r, (double*)dst); else readDoubleWord(m, dst);
+            if (ascii)
+                ok = txtReal(r, (double*)dst);
+            else
+                readDoubleWord(m, dst);
         } else if (letter == 'c') {
             if (ascii) {
                 if (!txtRestOfLine(r, (char*)dst))
@@ -859,9 +881,15 @@ void getLine(KwfMesh* m, int code, va_list ap)
                     raise(KWF_ERR_BIN_CODEWORD);
             }
         } else if (m->Ver >= 4) {
-            if (ascii) ok = txtInt64(r, (int64_t*)dst); else readDoubleWord(m, dst);
+            if (ascii)
+                ok = txtInt64(r, (int64_t*)dst);
+            else
+                readDoubleWord(m, dst);
         } else {
-            if (ascii) ok = txtInt32(r, (int32_t*)dst); else readWord(m, dst);
+            if (ascii)
+                ok = txtInt32(r, (int32_t*)dst);
+            else
+                readWord(m, dst);
         }
         if (!ok)
             raise(KWF_ERR_ASCII_NUMBER);
@@ -900,7 +928,8 @@ bool linesDisjoint(const std::vector<Target>& tgt, int64_t lines)
         if (t.stride == 0)
             return false;
         const Wide lo = (Wide)(uintptr_t)t.base;
-        items.push_back(Item{t.stride, lo, lo + ((t.typ == KWF_FLOAT || t.typ == KWF_INT32) ? 4 : 8)});
+        items.push_back(
+            Item{t.stride, lo, lo + ((t.typ == KWF_FLOAT || t.typ == KWF_INT32) ? 4 : 8)});
     }
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         return a.stride != b.stride ? a.stride < b.stride : a.lo < b.lo;
@@ -911,7 +940,8 @@ bool linesDisjoint(const std::vector<Target>& tgt, int64_t lines)
         const Wide step = s < 0 ? -(Wide)s : (Wide)s;
         Wide lo = items[i].lo, hi = items[i].hi;
         size_t j = i + 1;
-        for (; j < items.size() && items[j].stride == s && std::max(hi, items[j].hi) - lo <= step; j++)
+        for (; j < items.size() && items[j].stride == s && std::max(hi, items[j].hi) - lo <= step;
+             j++)
             hi = std::max(hi, items[j].hi);
         if (hi - lo > step)
             return false;
@@ -926,8 +956,8 @@ bool linesDisjoint(const std::vector<Target>& tgt, int64_t lines)
     return true;
 }
 
-bool blockAscii(KwfMesh* m, int code, int64_t begLin, int64_t endLin, int mapTyp, const void* mapTab,
-                KwfProgress prc, void* prcArg, const std::vector<Target>& tgt)
+bool blockAscii(KwfMesh* m, int code, int64_t begLin, int64_t endLin, int mapTyp,
+                const void* mapTab, KwfProgress prc, void* prcArg, const std::vector<Target>& tgt)
 {
     const KwfKeyword* k = &m->Kwd[code];
     KwfTextReader* r = m->Txt;
@@ -956,8 +986,8 @@ bool blockAscii(KwfMesh* m, int code, int64_t begLin, int64_t endLin, int mapTyp
     const int64_t n = endLin - begLin + 1;
     int64_t t = 0; // lines stored
     const int threads = readThreads();
-    if (threads > 1 && !prc && mapTyp == 0 && perLine > 0 && n > 1 && n * perLine >= gParallelMinValues.load() &&
-        linesDisjoint(tgt, n)) {
+    if (threads > 1 && !prc && mapTyp == 0 && perLine > 0 && n > 1 &&
+        n * perLine >= gParallelMinValues.load() && linesDisjoint(tgt, n)) {
         AsciiJob job{fileno(m->Hdl), txtTell(r), words.data(), (int)perLine, tgt.data(), n};
         int64_t end = job.pos;
         t = parseLinesInParallel(job, threads, gPieceBytes.load(), &end);
@@ -1025,14 +1055,29 @@ struct BlockRequest {
 // chunk. The block read sets the stream's position once, at its end.
 bool requestRead(const BlockRequest* rq)
 {
-    return readAt(fileno(rq->aio_fildes), (char*)rq->aio_buf, (int64_t)rq->aio_nbytes, rq->aio_offset) ==
-           (int64_t)rq->aio_nbytes;
+    return readAt(fileno(rq->aio_fildes), (char*)rq->aio_buf, (int64_t)rq->aio_nbytes,
+                  rq->aio_offset) == (int64_t)rq->aio_nbytes;
 }
 
 // Conversion of one file value into one destination.
 enum Conv : uint8_t {
-    kSkip, kF4F, kF4D, kF8F, kF8D, kI4I4, kI4I8, kI8I4, kI8I8,
-    kF4I4, kF4I8, kF8I4, kF8I8, kI4F, kI4D, kI8F, kI8D
+    kSkip,
+    kF4F,
+    kF4D,
+    kF8F,
+    kF8D,
+    kI4I4,
+    kI4I8,
+    kI8I4,
+    kI8I8,
+    kF4I4,
+    kF4I8,
+    kF8I4,
+    kF8I8,
+    kI4F,
+    kI4D,
+    kI8F,
+    kI8D
 };
 
 Conv conversion(int srcBytes, bool srcReal, int dstTyp)
@@ -1057,28 +1102,108 @@ struct ValueOp {
 inline void decodeValue(const ValueOp& op, const unsigned char* src, char* dst)
 {
     switch (op.conv) {
-    case kSkip: break;
-    case kF4F: case kI4I4: memcpy(dst, src, 4); break;
-    case kF8D: case kI8I8: memcpy(dst, src, 8); break;
-    case kF4D: { float f; memcpy(&f, src, 4); double d = f; memcpy(dst, &d, 8); break; }
-    case kF8F: { double d; memcpy(&d, src, 8); float f = toFloat(d); memcpy(dst, &f, 4); break; }
-    case kI4I8: { int32_t i; memcpy(&i, src, 4); int64_t l = i; memcpy(dst, &l, 8); break; }
-    case kI8I4: { uint64_t l; memcpy(&l, src, 8); uint32_t i = (uint32_t)l; memcpy(dst, &i, 4); break; }
-    case kF4I4: { float f; memcpy(&f, src, 4); int32_t i = toInt<int32_t>(f); memcpy(dst, &i, 4); break; }
-    case kF4I8: { float f; memcpy(&f, src, 4); int64_t i = toInt<int64_t>(f); memcpy(dst, &i, 8); break; }
-    case kF8I4: { double f; memcpy(&f, src, 8); int32_t i = toInt<int32_t>(f); memcpy(dst, &i, 4); break; }
-    case kF8I8: { double f; memcpy(&f, src, 8); int64_t i = toInt<int64_t>(f); memcpy(dst, &i, 8); break; }
-    case kI4F: { int32_t i; memcpy(&i, src, 4); float f = (float)i; memcpy(dst, &f, 4); break; }
-    case kI4D: { int32_t i; memcpy(&i, src, 4); double f = i; memcpy(dst, &f, 8); break; }
-    case kI8F: { int64_t i; memcpy(&i, src, 8); float f = (float)i; memcpy(dst, &f, 4); break; }
-    case kI8D: { int64_t i; memcpy(&i, src, 8); double f = (double)i; memcpy(dst, &f, 8); break; }
+    case kSkip:
+        break;
+    case kF4F:
+    case kI4I4:
+        memcpy(dst, src, 4);
+        break;
+    case kF8D:
+    case kI8I8:
+        memcpy(dst, src, 8);
+        break;
+    case kF4D: {
+        float f;
+        memcpy(&f, src, 4);
+        double d = f;
+        memcpy(dst, &d, 8);
+        break;
+    }
+    case kF8F: {
+        double d;
+        memcpy(&d, src, 8);
+        float f = toFloat(d);
+        memcpy(dst, &f, 4);
+        break;
+    }
+    case kI4I8: {
+        int32_t i;
+        memcpy(&i, src, 4);
+        int64_t l = i;
+        memcpy(dst, &l, 8);
+        break;
+    }
+    case kI8I4: {
+        uint64_t l;
+        memcpy(&l, src, 8);
+        uint32_t i = (uint32_t)l;
+        memcpy(dst, &i, 4);
+        break;
+    }
+    case kF4I4: {
+        float f;
+        memcpy(&f, src, 4);
+        int32_t i = toInt<int32_t>(f);
+        memcpy(dst, &i, 4);
+        break;
+    }
+    case kF4I8: {
+        float f;
+        memcpy(&f, src, 4);
+        int64_t i = toInt<int64_t>(f);
+        memcpy(dst, &i, 8);
+        break;
+    }
+    case kF8I4: {
+        double f;
+        memcpy(&f, src, 8);
+        int32_t i = toInt<int32_t>(f);
+        memcpy(dst, &i, 4);
+        break;
+    }
+    case kF8I8: {
+        double f;
+        memcpy(&f, src, 8);
+        int64_t i = toInt<int64_t>(f);
+        memcpy(dst, &i, 8);
+        break;
+    }
+    case kI4F: {
+        int32_t i;
+        memcpy(&i, src, 4);
+        float f = (float)i;
+        memcpy(dst, &f, 4);
+        break;
+    }
+    case kI4D: {
+        int32_t i;
+        memcpy(&i, src, 4);
+        double f = i;
+        memcpy(dst, &f, 8);
+        break;
+    }
+    case kI8F: {
+        int64_t i;
+        memcpy(&i, src, 8);
+        float f = (float)i;
+        memcpy(dst, &f, 4);
+        break;
+    }
+    case kI8D: {
+        int64_t i;
+        memcpy(&i, src, 8);
+        double f = (double)i;
+        memcpy(dst, &f, 8);
+        break;
+    }
     }
 }
 
 // Decodes one block column by column: value j of every line, then value
 // j + 1, so that each inner loop is one conversion into one strided target.
-void decodeBlock(const std::vector<ValueOp>& ops, const std::vector<Target>& tgt, const unsigned char* dec,
-                 uint32_t lineSiz, int64_t lines, int64_t first, int mapTyp, const void* mapTab)
+void decodeBlock(const std::vector<ValueOp>& ops, const std::vector<Target>& tgt,
+                 const unsigned char* dec, uint32_t lineSiz, int64_t lines, int64_t first,
+                 int mapTyp, const void* mapTab)
 {
     for (const ValueOp& op : ops) {
         if (op.conv == kSkip)
@@ -1104,7 +1229,8 @@ void decodeBlock(const std::vector<ValueOp>& ops, const std::vector<Target>& tgt
             }
         } else {
             for (int64_t i = 0; i < lines; i++)
-                decodeValue(op, src + (size_t)i * lineSiz, d.base + d.stride * mapSlot(mapTyp, mapTab, first + i));
+                decodeValue(op, src + (size_t)i * lineSiz,
+                            d.base + d.stride * mapSlot(mapTyp, mapTab, first + i));
         }
     }
 }
@@ -1113,7 +1239,8 @@ void decodeBlock(const std::vector<ValueOp>& ops, const std::vector<Target>& tgt
 // integer of some lines that does not fit the 32-bit slot it is read into,
 // or -1 when all fit. The columns are checked without a branch per value;
 // only lines that hold a misfit are searched one by one.
-int64_t firstMisfit(const std::vector<ValueOp>& ops, const unsigned char* dec, uint32_t lineSiz, int64_t lines)
+int64_t firstMisfit(const std::vector<ValueOp>& ops, const unsigned char* dec, uint32_t lineSiz,
+                    int64_t lines)
 {
     uint64_t outside = 0; // nonzero when a value lies outside INT32_MIN..INT32_MAX
     for (const ValueOp& op : ops) {
@@ -1149,8 +1276,9 @@ constexpr int64_t kCheckSliceBytes = 16 << 10;
 // none after it, and false is returned. Blocks with such slots are checked
 // and decoded a slice at a time, so that the decoding finds the slice still
 // in the first-level cache.
-bool decodeChecked(const std::vector<ValueOp>& ops, const std::vector<Target>& tgt, const unsigned char* dec,
-                   uint32_t lineSiz, int64_t lines, int64_t first, int mapTyp, const void* mapTab)
+bool decodeChecked(const std::vector<ValueOp>& ops, const std::vector<Target>& tgt,
+                   const unsigned char* dec, uint32_t lineSiz, int64_t lines, int64_t first,
+                   int mapTyp, const void* mapTab)
 {
     bool narrowing = false;
     for (const ValueOp& op : ops)
@@ -1168,7 +1296,8 @@ bool decodeChecked(const std::vector<ValueOp>& ops, const std::vector<Target>& t
             const int64_t badLine = bad / (int64_t)ops.size();
             decodeBlock(ops, tgt, at, lineSiz, badLine, first + s, mapTyp, mapTab);
             const std::vector<ValueOp> head(ops.begin(), ops.begin() + bad % (int64_t)ops.size());
-            decodeBlock(head, tgt, at + (size_t)badLine * lineSiz, lineSiz, 1, first + s + badLine, mapTyp, mapTab);
+            decodeBlock(head, tgt, at + (size_t)badLine * lineSiz, lineSiz, 1, first + s + badLine,
+                        mapTyp, mapTab);
             return false;
         }
         decodeBlock(ops, tgt, at, lineSiz, n, first + s, mapTyp, mapTab);
@@ -1179,8 +1308,8 @@ bool decodeChecked(const std::vector<ValueOp>& ops, const std::vector<Target>& t
 // True when the caller's arrays hold the lines exactly as the file does
 // (same widths, same byte order, same layout, consecutive lines): blocks are
 // then read straight into them.
-bool sameLayout(const std::vector<ValueOp>& ops, const std::vector<Target>& tgt, uint32_t lineSiz, bool swap,
-                int mapTyp)
+bool sameLayout(const std::vector<ValueOp>& ops, const std::vector<Target>& tgt, uint32_t lineSiz,
+                bool swap, int mapTyp)
 {
     if (swap || mapTyp != 0 || ops.empty())
         return false;
@@ -1339,43 +1468,71 @@ int kwf_LastOpenError(void) { return gLastOpenError; }
 const char* kwf_ErrorText(int code)
 {
     switch (code) {
-    case 0: return "no error";
-    case KWF_ERR_ASCII_NUMBER: return "a number cannot be read";
-    case KWF_ERR_ASCII_STRING: return "a string cannot be read";
+    case 0:
+        return "no error";
+    case KWF_ERR_ASCII_NUMBER:
+        return "a number cannot be read";
+    case KWF_ERR_ASCII_STRING:
+        return "a string cannot be read";
     case KWF_ERR_BIN_CODEWORD:
     case KWF_ERR_READ_WORD:
-    case KWF_ERR_READ_DOUBLE_WORD: return "truncated file";
-    case KWF_ERR_NAME_LENGTH: return "file name too long";
-    case KWF_ERR_NAME_KIND: return "the name has none of .meshb, .mesh, .solb, .sol";
+    case KWF_ERR_READ_DOUBLE_WORD:
+        return "truncated file";
+    case KWF_ERR_NAME_LENGTH:
+        return "file name too long";
+    case KWF_ERR_NAME_KIND:
+        return "the name has none of .meshb, .mesh, .solb, .sol";
     case KWF_ERR_BIN_OPEN:
-    case KWF_ERR_ASCII_OPEN: return "cannot be opened";
-    case KWF_ERR_BIN_CODE: return "damaged header: not a keyword file";
+    case KWF_ERR_ASCII_OPEN:
+        return "cannot be opened";
+    case KWF_ERR_BIN_CODE:
+        return "damaged header: not a keyword file";
     case KWF_ERR_BIN_VERSION:
-    case KWF_ERR_ASCII_VERSION: return "damaged header: version out of range";
-    case KWF_ERR_BIN_DIMENSION_RECORD: return "damaged header: no Dimension record";
-    case KWF_ERR_ASCII_NO_VERSION: return "damaged header: no MeshVersionFormatted";
-    case KWF_ERR_ASCII_NO_DIMENSION: return "damaged header: no Dimension";
-    case KWF_ERR_DIMENSION: return "damaged header: dimension out of range";
-    case KWF_ERR_CHAIN_BEYOND_END: return "truncated file: a record lies beyond its end";
+    case KWF_ERR_ASCII_VERSION:
+        return "damaged header: version out of range";
+    case KWF_ERR_BIN_DIMENSION_RECORD:
+        return "damaged header: no Dimension record";
+    case KWF_ERR_ASCII_NO_VERSION:
+        return "damaged header: no MeshVersionFormatted";
+    case KWF_ERR_ASCII_NO_DIMENSION:
+        return "damaged header: no Dimension";
+    case KWF_ERR_DIMENSION:
+        return "damaged header: dimension out of range";
+    case KWF_ERR_CHAIN_BEYOND_END:
+        return "truncated file: a record lies beyond its end";
     case KWF_ERR_CHAIN_SEEK:
     case KWF_ERR_SEEK_END:
-    case KWF_ERR_SEEK_BACK: return "cannot seek in the file";
-    case KWF_ERR_HEADER_VALUE: return "damaged keyword header";
-    case KWF_ERR_LINE_TOO_LONG: return "a keyword line holds more than 9000 values";
-    case KWF_ERR_WORD_TOO_LONG: return "a word is too long";
-    case KWF_ERR_CHAIN_BACKWARD: return "damaged record chain";
-    case KWF_ERR_COUNT_BEYOND_END: return "a keyword announces more lines than the file holds";
-    case KWF_ERR_POSITION_RANGE: return "a record position out of range for the version";
-    case KWF_ERR_NOT_REGULAR: return "not a regular file";
-    case KWF_ERR_WRITE_VERSION: return "version out of range for writing";
-    case KWF_ERR_WRITE_DIMENSION: return "dimension out of range for writing";
+    case KWF_ERR_SEEK_BACK:
+        return "cannot seek in the file";
+    case KWF_ERR_HEADER_VALUE:
+        return "damaged keyword header";
+    case KWF_ERR_LINE_TOO_LONG:
+        return "a keyword line holds more than 9000 values";
+    case KWF_ERR_WORD_TOO_LONG:
+        return "a word is too long";
+    case KWF_ERR_CHAIN_BACKWARD:
+        return "damaged record chain";
+    case KWF_ERR_COUNT_BEYOND_END:
+        return "a keyword announces more lines than the file holds";
+    case KWF_ERR_POSITION_RANGE:
+        return "a record position out of range for the version";
+    case KWF_ERR_NOT_REGULAR:
+        return "not a regular file";
+    case KWF_ERR_WRITE_VERSION:
+        return "version out of range for writing";
+    case KWF_ERR_WRITE_DIMENSION:
+        return "dimension out of range for writing";
     case KWF_ERR_BIN_CREATE:
-    case KWF_ERR_ASCII_CREATE: return "cannot be created";
+    case KWF_ERR_ASCII_CREATE:
+        return "cannot be created";
     case KWF_ERR_WRITE_WORD:
     case KWF_ERR_WRITE_DOUBLE_WORD:
-    case KWF_ERR_WRITE_BUFFER: return "write failed";
-    case INT_MIN: return "out of memory";
-    default: return "unreadable file";
+    case KWF_ERR_WRITE_BUFFER:
+        return "write failed";
+    case INT_MIN:
+        return "out of memory";
+    default:
+        return "unreadable file";
     }
 }
 

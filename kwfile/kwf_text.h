@@ -7,8 +7,8 @@
 
 #include "kwfile/kwf_fields.h"
 
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -122,12 +122,12 @@ int64_t readAt(int fd, char* dst, int64_t n, int64_t off);
 
 // Lines of an ASCII keyword to be parsed by several threads.
 struct AsciiJob {
-    int fd;                      // the file, read with pread
-    int64_t pos;                 // offset where the first line begins
-    const int32_t* wordTarget;   // per value word of a line: index into targets
-    int wordsPerLine;            // at least 1
+    int fd;                    // the file, read with pread
+    int64_t pos;               // offset where the first line begins
+    const int32_t* wordTarget; // per value word of a line: index into targets
+    int wordsPerLine;          // at least 1
     const Target* targets;
-    int64_t lines;               // lines wanted
+    int64_t lines; // lines wanted
 };
 
 // Parses the lines of job with up to `threads` threads, which take the text
@@ -145,6 +145,7 @@ int64_t parseLinesInParallel(const AsciiJob& job, int threads, int64_t pieceByte
 // before `from` counts as white space): the only places where the index of
 // an ASCII file finds keywords and comments. Read in pieces of pieceBytes by
 // up to `threads` threads. False when reading fails or memory runs out.
-bool findWordsOfLetters(int fd, int64_t from, int64_t to, int threads, int64_t pieceBytes, std::vector<int64_t>& out);
+bool findWordsOfLetters(int fd, int64_t from, int64_t to, int threads, int64_t pieceBytes,
+                        std::vector<int64_t>& out);
 
 } // namespace kwfio

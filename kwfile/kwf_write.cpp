@@ -41,7 +41,8 @@ inline bool isHighOrderSolution(int code)
 
 inline bool isSolution(int code)
 {
-    return isCounted(code) && (isHighOrderSolution(code) || !strcmp(kwf_KeywordTable[code][2], "sr"));
+    return isCounted(code) &&
+           (isHighOrderSolution(code) || !strcmp(kwf_KeywordTable[code][2], "sr"));
 }
 
 inline bool ascii(const KwfMesh* m) { return (m->Typ & KWF_ASCII) != 0; }
@@ -50,10 +51,14 @@ inline bool ascii(const KwfMesh* m) { return (m->Typ & KWF_ASCII) != 0; }
 inline int valueBytes(const KwfMesh* m, char letter)
 {
     switch (letter) {
-    case 'r': return m->FltSiz == 32 ? 4 : 8;
-    case 'c': return 256;
-    case 'n': return 0;
-    default: return m->Ver >= 4 ? 8 : 4;
+    case 'r':
+        return m->FltSiz == 32 ? 4 : 8;
+    case 'c':
+        return 256;
+    case 'n':
+        return 0;
+    default:
+        return m->Ver >= 4 ? 8 : 4;
     }
 }
 
@@ -95,7 +100,10 @@ void writeBuffered(KwfMesh* m, const void* src, size_t n)
 
 void writeWord(KwfMesh* m, const void* src) { writeRaw(m, src, 4, KWF_ERR_WRITE_WORD); }
 
-void writeDoubleWord(KwfMesh* m, const void* src) { writeRaw(m, src, 8, KWF_ERR_WRITE_DOUBLE_WORD); }
+void writeDoubleWord(KwfMesh* m, const void* src)
+{
+    writeRaw(m, src, 8, KWF_ERR_WRITE_DOUBLE_WORD);
+}
 
 void writeInt32(KwfMesh* m, int32_t v) { writeWord(m, &v); }
 
@@ -305,7 +313,19 @@ void setLine(KwfMesh* m, int code, va_list ap)
 /* ---------------- blocks ---------------- */
 
 // Conversion of one caller value into one file value.
-enum Conv : uint8_t { kSkip, kCopy4, kCopy8, kF4D, kD8F, kI4L, kL8I, kRealToI4, kRealToI8, kIntToF, kIntToD };
+enum Conv : uint8_t {
+    kSkip,
+    kCopy4,
+    kCopy8,
+    kF4D,
+    kD8F,
+    kI4L,
+    kL8I,
+    kRealToI4,
+    kRealToI8,
+    kIntToF,
+    kIntToD
+};
 
 Conv conversion(int fileBytes, bool fileReal, int callerTyp)
 {
@@ -329,19 +349,44 @@ Conv conversion(int fileBytes, bool fileReal, int callerTyp)
 inline double callerReal(int typ, const char* src)
 {
     switch (typ) {
-    case KWF_FLOAT: { float f; memcpy(&f, src, 4); return f; }
-    case KWF_DOUBLE: { double d; memcpy(&d, src, 8); return d; }
-    case KWF_INT32: { int32_t i; memcpy(&i, src, 4); return i; }
-    default: { int64_t l; memcpy(&l, src, 8); return (double)l; }
+    case KWF_FLOAT: {
+        float f;
+        memcpy(&f, src, 4);
+        return f;
+    }
+    case KWF_DOUBLE: {
+        double d;
+        memcpy(&d, src, 8);
+        return d;
+    }
+    case KWF_INT32: {
+        int32_t i;
+        memcpy(&i, src, 4);
+        return i;
+    }
+    default: {
+        int64_t l;
+        memcpy(&l, src, 8);
+        return (double)l;
+    }
     }
 }
 
 inline int64_t callerInt(int typ, const char* src)
 {
     switch (typ) {
-    case KWF_INT32: { int32_t i; memcpy(&i, src, 4); return i; }
-    case KWF_INT64: { int64_t l; memcpy(&l, src, 8); return l; }
-    default: return toInt<int64_t>(callerReal(typ, src));
+    case KWF_INT32: {
+        int32_t i;
+        memcpy(&i, src, 4);
+        return i;
+    }
+    case KWF_INT64: {
+        int64_t l;
+        memcpy(&l, src, 8);
+        return l;
+    }
+    default:
+        return toInt<int64_t>(callerReal(typ, src));
     }
 }
 
@@ -353,24 +398,70 @@ struct ValueOp {
 inline void encodeValue(Conv conv, int typ, const char* src, unsigned char* dst)
 {
     switch (conv) {
-    case kSkip: break;
-    case kCopy4: memcpy(dst, src, 4); break;
-    case kCopy8: memcpy(dst, src, 8); break;
-    case kF4D: { float f; memcpy(&f, src, 4); double d = f; memcpy(dst, &d, 8); break; }
-    case kD8F: { double d; memcpy(&d, src, 8); float f = toFloat(d); memcpy(dst, &f, 4); break; }
-    case kI4L: { int32_t i; memcpy(&i, src, 4); int64_t l = i; memcpy(dst, &l, 8); break; }
-    case kL8I: { uint64_t l; memcpy(&l, src, 8); uint32_t i = (uint32_t)l; memcpy(dst, &i, 4); break; }
-    case kRealToI4: { int32_t i = toInt<int32_t>(callerReal(typ, src)); memcpy(dst, &i, 4); break; }
-    case kRealToI8: { int64_t l = toInt<int64_t>(callerReal(typ, src)); memcpy(dst, &l, 8); break; }
-    case kIntToF: { float f = (float)callerInt(typ, src); memcpy(dst, &f, 4); break; }
-    case kIntToD: { double d = (double)callerInt(typ, src); memcpy(dst, &d, 8); break; }
+    case kSkip:
+        break;
+    case kCopy4:
+        memcpy(dst, src, 4);
+        break;
+    case kCopy8:
+        memcpy(dst, src, 8);
+        break;
+    case kF4D: {
+        float f;
+        memcpy(&f, src, 4);
+        double d = f;
+        memcpy(dst, &d, 8);
+        break;
+    }
+    case kD8F: {
+        double d;
+        memcpy(&d, src, 8);
+        float f = toFloat(d);
+        memcpy(dst, &f, 4);
+        break;
+    }
+    case kI4L: {
+        int32_t i;
+        memcpy(&i, src, 4);
+        int64_t l = i;
+        memcpy(dst, &l, 8);
+        break;
+    }
+    case kL8I: {
+        uint64_t l;
+        memcpy(&l, src, 8);
+        uint32_t i = (uint32_t)l;
+        memcpy(dst, &i, 4);
+        break;
+    }
+    case kRealToI4: {
+        int32_t i = toInt<int32_t>(callerReal(typ, src));
+        memcpy(dst, &i, 4);
+        break;
+    }
+    case kRealToI8: {
+        int64_t l = toInt<int64_t>(callerReal(typ, src));
+        memcpy(dst, &l, 8);
+        break;
+    }
+    case kIntToF: {
+        float f = (float)callerInt(typ, src);
+        memcpy(dst, &f, 4);
+        break;
+    }
+    case kIntToD: {
+        double d = (double)callerInt(typ, src);
+        memcpy(dst, &d, 8);
+        break;
+    }
     }
 }
 
 // Converts lines first..first+lines-1 (counted from 1) into buf, value
 // after value: each inner loop is one conversion from one strided array.
-void encodeBlock(const std::vector<ValueOp>& ops, const std::vector<Target>& tgt, unsigned char* buf,
-                 uint32_t lineSiz, int64_t first, int64_t lines, int mapTyp, const void* mapTab)
+void encodeBlock(const std::vector<ValueOp>& ops, const std::vector<Target>& tgt,
+                 unsigned char* buf, uint32_t lineSiz, int64_t first, int64_t lines, int mapTyp,
+                 const void* mapTab)
 {
     for (size_t j = 0; j < ops.size(); j++) {
         const ValueOp& op = ops[j];
@@ -435,8 +526,9 @@ void blockBinary(KwfMesh* m, const KwfKeyword* k, int mapTyp, const void* mapTab
     // Two buffers: one block is converted while the one before is written;
     // a short keyword needs no more room than its lines.
     const size_t bufSiz = (size_t)((n < blockLines ? n : blockLines) * lineSiz);
-    std::unique_ptr<unsigned char[]> buf[2] = {std::unique_ptr<unsigned char[]>(new unsigned char[bufSiz + 1]),
-                                               std::unique_ptr<unsigned char[]>(new unsigned char[bufSiz + 1])};
+    std::unique_ptr<unsigned char[]> buf[2] = {
+        std::unique_ptr<unsigned char[]>(new unsigned char[bufSiz + 1]),
+        std::unique_ptr<unsigned char[]>(new unsigned char[bufSiz + 1])};
     BlockRequest rq{m->Hdl, (int64_t)ftello(m->Hdl), nullptr, 0};
     if (rq.aio_offset < 0)
         raise(KWF_ERR_WRITE_BUFFER);
@@ -479,9 +571,15 @@ void blockAscii(KwfMesh* m, const KwfKeyword* k, int mapTyp, const void* mapTab,
             const char* src = d.base + d.stride * s;
             const char sep = j == last ? '\n' : ' ';
             switch (d.typ) {
-            case KWF_FLOAT: putReal(m, callerReal(d.typ, src), 6, sep); break;
-            case KWF_DOUBLE: putReal(m, callerReal(d.typ, src), 15, sep); break;
-            default: putInt(m, callerInt(d.typ, src), sep); break;
+            case KWF_FLOAT:
+                putReal(m, callerReal(d.typ, src), 6, sep);
+                break;
+            case KWF_DOUBLE:
+                putReal(m, callerReal(d.typ, src), 15, sep);
+                break;
+            default:
+                putInt(m, callerInt(d.typ, src), sep);
+                break;
             }
         }
     }

@@ -89,24 +89,30 @@ enum { KWF_ASCII = 1, KWF_BINARY = 2, KWF_MESH = 4, KWF_SOL = 8 };
 
 /* Destination type codes of kwf_GetBlock field descriptors. */
 enum {
-    KWF_FLOAT = 1, KWF_DOUBLE = 2, KWF_INT32 = 3, KWF_INT64 = 4,
-    KWF_FLOAT_VEC = 5, KWF_DOUBLE_VEC = 6, KWF_INT32_VEC = 7, KWF_INT64_VEC = 8,
+    KWF_FLOAT = 1,
+    KWF_DOUBLE = 2,
+    KWF_INT32 = 3,
+    KWF_INT64 = 4,
+    KWF_FLOAT_VEC = 5,
+    KWF_DOUBLE_VEC = 6,
+    KWF_INT32_VEC = 7,
+    KWF_INT64_VEC = 8,
     KWF_ARRAY_FORM = 100
 };
 
 /* One section of the keyword index; all zero while the keyword is absent. */
 typedef struct KwfKeyword {
-    int32_t Typ;     /* 0 absent, 1 without count, 2 counted, 3 solution */
-    int32_t Deg;     /* degree of a "hr" keyword, 0 for "sr" */
-    int32_t NmbNod;  /* nodes per entity of a "hr" keyword, 1 for "sr" */
-    int32_t NmbVal;  /* values per line (letters of Fmt) */
-    int32_t NmbWrd;  /* 4-byte words per binary line */
-    int32_t NmbTyp;  /* number of solution fields */
+    int32_t Typ;                 /* 0 absent, 1 without count, 2 counted, 3 solution */
+    int32_t Deg;                 /* degree of a "hr" keyword, 0 for "sr" */
+    int32_t NmbNod;              /* nodes per entity of a "hr" keyword, 1 for "sr" */
+    int32_t NmbVal;              /* values per line (letters of Fmt) */
+    int32_t NmbWrd;              /* 4-byte words per binary line */
+    int32_t NmbTyp;              /* number of solution fields */
     int32_t TypTab[KWF_MAX_TYP]; /* field types: 1 scalar, 2 vector, 3 sym. matrix, 4 matrix */
-    int32_t* NodOrd; /* node renumbering (owned), null when none */
-    int64_t NmbLin;  /* line count; 1 for a one-line keyword; 0 when absent */
-    int64_t Pos;     /* file position of the first data line */
-    char Fmt[KWF_MAX_VAL]; /* expanded format, NmbVal letters, not terminated */
+    int32_t* NodOrd;             /* node renumbering (owned), null when none */
+    int64_t NmbLin;              /* line count; 1 for a one-line keyword; 0 when absent */
+    int64_t Pos;                 /* file position of the first data line */
+    char Fmt[KWF_MAX_VAL];       /* expanded format, NmbVal letters, not terminated */
 } KwfKeyword;
 
 /* Internal state of a reading handle: the ASCII read buffer, positions
@@ -127,9 +133,9 @@ typedef struct KwfMesh {
     int64_t FilSiz;    /* size of the file being read, in bytes */
     int32_t ErrCod;    /* code of the last failed line or block read (negative), 0 when none */
     KwfKeyword Kwd[KWF_NMB_KWD]; /* one section per keyword code */
-    FILE* Hdl;         /* the open file, null until opened */
-    struct KwfTextReader* Txt; /* reader state, null until the file is opened */
-    char FilNam[1024]; /* the file name given to kwf_OpenMesh */
+    FILE* Hdl;                   /* the open file, null until opened */
+    struct KwfTextReader* Txt;   /* reader state, null until the file is opened */
+    char FilNam[1024];           /* the file name given to kwf_OpenMesh */
     unsigned char LinBuf[1008];  /* write side: one binary line */
     unsigned char WrtBuf[11008]; /* write side: output buffer */
 } KwfMesh;
@@ -236,8 +242,8 @@ typedef int64_t (*KwfProgress)(int64_t beg, int64_t end, void* arg);
  *      element count (int), the address for line BegLin and the address for
  *      line EndLin. Or KWF_ARRAY_FORM (100) then four arrays: int types[],
  *      int counts[], void* begins[], void* ends[]. */
-int kwf_GetBlock(KwfMesh* msh, int code, int64_t BegLin, int64_t EndLin,
-                 int MapTyp, void* MapTab, KwfProgress prc, ...);
+int kwf_GetBlock(KwfMesh* msh, int code, int64_t BegLin, int64_t EndLin, int MapTyp, void* MapTab,
+                 KwfProgress prc, ...);
 
 /* Builds the node renumbering of a high-order element keyword from the
  * system's reference nodes and the file's node-ordering lines; later block
@@ -367,11 +373,11 @@ int32_t* intlist_ToArray(const IntBlockList* lst, int32_t* count);
 /* ------------------------------------------------------------------------ */
 
 typedef struct HashNode {
-    int8_t Typ;       /* caller's type tag: 1..127, 0 untyped */
-    int8_t NmbHsh;    /* leading ints of Key that are hashed and compared */
-    uint8_t NmbInt;   /* ints stored in Key: the key, then payload */
-    int32_t* Key;     /* stored ints; payload may be changed in place */
-    IntBlockList* Dat; /* caller's list (owned by the table), null at first */
+    int8_t Typ;           /* caller's type tag: 1..127, 0 untyped */
+    int8_t NmbHsh;        /* leading ints of Key that are hashed and compared */
+    uint8_t NmbInt;       /* ints stored in Key: the key, then payload */
+    int32_t* Key;         /* stored ints; payload may be changed in place */
+    IntBlockList* Dat;    /* caller's list (owned by the table), null at first */
     struct HashNode* Nxt; /* next node of the bucket or of the free list */
 } HashNode;
 
@@ -381,18 +387,18 @@ typedef struct HashNodePool {
 } HashNodePool;
 
 typedef struct HashKeyPool {
-    int32_t Use;  /* ints handed out */
-    int32_t Fre;  /* ints still free */
+    int32_t Use; /* ints handed out */
+    int32_t Fre; /* ints still free */
     int32_t* Tab;
     struct HashKeyPool* Nxt;
 } HashKeyPool;
 
 typedef struct HashTable {
-    int32_t Siz;    /* bucket count, a power of two */
-    int32_t NmbPol; /* node pools allocated */
-    int32_t NmbObj; /* entries added (removal does not lower it) */
-    int32_t KeyFac; /* growth factor of key pools */
-    int32_t ObjFac; /* growth factor of node pools */
+    int32_t Siz;          /* bucket count, a power of two */
+    int32_t NmbPol;       /* node pools allocated */
+    int32_t NmbObj;       /* entries added (removal does not lower it) */
+    int32_t KeyFac;       /* growth factor of key pools */
+    int32_t ObjFac;       /* growth factor of node pools */
     HashNodePool* PolLst; /* node pools, newest first */
     HashKeyPool* KeyPol;  /* key pool in use, older behind */
     HashNode** Buc;       /* Siz bucket heads */

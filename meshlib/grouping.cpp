@@ -78,7 +78,8 @@ struct GroupSet {
     bool makeLists(int32_t g)
     {
         groups[g].validEntities = static_cast<int32_t*>(malloc(sizeof(int32_t) * (size_t)sizes[g]));
-        groups[g].invalidEntities = static_cast<int32_t*>(malloc(sizeof(int32_t) * (size_t)sizes[g]));
+        groups[g].invalidEntities =
+            static_cast<int32_t*>(malloc(sizeof(int32_t) * (size_t)sizes[g]));
         return groups[g].validEntities && groups[g].invalidEntities;
     }
 
@@ -261,10 +262,9 @@ ReferenceGroup* orv_SortEntitiesByReference(int typ, int nbrVer, int n, const in
     }
     ptrdiff_t refStride = n > 1 ? (lastRef - firstRef) / (n - 1) : 0;
     ptrdiff_t rowStride = (n > 1 && nbrNod > 0) ? (lastRow - firstRow) / (n - 1) : 0;
-    ReferenceGroup* groups =
-        orv_GroupByReference(n, firstRef, refStride * (ptrdiff_t)sizeof(int), (int)sizeof(int),
-                             firstRow, rowStride * (ptrdiff_t)sizeof(int), nbrNod, nbrVer, nbrRef,
-                             refs);
+    ReferenceGroup* groups = orv_GroupByReference(
+        n, firstRef, refStride * (ptrdiff_t)sizeof(int), (int)sizeof(int), firstRow,
+        rowStride * (ptrdiff_t)sizeof(int), nbrNod, nbrVer, nbrRef, refs);
     if (!groups)
         orv_SetStatusMessage(status, "Allocation failed while grouping %d entities by reference\n",
                              n);

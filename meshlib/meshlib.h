@@ -131,15 +131,15 @@ enum { ORV_SOL_SCALAR = 1, ORV_SOL_VECTOR = 2, ORV_SOL_SYMMAT = 3, ORV_SOL_MATRI
  * triangle row by row) or dim*dim (matrix, row by row), with every dim other
  * than 2 counted as 3. Entity slot 0 is allocated and never written. */
 typedef struct OrvSolution {
-    int32_t own;       /* 1 when the record owns values (freed with it) */
-    int32_t dim;       /* dimension the field was read under; 0 for caller arrays */
-    int32_t nbrEnt;    /* number of entities */
-    int32_t typ;       /* 1 scalar, 2 vector, 3 symmetric matrix, 4 matrix */
-    double* values;    /* (nbrEnt + 1) * nbrNodes * width doubles */
-    int32_t iteration; /* the file's "Iterations", 0 without */
-    int32_t degree;    /* 0 for "SolAt" keywords, the keyword's degree for "HOSolAt" */
-    int32_t nbrNodes;  /* solution nodes per entity */
-    double time;       /* the file's "Time", 0 without */
+    int32_t own;              /* 1 when the record owns values (freed with it) */
+    int32_t dim;              /* dimension the field was read under; 0 for caller arrays */
+    int32_t nbrEnt;           /* number of entities */
+    int32_t typ;              /* 1 scalar, 2 vector, 3 symmetric matrix, 4 matrix */
+    double* values;           /* (nbrEnt + 1) * nbrNodes * width doubles */
+    int32_t iteration;        /* the file's "Iterations", 0 without */
+    int32_t degree;           /* 0 for "SolAt" keywords, the keyword's degree for "HOSolAt" */
+    int32_t nbrNodes;         /* solution nodes per entity */
+    double time;              /* the file's "Time", 0 without */
     struct OrvSolution* next; /* next field of the same list */
 } OrvSolution;
 
@@ -255,7 +255,7 @@ typedef struct OrvObject {
     int32_t *priP4Nod, *priP4Ref;
     OrvSolution* priP4Sol;
 
-    HashTable* refHash;    /* reference hash, null until built; freed with the record */
+    HashTable* refHash; /* reference hash, null until built; freed with the record */
 } OrvObject;
 
 /* ------------------------------------------------------------------------ */
@@ -449,8 +449,7 @@ int orv_PrintMeshInfo(OrvObject* obj, char* status);
  * typTab holds nbrFld field types; nbrEnt, nbrNod >= 0; dim 2 or 3 */
 OrvSolution* orv_ReadSolutionKeyword(KwfMesh* msh, OrvSolution* list, int kwd, int nbrFld,
                                      int nbrVal, const int* typTab, int nbrEnt, int degree,
-                                     int nbrNod, int dim, int iteration, double time,
-                                     char* status);
+                                     int nbrNod, int dim, int iteration, double time, char* status);
 
 /* Opens the solution file name (cut at its first ".mesh"; tried as given,
  * then, when it holds no ".sol", with ".solb" and ".sol" appended), checks

@@ -8,10 +8,10 @@
 
 /* One element kind of the record (28 of them: 7 shapes x degree 1 to 4). */
 struct OrvKind {
-    int typ;       /* entity type code */
-    int nbrNod;    /* nodes per element */
-    int shape;     /* OrvShape, which is also the shape's rank in the solution codes */
-    int degree;    /* geometric degree 1..4 */
+    int typ;    /* entity type code */
+    int nbrNod; /* nodes per element */
+    int shape;  /* OrvShape, which is also the shape's rank in the solution codes */
+    int degree; /* geometric degree 1..4 */
     int32_t OrvObject::*nbr;
     int32_t OrvObject::*max;
     int32_t* OrvObject::*nod;

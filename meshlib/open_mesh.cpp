@@ -12,8 +12,8 @@ namespace {
 /* Node-ordering keywords, in the order they are looked for, with the
  * element keyword each one renumbers. */
 struct OrderingKeyword {
-    int code;    /* ordering keyword */
-    int typ;     /* entity code of the element it describes */
+    int code; /* ordering keyword */
+    int typ;  /* entity code of the element it describes */
 };
 
 const OrderingKeyword kOrderings[] = {
@@ -107,7 +107,8 @@ int readOrderings(KwfMesh* msh, char* status)
             ok = kwf_GetBlock(msh, ord.code, (int64_t)1, (int64_t)nbrNod, 0, nullptr, nullptr,
                               KWF_INT32_VEC, nbrCoe, &table[0], &table[(nbrNod - 1) * nbrCoe]);
         if (!ok) {
-            orv_SetStatusMessage(status, "Cannot read node ordering %s\n", orv_KeywordName(ord.code));
+            orv_SetStatusMessage(status, "Cannot read node ordering %s\n",
+                                 orv_KeywordName(ord.code));
             return 2;
         }
         if (!base || !kwf_SetHONodesOrdering(msh, kind->meshKwd, base, table)) {
@@ -137,9 +138,8 @@ int readVertices(OrvObject* obj, KwfMesh* msh, char* status)
     }
     if (n > 0) {
         int dim = obj->dim;
-        int ok = kwf_GetBlock(msh, KWF_Vertices, (int64_t)1, n, 0, nullptr, nullptr,
-                              KWF_DOUBLE_VEC, dim, &crd[3], &crd[3 * n], KWF_INT32, &ref[1],
-                              &ref[n]);
+        int ok = kwf_GetBlock(msh, KWF_Vertices, (int64_t)1, n, 0, nullptr, nullptr, KWF_DOUBLE_VEC,
+                              dim, &crd[3], &crd[3 * n], KWF_INT32, &ref[1], &ref[n]);
         if (!ok) {
             free(crd);
             free(ref);
@@ -212,7 +212,8 @@ int readMesh(OrvObject* obj, KwfMesh* msh, bool single, char* status)
         return 2;
     if (single) {
         int64_t n = checkedCount(msh, KWF_Vertices, status);
-        if (n < 0 || readNormals(obj, msh, status) || orv_ReadVertexLinesFloat(obj, msh, 1, n, status))
+        if (n < 0 || readNormals(obj, msh, status) ||
+            orv_ReadVertexLinesFloat(obj, msh, 1, n, status))
             return 2;
     } else if (readVertices(obj, msh, status)) {
         return 2;
@@ -229,10 +230,7 @@ int readMesh(OrvObject* obj, KwfMesh* msh, bool single, char* status)
 
 } // namespace
 
-const char* orv_KeywordName(int code)
-{
-    return kwf_KeywordTable[code][0];
-}
+const char* orv_KeywordName(int code) { return kwf_KeywordTable[code][0]; }
 
 const char* orv_FileName(const char* path)
 {
@@ -306,9 +304,9 @@ int orv_ReadElementLines(OrvObject* obj, KwfMesh* msh, const OrvKind& k, int64_t
         orv_SetStatusMessage(status, k.allocText, (double)((n + 1) * nod * 4) / 1048576.0);
         return 2;
     }
-    if (n > 0 && !kwf_GetBlock(msh, k.meshKwd, first, last, 0, nullptr, nullptr, KWF_INT32_VEC,
-                               k.nbrNod, &nodes[nod], &nodes[n * nod], KWF_INT32, &ref[1],
-                               &ref[n])) {
+    if (n > 0 &&
+        !kwf_GetBlock(msh, k.meshKwd, first, last, 0, nullptr, nullptr, KWF_INT32_VEC, k.nbrNod,
+                      &nodes[nod], &nodes[n * nod], KWF_INT32, &ref[1], &ref[n])) {
         free(nodes);
         free(ref);
         orv_SetStatusMessage(status, "Cannot read keyword %s of mesh file %s\n",
@@ -390,8 +388,9 @@ static int openMeshFile(OrvObject* obj, const char* name, bool single, char* sta
     const char* opened = name;
     /* Only the file's own name tells its kind: a folder "run.mesh.d" does
      * not stop the completion. */
-    const char* notFound = strstr(orv_FileName(name), ".mesh") ? "Cannot open mesh file %s\n"
-                                                                : "Cannot open mesh file %s.[mesh[b]]\n";
+    const char* notFound = strstr(orv_FileName(name), ".mesh")
+                               ? "Cannot open mesh file %s\n"
+                               : "Cannot open mesh file %s.[mesh[b]]\n";
     KwfMesh* msh = orv_OpenWithSuffixes(name, ".mesh", kSuffixes, completed, sizeof(completed),
                                         &ver, &dim, &opened, "mesh", notFound, name, status);
     if (!msh)

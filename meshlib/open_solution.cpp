@@ -77,13 +77,14 @@ int visitSolution(KwfMesh* msh, int code, int64_t count, int solTyp, OrvSolution
     }
     if (solTyp != ORV_SOL_VERTEX) {
         if (h.deg < 0 || h.deg > 10) {
-            orv_SetStatusMessage(status, "Invalid solution degree  %d should be in [0 10] for %s \n",
-                                 h.deg, name);
+            orv_SetStatusMessage(
+                status, "Invalid solution degree  %d should be in [0 10] for %s \n", h.deg, name);
             return kFailed;
         }
         int expected = orv_SolTyp2NbrNod(solTyp, h.deg);
         if (h.nbrNod != expected) {
-            orv_SetStatusMessage(status, "Invalid number of solution nodes  %d should be %d for %s \n",
+            orv_SetStatusMessage(status,
+                                 "Invalid number of solution nodes  %d should be %d for %s \n",
                                  h.nbrNod, expected, name);
             return kFailed;
         }
@@ -202,8 +203,7 @@ void orv_NodesPositionsUnsupported(void)
 
 OrvSolution* orv_ReadSolutionKeyword(KwfMesh* msh, OrvSolution* list, int kwd, int nbrFld,
                                      int nbrVal, const int* typTab, int nbrEnt, int degree,
-                                     int nbrNod, int dim, int iteration, double time,
-                                     char* status)
+                                     int nbrNod, int dim, int iteration, double time, char* status)
 {
     if (nbrVal < 1)
         return nullptr;
@@ -217,7 +217,8 @@ OrvSolution* orv_ReadSolutionKeyword(KwfMesh* msh, OrvSolution* list, int kwd, i
         sumWidth += orv_SolutionWidth(typTab[f], dim);
     int64_t lineSize = sumWidth * nbrNod;
     if (lineSize != nbrVal) {
-        orv_SetStatusMessage(status, "Invalid size of solution for Type %s : %lld and it should be %d \n",
+        orv_SetStatusMessage(status,
+                             "Invalid size of solution for Type %s : %lld and it should be %d \n",
                              orv_KeywordName(kwd), (long long)lineSize, nbrVal);
         return nullptr;
     }
@@ -328,8 +329,8 @@ int orv_OpenSolution(OrvObject* obj, const char* name, char* status)
     int ver = 0, dim = 0;
     char completed[1024];
     const char* opened = base;
-    KwfMesh* msh = orv_OpenWithSuffixes(base, ".sol", kSuffixes, completed, sizeof(completed),
-                                        &ver, &dim, &opened, "solution",
+    KwfMesh* msh = orv_OpenWithSuffixes(base, ".sol", kSuffixes, completed, sizeof(completed), &ver,
+                                        &dim, &opened, "solution",
                                         "Cannot open solution file %s.[sol[b]]\n", base, status);
     if (!msh)
         return 2;
@@ -337,7 +338,8 @@ int orv_OpenSolution(OrvObject* obj, const char* name, char* status)
 
     int res;
     if (dim != obj->dim) {
-        orv_SetStatusMessage(status, "Invalid solution dimension %d should be %d \n", dim, obj->dim);
+        orv_SetStatusMessage(status, "Invalid solution dimension %d should be %d \n", dim,
+                             obj->dim);
         res = 2;
     } else {
         res = readSolutions(obj, msh, status);

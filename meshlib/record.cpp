@@ -78,10 +78,10 @@ static int getCount(OrvObject* obj, int32_t OrvObject::*field, int* nbrEnt, char
     return 0;
 }
 
-#define ORV_COUNT_GETTER(name, field)                                                          \
-    int name(OrvObject* obj, int* nbrEnt, char* status)                                        \
-    {                                                                                          \
-        return getCount(obj, &OrvObject::field, nbrEnt, status);                               \
+#define ORV_COUNT_GETTER(name, field)                                                              \
+    int name(OrvObject* obj, int* nbrEnt, char* status)                                            \
+    {                                                                                              \
+        return getCount(obj, &OrvObject::field, nbrEnt, status);                                   \
     }
 
 ORV_COUNT_GETTER(orv_GetNumberOfVertices, nbrVer)
@@ -299,10 +299,10 @@ static int getElement(OrvObject* obj, const OrvKind& k, int i, int* nbrNod, int*
     return 0;
 }
 
-#define ORV_ELEMENT_GETTER(name, typ)                                                          \
-    int name(OrvObject* obj, int i, int* nbrNod, int* nod, int* ref, char* status)             \
-    {                                                                                          \
-        return getElement(obj, *orv_KindOfType(typ), i, nbrNod, nod, ref, status);             \
+#define ORV_ELEMENT_GETTER(name, typ)                                                              \
+    int name(OrvObject* obj, int i, int* nbrNod, int* nod, int* ref, char* status)                 \
+    {                                                                                              \
+        return getElement(obj, *orv_KindOfType(typ), i, nbrNod, nod, ref, status);                 \
     }
 
 ORV_ELEMENT_GETTER(orv_GetEdge, 3)
@@ -390,8 +390,7 @@ int orv_GetVertices(OrvObject* obj, int n, const int* list, int* nbrVal, double*
     return 0;
 }
 
-int orv_GetEntityData(OrvObject* obj, int typ, int i, int* nbrNod, int* nod, int* ref,
-                      char* status)
+int orv_GetEntityData(OrvObject* obj, int typ, int i, int* nbrNod, int* nod, int* ref, char* status)
 {
     if (!obj) {
         orv_SetStatusMessage(status, "%s", kNullObject);
@@ -402,13 +401,13 @@ int orv_GetEntityData(OrvObject* obj, int typ, int i, int* nbrNod, int* nod, int
     if (typ == ORV_TYP_ANY)
         return 0;
     if (typ == ORV_TYP_VERTEX) {
-        orv_SetStatusMessage(status,
-                             "Vertex type is not allowed for generic function Orv_GetEntityData \n");
+        orv_SetStatusMessage(
+            status, "Vertex type is not allowed for generic function Orv_GetEntityData \n");
         return 2;
     }
     if (typ == ORV_TYP_CORNER) {
-        orv_SetStatusMessage(status,
-                             "Corner type is not allowed for generic function Orv_GetEntityData \n");
+        orv_SetStatusMessage(
+            status, "Corner type is not allowed for generic function Orv_GetEntityData \n");
         return 2;
     }
     const OrvKind* k = orv_KindOfType(typ);

@@ -61,9 +61,8 @@ int orv_HashReferencesOfType(OrvObject* obj, int typ, char* status)
         if (!node) {
             node = hash_Add(tab, (int8_t)typ, 1, 1, &r);
             if (!node) {
-                orv_SetStatusMessage(status,
-                                     "Cannot add reference %d of type %d to the reference hash\n", r,
-                                     typ);
+                orv_SetStatusMessage(
+                    status, "Cannot add reference %d of type %d to the reference hash\n", r, typ);
                 return 2;
             }
             kind->Dat = intlist_Push(r, kind->Dat);

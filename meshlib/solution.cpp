@@ -17,8 +17,8 @@ static bool arraySize(int64_t a, int64_t b, int64_t c, size_t* bytes)
 {
     if (a < 0 || b < 0 || c < 0)
         return false;
-    unsigned __int128 s = (unsigned __int128)a * (unsigned __int128)b * (unsigned __int128)c *
-                          sizeof(double);
+    unsigned __int128 s =
+        (unsigned __int128)a * (unsigned __int128)b * (unsigned __int128)c * sizeof(double);
     if (s > (unsigned __int128)(SIZE_MAX / 2))
         return false;
     *bytes = (size_t)s;
@@ -100,8 +100,7 @@ int orv_GetSolution(OrvSolution* list, int i, int* nbrEnt, int* typ, int* iterat
 }
 
 double* orv_GetSolutionArray(OrvObject* obj, int solTyp, int i, int* nbrEnt, int* typ,
-                             int* iteration, double* time, int* degree, int* nbrNodes,
-                             char* status)
+                             int* iteration, double* time, int* degree, int* nbrNodes, char* status)
 {
     if (!nbrEnt || !typ || !iteration || !time || !degree || !nbrNodes) {
         orv_SetStatusMessage(status, "NULL (output)   parameter on input\n");
@@ -186,8 +185,8 @@ int orv_GetNumberOfSolutions(OrvObject* obj)
 
 int orv_PrintSolutionDegrees(OrvObject* obj, char* status)
 {
-    static const char* const kShapeNames[7] = {"Edges", "Triangles", "Quadrilaterals", "Tetrahedra",
-                                               "Pyramids", "Prisms", "Hexahedra"};
+    static const char* const kShapeNames[7] = {
+        "Edges", "Triangles", "Quadrilaterals", "Tetrahedra", "Pyramids", "Prisms", "Hexahedra"};
     static const char kDegreeLetter[7] = {'P', 'P', 'Q', 'P', 'P', 'P', 'Q'};
     if (!obj) {
         orv_SetStatusMessage(status, "%s", kNullObject);
@@ -246,8 +245,7 @@ static double determinant(const double* m, int dim, bool symmetric)
     }
     if (dim == 2)
         return m[3] * m[0] - m[1] * m[2];
-    double a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5], g = m[6], h = m[7],
-           i = m[8];
+    double a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5], g = m[6], h = m[7], i = m[8];
     return (d * (h * c - i * b) + a * (e * i - h * f)) + (b * f - c * e) * g;
 }
 

@@ -15,13 +15,15 @@
 
 /* Count fields use an upper-case stem ("nbrTriP2"), arrays a lower-case one
  * ("triP2Nod"). */
-#define ORV_KIND(typ, nod, shape, deg, Cnt, arr, kwd, alloc, word, Word)                       \
-    {typ, nod, shape, deg, &OrvObject::nbr##Cnt, &OrvObject::max##Cnt,                         \
-     &OrvObject::arr##Nod, &OrvObject::arr##Ref, &OrvObject::arr##Sol, kwd, alloc, word, Word}
+#define ORV_KIND(typ, nod, shape, deg, Cnt, arr, kwd, alloc, word, Word)                           \
+    {                                                                                              \
+        typ, nod, shape, deg, &OrvObject::nbr##Cnt, &OrvObject::max##Cnt, &OrvObject::arr##Nod,    \
+            &OrvObject::arr##Ref, &OrvObject::arr##Sol, kwd, alloc, word, Word                     \
+    }
 
 const OrvKind orvKinds[28] = {
-    ORV_KIND(3, 2, OrvShapeEdge, 1, Edg, edg, 5,
-             "Allocation failed for Edge-arrays, size %lg Mb\n", "edge", "Edge"),
+    ORV_KIND(3, 2, OrvShapeEdge, 1, Edg, edg, 5, "Allocation failed for Edge-arrays, size %lg Mb\n",
+             "edge", "Edge"),
     ORV_KIND(4, 3, OrvShapeTriangle, 1, Tri, tri, 6,
              "Allocation failed for triangle-arrays, size %lg Mb\n", "triangle", "Triangle"),
     ORV_KIND(6, 4, OrvShapeQuadrilateral, 1, Qua, qua, 7,
@@ -41,11 +43,14 @@ const OrvKind orvKinds[28] = {
     ORV_KIND(25, 5, OrvShapeEdge, 4, EdgP4, edgP4, 93,
              "Allocation failed for P4Edge-arrays, size %lg Mb\n", "P4-edge", "P4-Edge"),
     ORV_KIND(12, 6, OrvShapeTriangle, 2, TriP2, triP2, 24,
-             "Allocation failed for P2Triangle-arrays, size %lg Mb\n", "P2-triangle", "P2-Triangle"),
+             "Allocation failed for P2Triangle-arrays, size %lg Mb\n", "P2-triangle",
+             "P2-Triangle"),
     ORV_KIND(19, 10, OrvShapeTriangle, 3, TriP3, triP3, 90,
-             "Allocation failed for P3Triangle-arrays, size %lg Mb\n", "P3-triangle", "P3-Triangle"),
+             "Allocation failed for P3Triangle-arrays, size %lg Mb\n", "P3-triangle",
+             "P3-Triangle"),
     ORV_KIND(26, 15, OrvShapeTriangle, 4, TriP4, triP4, 91,
-             "Allocation failed for P4Triangle-arrays, size %lg Mb\n", "P4-triangle", "P4-Triangle"),
+             "Allocation failed for P4Triangle-arrays, size %lg Mb\n", "P4-triangle",
+             "P4-Triangle"),
     ORV_KIND(13, 9, OrvShapeQuadrilateral, 2, QuaQ2, quaQ2, 27,
              "Allocation failed for Q2Quad-arrays, size %lg Mb\n", "Q2-quadrilateral",
              "Q2-Quadrilateral"),
@@ -56,11 +61,14 @@ const OrvKind orvKinds[28] = {
              "Allocation failed for Q4Quad-arrays, size %lg Mb\n", "Q4-quadrilateral",
              "Q4-Quadrilateral"),
     ORV_KIND(14, 10, OrvShapeTetrahedron, 2, TetP2, tetP2, 30,
-             "Allocation failed for P2Tet-arrays, size %lg Mb\n", "P2-tetrahedron", "P2-Tetrahedron"),
+             "Allocation failed for P2Tet-arrays, size %lg Mb\n", "P2-tetrahedron",
+             "P2-Tetrahedron"),
     ORV_KIND(21, 20, OrvShapeTetrahedron, 3, TetP3, tetP3, 96,
-             "Allocation failed for P3Tet-arrays, size %lg Mb\n", "P3-tetrahedron", "P3-Tetrahedron"),
+             "Allocation failed for P3Tet-arrays, size %lg Mb\n", "P3-tetrahedron",
+             "P3-Tetrahedron"),
     ORV_KIND(28, 35, OrvShapeTetrahedron, 4, TetP4, tetP4, 97,
-             "Allocation failed for P4Tet-arrays, size %lg Mb\n", "P4-tetrahedron", "P4-Tetrahedron"),
+             "Allocation failed for P4Tet-arrays, size %lg Mb\n", "P4-tetrahedron",
+             "P4-Tetrahedron"),
     ORV_KIND(15, 27, OrvShapeHexahedron, 2, HexQ2, hexQ2, 33,
              "Allocation failed for Q2Hex-arrays, size %lg Mb\n", "Q2-hexahedron", "Q2-Hexahedron"),
     ORV_KIND(22, 64, OrvShapeHexahedron, 3, HexQ3, hexQ3, 98,
@@ -122,10 +130,7 @@ void orv_SetStatusName(char* status, const char* format, const char* name)
     snprintf(status + ORV_STATUS_HALF, ORV_STATUS_HALF, "%s", name ? name : "");
 }
 
-int orv_ErrNullStatus(void)
-{
-    return 2;
-}
+int orv_ErrNullStatus(void) { return 2; }
 
 /* ------------------------------------------------------------------------ */
 /* Element codes of every degree                                            */
@@ -135,11 +140,11 @@ int orv_ErrNullStatus(void)
  * 5 and 39; false for every other code. */
 static bool shapeOfCode(int typ, int* shape, int* degree)
 {
-    static const int firstDeg[] = {OrvShapeEdge, OrvShapeTriangle, -1, OrvShapeQuadrilateral,
-                                   OrvShapeTetrahedron, OrvShapePyramid, OrvShapePrism,
-                                   OrvShapeHexahedron};
+    static const int firstDeg[] = {OrvShapeEdge,          OrvShapeTriangle,    -1,
+                                   OrvShapeQuadrilateral, OrvShapeTetrahedron, OrvShapePyramid,
+                                   OrvShapePrism,         OrvShapeHexahedron};
     /* order of every block of seven codes of degree 2 and more */
-    static const int block[] = {OrvShapeEdge, OrvShapeTriangle, OrvShapeQuadrilateral,
+    static const int block[] = {OrvShapeEdge,        OrvShapeTriangle,   OrvShapeQuadrilateral,
                                 OrvShapeTetrahedron, OrvShapeHexahedron, OrvShapePyramid,
                                 OrvShapePrism};
     static const int blockStart[] = {11, 18, 25, 32, 40, 47, 54, 61, 68};
@@ -199,10 +204,7 @@ int orv_Typ2Deg(int typ)
     return degree;
 }
 
-int orv_EntTyp2Deg(int typ)
-{
-    return orv_Typ2Deg(typ);
-}
+int orv_EntTyp2Deg(int typ) { return orv_Typ2Deg(typ); }
 
 int orv_EntTyp2SolTyp(int typ, char* status)
 {
@@ -258,38 +260,70 @@ const int* orv_Typ2Ordering(int typ, char* status)
 const char* orv_Typ2Name(int typ)
 {
     switch (typ) {
-    case 0: return " Any       type   ";
-    case 1: return " Vertex           ";
-    case 3: return " Edge             ";
-    case 4: return " Triangle         ";
-    case 6: return " Quadrilateral    ";
-    case 7: return " Tetrahedra       ";
-    case 8: return " Pyramid          ";
-    case 9: return " Prism            ";
-    case 10: return " Hexahedra        ";
-    case 11: return " P2 Edge          ";
-    case 12: return " P2 Triangle      ";
-    case 13: return " Q2 Quadrilateral ";
-    case 14: return " P2 Tetrahedra    ";
-    case 15: return " Q2 Hexahedra     ";
-    case 16: return " P2 Pyramid       ";
-    case 17: return " P2 Prism         ";
-    case 18: return " P3 Edge          ";
-    case 19: return " P3 Triangle      ";
-    case 20: return " Q3 Quadrilateral ";
-    case 21: return " P3 Tetrahedra    ";
-    case 22: return " Q3 Hexahedra     ";
-    case 23: return " P3 Pyramid       ";
-    case 24: return " P3 Prism         ";
-    case 25: return " P4 Edge          ";
-    case 26: return " P4 Triangle      ";
-    case 27: return " Q4 Quadrilateral ";
-    case 28: return " P4 Tetrahedra    ";
-    case 29: return " Q4 Hexahedra     ";
-    case 30: return " P4 Pyramid       ";
-    case 31: return " P4 Prism         ";
-    case 39: return " Reference        ";
-    default: return "unknown type";
+    case 0:
+        return " Any       type   ";
+    case 1:
+        return " Vertex           ";
+    case 3:
+        return " Edge             ";
+    case 4:
+        return " Triangle         ";
+    case 6:
+        return " Quadrilateral    ";
+    case 7:
+        return " Tetrahedra       ";
+    case 8:
+        return " Pyramid          ";
+    case 9:
+        return " Prism            ";
+    case 10:
+        return " Hexahedra        ";
+    case 11:
+        return " P2 Edge          ";
+    case 12:
+        return " P2 Triangle      ";
+    case 13:
+        return " Q2 Quadrilateral ";
+    case 14:
+        return " P2 Tetrahedra    ";
+    case 15:
+        return " Q2 Hexahedra     ";
+    case 16:
+        return " P2 Pyramid       ";
+    case 17:
+        return " P2 Prism         ";
+    case 18:
+        return " P3 Edge          ";
+    case 19:
+        return " P3 Triangle      ";
+    case 20:
+        return " Q3 Quadrilateral ";
+    case 21:
+        return " P3 Tetrahedra    ";
+    case 22:
+        return " Q3 Hexahedra     ";
+    case 23:
+        return " P3 Pyramid       ";
+    case 24:
+        return " P3 Prism         ";
+    case 25:
+        return " P4 Edge          ";
+    case 26:
+        return " P4 Triangle      ";
+    case 27:
+        return " Q4 Quadrilateral ";
+    case 28:
+        return " P4 Tetrahedra    ";
+    case 29:
+        return " Q4 Hexahedra     ";
+    case 30:
+        return " P4 Pyramid       ";
+    case 31:
+        return " P4 Prism         ";
+    case 39:
+        return " Reference        ";
+    default:
+        return "unknown type";
     }
 }
 
@@ -354,19 +388,21 @@ void orv_FreeSolutionList(OrvSolution* list)
     }
 }
 
-void orv_FreeSolutions(OrvSolution* list)
-{
-    orv_FreeSolutionList(list);
-}
+void orv_FreeSolutions(OrvSolution* list) { orv_FreeSolutionList(list); }
 
 int orv_SolutionWidth(int typ, int dim)
 {
     bool planar = dim == 2;
     switch (typ) {
-    case ORV_SOL_SCALAR: return 1;
-    case ORV_SOL_VECTOR: return planar ? 2 : 3;
-    case ORV_SOL_SYMMAT: return planar ? 3 : 6;
-    case ORV_SOL_MATRIX: return planar ? 4 : 9;
-    default: return 0;
+    case ORV_SOL_SCALAR:
+        return 1;
+    case ORV_SOL_VECTOR:
+        return planar ? 2 : 3;
+    case ORV_SOL_SYMMAT:
+        return planar ? 3 : 6;
+    case ORV_SOL_MATRIX:
+        return planar ? 4 : 9;
+    default:
+        return 0;
     }
 }

@@ -18,11 +18,11 @@ const int kVersion = 3;
 
 /* The keywords of one element shape, degree 1 to 4. */
 struct ShapeOutput {
-    int shape;         /* OrvShape */
-    int element[4];    /* element keyword */
-    int ordering[4];   /* node-ordering keyword written after it */
-    int solAt;         /* degree-0 fields of the straight elements */
-    int hoSolAt[4];    /* fields of the elements of geometric degree 1..4 */
+    int shape;       /* OrvShape */
+    int element[4];  /* element keyword */
+    int ordering[4]; /* node-ordering keyword written after it */
+    int solAt;       /* degree-0 fields of the straight elements */
+    int hoSolAt[4];  /* fields of the elements of geometric degree 1..4 */
 };
 
 /* In the order the files list them: edges, triangles, quadrilaterals,
@@ -39,7 +39,10 @@ const ShapeOutput kShapeOutputs[7] = {
 
 bool isSolAtKeyword(int kwd) { return (kwd >= 62 && kwd <= 68) || kwd == 26; }
 
-bool isHighOrderKeyword(int kwd) { return (kwd >= 104 && kwd <= 124) || (kwd >= 156 && kwd <= 162); }
+bool isHighOrderKeyword(int kwd)
+{
+    return (kwd >= 104 && kwd <= 124) || (kwd >= 156 && kwd <= 162);
+}
 
 /* High-order keywords of elements of geometric degree 2 to 4. */
 bool isCurvedKeyword(int kwd)
@@ -107,8 +110,8 @@ bool writeMeshKeywords(KwfMesh* out, OrvObject* obj)
 /* Result of writing the fields of one degree of one list. */
 enum { kWritten = 0, kRefused = 2, kWriteFailed = 3 };
 
-int writeFieldsOfDegree(KwfMesh* out, int dim, OrvSolution* list, int kwd, int solDeg,
-                        double* time, int* iteration, char* status)
+int writeFieldsOfDegree(KwfMesh* out, int dim, OrvSolution* list, int kwd, int solDeg, double* time,
+                        int* iteration, char* status)
 {
     if (!list)
         return kWritten;
@@ -158,8 +161,8 @@ int writeFieldsOfDegree(KwfMesh* out, int dim, OrvSolution* list, int kwd, int s
     const int64_t nbrEnt = first->nbrEnt;
     /* A "SolAt" line holds one node; the file would not say how many. */
     if (nbrFld > KWF_MAX_TYP || nbrNod < 0 || nbrEnt < 0 || (solAt && nbrNod != 1)) {
-        orv_SetStatusMessage(status, "Invalid solution fields of degree %d for keyword %s\n", solDeg,
-                             orv_KeywordName(kwd));
+        orv_SetStatusMessage(status, "Invalid solution fields of degree %d for keyword %s\n",
+                             solDeg, orv_KeywordName(kwd));
         return kRefused;
     }
     int32_t types[KWF_MAX_TYP];
@@ -185,7 +188,8 @@ int writeFieldsOfDegree(KwfMesh* out, int dim, OrvSolution* list, int kwd, int s
     const int64_t lineSiz = solSiz * nbrNod;
     if (!kwf_SetKeyword(out, kwd, nbrEnt, (int32_t)nbrFld, types, (int32_t)solDeg, (int32_t)nbrNod))
         return kWriteFailed;
-    double* line = static_cast<double*>(malloc(sizeof(double) * (size_t)(lineSiz > 0 ? lineSiz : 1)));
+    double* line =
+        static_cast<double*>(malloc(sizeof(double) * (size_t)(lineSiz > 0 ? lineSiz : 1)));
     if (!line) {
         orv_SetStatusMessage(status, "Allocation failed for a solution line of %s\n",
                              orv_KeywordName(kwd));
@@ -326,7 +330,8 @@ int orv_WriteSolution(OrvObject* obj, const char* SolFile, int SolDeg, char* sta
                 for (int d = deg == 0 ? 2 : 1; d <= 4 && !failed; d++)
                     pass(listOf(obj, s, d), s.hoSolAt[d - 1], deg);
     if (!failed && iteration != 0)
-        failed = !kwf_SetKeyword(out, KWF_Iterations, 1) || !kwf_SetLine(out, KWF_Iterations, iteration);
+        failed =
+            !kwf_SetKeyword(out, KWF_Iterations, 1) || !kwf_SetLine(out, KWF_Iterations, iteration);
     if (!failed && time != 0.0)
         failed = !kwf_SetKeyword(out, KWF_Time, 1) || !kwf_SetLine(out, KWF_Time, time);
     const int closed = closeWritten(out, "solution", SolFile, status);
@@ -356,11 +361,13 @@ int orv_WriteSolutionFile(const char* MshFile, int dim, int nbrFld, const int* S
     if (!status)
         return 2;
     /* Only solution keywords take their lines as arrays of reals. */
-    const bool solKwd = kwd >= 1 && kwd < KWF_NMB_KWD && kwf_KeywordTable[kwd][1][0] == 'i' &&
-                        (!strcmp(kwf_KeywordTable[kwd][2], "sr") || !strcmp(kwf_KeywordTable[kwd][2], "hr"));
+    const bool solKwd =
+        kwd >= 1 && kwd < KWF_NMB_KWD && kwf_KeywordTable[kwd][1][0] == 'i' &&
+        (!strcmp(kwf_KeywordTable[kwd][2], "sr") || !strcmp(kwf_KeywordTable[kwd][2], "hr"));
     const bool highOrder = solKwd && !strcmp(kwf_KeywordTable[kwd][2], "hr");
     if (!solKwd || nbrFld < 0 || nbrFld > KWF_MAX_TYP || nbrNod < 0 || (highOrder && SolDeg < 0)) {
-        orv_SetStatusMessage(status, "Invalid solution keyword %d or fields for %s\n", kwd, MshFile);
+        orv_SetStatusMessage(status, "Invalid solution keyword %d or fields for %s\n", kwd,
+                             MshFile);
         return 2;
     }
     KwfMesh* out = kwf_OpenMesh(MshFile, 2, kVersion, dim);
@@ -375,7 +382,8 @@ int orv_WriteSolutionFile(const char* MshFile, int dim, int nbrFld, const int* S
      * caller asks for neither they are written as given. */
     (void)header;
     const int64_t lines = nbrLin > 0 ? nbrLin : 0;
-    bool ok = kwf_SetKeyword(out, kwd, lines, (int32_t)nbrFld, SolTyp, (int32_t)SolDeg, (int32_t)nbrNod) == 1;
+    bool ok = kwf_SetKeyword(out, kwd, lines, (int32_t)nbrFld, SolTyp, (int32_t)SolDeg,
+                             (int32_t)nbrNod) == 1;
     const int64_t stride = solSiz * nbrNod;
     for (int64_t i = 1; ok && i <= lines; i++)
         ok = kwf_SetLine(out, kwd, Sol + (i - 1) * stride) == 1;

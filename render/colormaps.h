@@ -9,17 +9,17 @@
 
 // Colour-map numbers (the type of OrvDrawPalette::cm).
 enum colormap {
-  ORV_CM_RAINBOW = 0,            // five hues, blue to red
-  ORV_CM_GRAYSCALE = 1,          // white to black
-  ORV_CM_COOLWARM = 2,           // diverging blue - white - red, 257 entries
-  ORV_CM_MAGMA = 3,              // sequential, black - purple - light yellow
-  ORV_CM_INFERNO = 4,            // sequential, black - red - yellow
-  ORV_CM_PLASMA = 5,             // sequential, blue - magenta - yellow
-  ORV_CM_VIRIDIS = 6,            // sequential, purple - green - yellow
-  ORV_CM_JET = 7,                // nine hues, dark blue to dark red
-  ORV_CM_CUBEHELIXBLUE = 8,      // helix of hues, black to white
-  ORV_CM_CUBEHELIXBLUEREV = 9,   // map 8 reversed, white to black
-  ORV_CM_RAINBOWDESATURATED = 10 // eight muted hues
+    ORV_CM_RAINBOW = 0,            // five hues, blue to red
+    ORV_CM_GRAYSCALE = 1,          // white to black
+    ORV_CM_COOLWARM = 2,           // diverging blue - white - red, 257 entries
+    ORV_CM_MAGMA = 3,              // sequential, black - purple - light yellow
+    ORV_CM_INFERNO = 4,            // sequential, black - red - yellow
+    ORV_CM_PLASMA = 5,             // sequential, blue - magenta - yellow
+    ORV_CM_VIRIDIS = 6,            // sequential, purple - green - yellow
+    ORV_CM_JET = 7,                // nine hues, dark blue to dark red
+    ORV_CM_CUBEHELIXBLUE = 8,      // helix of hues, black to white
+    ORV_CM_CUBEHELIXBLUEREV = 9,   // map 8 reversed, white to black
+    ORV_CM_RAINBOWDESATURATED = 10 // eight muted hues
 };
 
 // ColorMaps[m] holds 3 * ColorMapSizes[m] floats, entry k at 3k .. 3k + 2.

@@ -19,73 +19,75 @@ class OrvDrawPalette;
 // Base of every draw object. The virtual operations have harmless defaults
 // that the families override; the range computations are static helpers.
 class OrvDrawObject {
- public:
-  OrvDrawObject(int type, int ref);
-  virtual ~OrvDrawObject();
-  OrvDrawObject(const OrvDrawObject&) = delete;
-  OrvDrawObject& operator=(const OrvDrawObject&) = delete;
+public:
+    OrvDrawObject(int type, int ref);
+    virtual ~OrvDrawObject();
+    OrvDrawObject(const OrvDrawObject&) = delete;
+    OrvDrawObject& operator=(const OrvDrawObject&) = delete;
 
-  // ---- identity and display flags ----
-  int type;                  // draw-type code 0..61
-  int ref;                   // reference number of the entities
-  bool warnNoGL = false;     // hasGL warns only when set
-  bool visible = true;       // nothing is drawn while false
-  bool HighLightAll = false; // whole object highlighted ("HighLightAll")
-  std::vector<int> highlightIds;  // highlighted entity indices, 0-based
-  RenderState renderState;   // copy of the window's render state
-  int firstTriangle = 0;     // first triangle of a patch sub-object
-  int nbrEntities = 0;       // entities; the buffer render writes the count drawn
-  // ---- last pick that hit the object ----
-  int pickX = -1;            // window x
-  int pickY = -1;            // window y
-  int pickedIndex = -1;      // 0-based entity index, -1 for none
-  QOpenGLFunctions_4_0_Core* gl = nullptr;  // GL functions, not owned
-  QMatrix3x3 rot_world;      // uniform "rot_world", identity at first
-  float trans_world[3] = {0.0f, 0.0f, 0.0f};  // uniform "trans_world"
+    // ---- identity and display flags ----
+    int type;                      // draw-type code 0..61
+    int ref;                       // reference number of the entities
+    bool warnNoGL = false;         // hasGL warns only when set
+    bool visible = true;           // nothing is drawn while false
+    bool HighLightAll = false;     // whole object highlighted ("HighLightAll")
+    std::vector<int> highlightIds; // highlighted entity indices, 0-based
+    RenderState renderState;       // copy of the window's render state
+    int firstTriangle = 0;         // first triangle of a patch sub-object
+    int nbrEntities = 0;           // entities; the buffer render writes the count drawn
+    // ---- last pick that hit the object ----
+    int pickX = -1;                            // window x
+    int pickY = -1;                            // window y
+    int pickedIndex = -1;                      // 0-based entity index, -1 for none
+    QOpenGLFunctions_4_0_Core* gl = nullptr;   // GL functions, not owned
+    QMatrix3x3 rot_world;                      // uniform "rot_world", identity at first
+    float trans_world[3] = {0.0f, 0.0f, 0.0f}; // uniform "trans_world"
 
-  // ---- virtual interface ----
-  virtual OrvDrawPalette* getPalette();
-  virtual void setPalette(OrvDrawPalette* p);
-  virtual int getNbrPatch();
-  virtual OrvDrawObject** getPatches();
-  virtual OrvDrawObject* leaf();
-  // Stores one (parent type, parent element, parent face) triple per entity
-  // (nbrEntities triples are read from parents).
-  virtual void setParents(const int* parents);
-  // Writes the parent triple of entity i; outputs unchanged when unknown.
-  virtual void getParent(int i, int& a, int& b, int& c);
+    // ---- virtual interface ----
+    virtual OrvDrawPalette* getPalette();
+    virtual void setPalette(OrvDrawPalette* p);
+    virtual int getNbrPatch();
+    virtual OrvDrawObject** getPatches();
+    virtual OrvDrawObject* leaf();
+    // Stores one (parent type, parent element, parent face) triple per entity
+    // (nbrEntities triples are read from parents).
+    virtual void setParents(const int* parents);
+    // Writes the parent triple of entity i; outputs unchanged when unknown.
+    virtual void getParent(int i, int& a, int& b, int& c);
 
-  bool isVisible() const { return visible; }
-  // Stores f; warns on standard output when f is null.
-  void setGLfunc(QOpenGLFunctions_4_0_Core* f);
-  // True when gl is set; otherwise warns (when warnNoGL) and returns false.
-  bool hasGL();
+    bool isVisible() const { return visible; }
+    // Stores f; warns on standard output when f is null.
+    void setGLfunc(QOpenGLFunctions_4_0_Core* f);
+    // True when gl is set; otherwise warns (when warnNoGL) and returns false.
+    bool hasGL();
 
-  // ---- palette ranges (use no field; results are malloc'ed float[5]) ----
-  // Five palette values from the range of n values (NaN values ignored).
-  // Returns null when n < 1 or data is null.
-  static float* computePalette(int n, const float* data);
-  static float* computePalette(int n, const double* data);
-  // Widens range[0], range[4] to the polynomials that each entity's Bezier
-  // control values describe. Returns null for a degree outside 1..10
-  // (" wrong prescribed degree") or, when nbrValues > 0, for a node number
-  // outside 0..nbrValues - 1. A node count that fits no edge, triangle or
-  // quadrilateral of the degree ends the process (exit code 1).
-  //
-  // nodes holds nodesPerEntity 0-based indices into values per entity.
-  static float* computeHighOrderPalette(const float range[5], int nbrValues, int degree,
-                                        const float* values, int nbrEntities,
-                                        const int* nodes, int nodesPerEntity);
-  // Union of two palettes' ranges, finished into five values.
-  static float* mergePalette(const float a[5], const float b[5]);
+    // ---- palette ranges (use no field; results are malloc'ed float[5]) ----
+    // Five palette values from the range of n values (NaN values ignored).
+    // Returns null when n < 1 or data is null.
+    static float* computePalette(int n, const float* data);
+    static float* computePalette(int n, const double* data);
+    // Widens range[0], range[4] to the polynomials that each entity's Bezier
+    // control values describe. Returns null for a degree outside 1..10
+    // (" wrong prescribed degree") or, when nbrValues > 0, for a node number
+    // outside 0..nbrValues - 1. A node count that fits no edge, triangle or
+    // quadrilateral of the degree ends the process (exit code 1).
+    //
+    // nodes holds nodesPerEntity 0-based indices into values per entity.
+    static float* computeHighOrderPalette(const float range[5], int nbrValues, int degree,
+                                          const float* values, int nbrEntities, const int* nodes,
+                                          int nodesPerEntity);
+    // Union of two palettes' ranges, finished into five values.
+    static float* mergePalette(const float a[5], const float b[5]);
 };
 
 // ---- plain family ----
-#define ORV_PLAIN_DRAW_CLASS(Name, Code)                   \
-  class Name : public OrvDrawObject {                      \
-   public:                                                 \
-    explicit Name(int r) : OrvDrawObject(Code, r) {}       \
-  };
+#define ORV_PLAIN_DRAW_CLASS(Name, Code)                                                           \
+    class Name : public OrvDrawObject {                                                            \
+    public:                                                                                        \
+        explicit Name(int r)                                                                       \
+            : OrvDrawObject(Code, r)                                                               \
+        { }                                                                                        \
+    };
 ORV_PLAIN_DRAW_CLASS(OrvDrawPoint, ORV_DRAW_VERTEX)
 ORV_PLAIN_DRAW_CLASS(OrvDrawCorner, ORV_DRAW_CORNER)
 ORV_PLAIN_DRAW_CLASS(OrvDrawEdge, ORV_DRAW_EDGE)
@@ -100,17 +102,21 @@ ORV_PLAIN_DRAW_CLASS(OrvDrawSolution, ORV_DRAW_SOLUTION)
 
 // ---- surface elements: carry the palette of their solution ----
 class OrvDrawSurfaceElement : public OrvDrawObject {
- public:
-  OrvDrawSurfaceElement(int t, int r) : OrvDrawObject(t, r) {}
-  OrvDrawPalette* palette = nullptr;  // palette of the attached solution, not owned
-  OrvDrawPalette* getPalette() override { return palette; }
-  void setPalette(OrvDrawPalette* p) override { palette = p; }
+public:
+    OrvDrawSurfaceElement(int t, int r)
+        : OrvDrawObject(t, r)
+    { }
+    OrvDrawPalette* palette = nullptr; // palette of the attached solution, not owned
+    OrvDrawPalette* getPalette() override { return palette; }
+    void setPalette(OrvDrawPalette* p) override { palette = p; }
 };
-#define ORV_SURFACE_DRAW_CLASS(Name, Code)                       \
-  class Name : public OrvDrawSurfaceElement {                    \
-   public:                                                       \
-    explicit Name(int r) : OrvDrawSurfaceElement(Code, r) {}     \
-  };
+#define ORV_SURFACE_DRAW_CLASS(Name, Code)                                                         \
+    class Name : public OrvDrawSurfaceElement {                                                    \
+    public:                                                                                        \
+        explicit Name(int r)                                                                       \
+            : OrvDrawSurfaceElement(Code, r)                                                       \
+        { }                                                                                        \
+    };
 ORV_SURFACE_DRAW_CLASS(OrvDrawTriangle, ORV_DRAW_TRIANGLE)
 ORV_SURFACE_DRAW_CLASS(OrvDrawTriangleP2, ORV_DRAW_TRIANGLEP2)
 ORV_SURFACE_DRAW_CLASS(OrvDrawTriangleP3, ORV_DRAW_TRIANGLEP3)
@@ -123,24 +129,28 @@ ORV_SURFACE_DRAW_CLASS(OrvDrawQuadQ4, ORV_DRAW_QUADQ4)
 
 // ---- faces of volume elements: palette plus the parent of each face ----
 class OrvDrawVolumeFace : public OrvDrawObject {
- public:
-  OrvDrawVolumeFace(int t, int r) : OrvDrawObject(t, r) {}
-  ~OrvDrawVolumeFace() override;
-  int* parentElements = nullptr;  // parent element numbers from 1, owned
-  int* parentTypes = nullptr;     // parent entity types, owned
-  int* parentFaces = nullptr;     // local face numbers, owned
-  OrvDrawPalette* palette = nullptr;  // not owned
-  int nbrParents = 0;             // length of the three parent arrays
-  OrvDrawPalette* getPalette() override { return palette; }
-  void setPalette(OrvDrawPalette* p) override { palette = p; }
-  void setParents(const int* parents) override;
-  void getParent(int i, int& a, int& b, int& c) override;
+public:
+    OrvDrawVolumeFace(int t, int r)
+        : OrvDrawObject(t, r)
+    { }
+    ~OrvDrawVolumeFace() override;
+    int* parentElements = nullptr;     // parent element numbers from 1, owned
+    int* parentTypes = nullptr;        // parent entity types, owned
+    int* parentFaces = nullptr;        // local face numbers, owned
+    OrvDrawPalette* palette = nullptr; // not owned
+    int nbrParents = 0;                // length of the three parent arrays
+    OrvDrawPalette* getPalette() override { return palette; }
+    void setPalette(OrvDrawPalette* p) override { palette = p; }
+    void setParents(const int* parents) override;
+    void getParent(int i, int& a, int& b, int& c) override;
 };
-#define ORV_FACE_DRAW_CLASS(Name, Code)                       \
-  class Name : public OrvDrawVolumeFace {                     \
-   public:                                                    \
-    explicit Name(int r) : OrvDrawVolumeFace(Code, r) {}      \
-  };
+#define ORV_FACE_DRAW_CLASS(Name, Code)                                                            \
+    class Name : public OrvDrawVolumeFace {                                                        \
+    public:                                                                                        \
+        explicit Name(int r)                                                                       \
+            : OrvDrawVolumeFace(Code, r)                                                           \
+        { }                                                                                        \
+    };
 ORV_FACE_DRAW_CLASS(OrvDrawCutTriangle, ORV_DRAW_CUTTRIANGLE)
 ORV_FACE_DRAW_CLASS(OrvDrawCutTriangleP2, ORV_DRAW_CUTTRIANGLEP2)
 ORV_FACE_DRAW_CLASS(OrvDrawCutTriangleP3, ORV_DRAW_CUTTRIANGLEP3)
@@ -169,31 +179,33 @@ ORV_FACE_DRAW_CLASS(OrvDrawSrfQuadQ4, ORV_DRAW_SRFQUADQ4)
 
 // ---- patch: a triangle soup split into sub-objects ----
 class OrvDrawPatch : public OrvDrawObject {
- public:
-  explicit OrvDrawPatch(int r) : OrvDrawObject(ORV_DRAW_PATCH, r) {}
-  int nbrPatch = 0;                   // sub-objects
-  OrvDrawObject** patches = nullptr;  // sub-objects, not owned
-  int getNbrPatch() override { return nbrPatch; }
-  OrvDrawObject** getPatches() override { return patches; }
-  OrvDrawObject* leaf() override;
+public:
+    explicit OrvDrawPatch(int r)
+        : OrvDrawObject(ORV_DRAW_PATCH, r)
+    { }
+    int nbrPatch = 0;                  // sub-objects
+    OrvDrawObject** patches = nullptr; // sub-objects, not owned
+    int getNbrPatch() override { return nbrPatch; }
+    OrvDrawObject** getPatches() override { return patches; }
+    OrvDrawObject* leaf() override;
 };
 
 // ---- composite: a container of objects (nothing creates one) ----
 class OrvDrawComposite : public OrvDrawObject {
- public:
-  OrvDrawComposite(int kind, int n, int ref);
-  ~OrvDrawComposite() override;
-  int kind;                          // kind of the items
-  int count = 0;                     // entries of items and objects
-  int* items = nullptr;              // count zeroed ints, owned
-  OrvDrawObject** objects = nullptr; // count null pointers, owned array
+public:
+    OrvDrawComposite(int kind, int n, int ref);
+    ~OrvDrawComposite() override;
+    int kind;                          // kind of the items
+    int count = 0;                     // entries of items and objects
+    int* items = nullptr;              // count zeroed ints, owned
+    OrvDrawObject** objects = nullptr; // count null pointers, owned array
 };
 
 // Abstract drawable interface; nothing derives from it.
 class Drawable {
- public:
-  virtual ~Drawable() = default;
-  virtual void draw() = 0;
+public:
+    virtual ~Drawable() = default;
+    virtual void draw() = 0;
 };
 
 // New draw object of the class of the type (DrawTypes[type].newObject), or

@@ -8,16 +8,18 @@
 namespace {
 
 template <typename T>
-std::unique_ptr<OrvDrawObject> draw(int ref) {
-  return std::make_unique<T>(ref);
+std::unique_ptr<OrvDrawObject> draw(int ref)
+{
+    return std::make_unique<T>(ref);
 }
 
 template <typename T>
-std::unique_ptr<OrvBufferObject> buffer() {
-  return std::make_unique<T>();
+std::unique_ptr<OrvBufferObject> buffer()
+{
+    return std::make_unique<T>();
 }
 
-}  // namespace
+} // namespace
 
 // clang-format off
 constexpr OrvDrawTypeInfo DrawTypes[ORV_NBR_DRAW_TYPES] = {
@@ -152,50 +154,59 @@ constexpr OrvDrawTypeInfo DrawTypes[ORV_NBR_DRAW_TYPES] = {
 
 namespace {
 
-constexpr bool rowsInCodeOrder() {
-  for (int t = 0; t < ORV_NBR_DRAW_TYPES; t++)
-    if (DrawTypes[t].code != t) return false;
-  return true;
+constexpr bool rowsInCodeOrder()
+{
+    for (int t = 0; t < ORV_NBR_DRAW_TYPES; t++)
+        if (DrawTypes[t].code != t)
+            return false;
+    return true;
 }
 static_assert(rowsInCodeOrder(), "row t of DrawTypes must describe draw type t");
 
 // The columns that are also published as plain arrays, built at compile
 // time; the entity tables also invert the fromEntity column.
 struct DerivedColumns {
-  int8_t nodeCount[ORV_NBR_DRAW_TYPES] = {};
-  int8_t degree[ORV_NBR_DRAW_TYPES - 2] = {};
-  int8_t entityToDraw[128] = {};
-  uint8_t drawToEntity[ORV_NBR_DRAW_TYPES] = {};
+    int8_t nodeCount[ORV_NBR_DRAW_TYPES] = {};
+    int8_t degree[ORV_NBR_DRAW_TYPES - 2] = {};
+    int8_t entityToDraw[128] = {};
+    uint8_t drawToEntity[ORV_NBR_DRAW_TYPES] = {};
 };
 
-constexpr DerivedColumns deriveColumns() {
-  DerivedColumns c;
-  for (int8_t& d : c.entityToDraw) d = -1;
-  for (int t = 0; t < ORV_NBR_DRAW_TYPES; t++) {
-    const OrvDrawTypeInfo& row = DrawTypes[t];
-    c.nodeCount[t] = row.nodes;
-    if (t >= 2) c.degree[t - 2] = row.degree;
-    c.drawToEntity[t] = row.entity;
-    if (row.fromEntity != 0) c.entityToDraw[row.fromEntity - 1] = static_cast<int8_t>(t);
-  }
-  return c;
+constexpr DerivedColumns deriveColumns()
+{
+    DerivedColumns c;
+    for (int8_t& d : c.entityToDraw)
+        d = -1;
+    for (int t = 0; t < ORV_NBR_DRAW_TYPES; t++) {
+        const OrvDrawTypeInfo& row = DrawTypes[t];
+        c.nodeCount[t] = row.nodes;
+        if (t >= 2)
+            c.degree[t - 2] = row.degree;
+        c.drawToEntity[t] = row.entity;
+        if (row.fromEntity != 0)
+            c.entityToDraw[row.fromEntity - 1] = static_cast<int8_t>(t);
+    }
+    return c;
 }
 
 constexpr DerivedColumns kColumns = deriveColumns();
 
-}  // namespace
+} // namespace
 
 const int8_t (&DrawTypeNodeCount)[ORV_NBR_DRAW_TYPES] = kColumns.nodeCount;
 const int8_t (&DrawTypeDegree)[ORV_NBR_DRAW_TYPES - 2] = kColumns.degree;
 const int8_t (&EntityToDrawType)[128] = kColumns.entityToDraw;
 const uint8_t (&DrawToEntityType)[ORV_NBR_DRAW_TYPES] = kColumns.drawToEntity;
 
-const OrvDrawTypeInfo* orv_DrawTypeInfo(int type) {
-  if (type < 0 || type >= ORV_NBR_DRAW_TYPES) return nullptr;
-  return &DrawTypes[type];
+const OrvDrawTypeInfo* orv_DrawTypeInfo(int type)
+{
+    if (type < 0 || type >= ORV_NBR_DRAW_TYPES)
+        return nullptr;
+    return &DrawTypes[type];
 }
 
-const char* drawTypeName(int type) {
-  const OrvDrawTypeInfo* info = orv_DrawTypeInfo(type);
-  return info ? info->name : "Unknown ";
+const char* drawTypeName(int type)
+{
+    const OrvDrawTypeInfo* info = orv_DrawTypeInfo(type);
+    return info ? info->name : "Unknown ";
 }

@@ -7,22 +7,22 @@
 // Compact vertex and index arrays of one draw object. The caller owns the
 // record and its arrays (C allocator); release it with freeGpuMeshArrays.
 struct GpuMeshArrays {
-  int nbrVertices;      // vertices kept
-  int nbrElements;      // elements (segments for the cut-plane outline)
-  int nodesPerElement;  // nodes per element (0 for the cut-plane outline)
-  int* indices;         // 0-based indices into xyz; null when all vertices are kept without elements
-  float* xyz;           // 3 * nbrVertices normalised coordinates
-  float* normals;       // 3 * nbrVertices normals (buildGpuMeshWithNormals), else null
+    int nbrVertices;     // vertices kept
+    int nbrElements;     // elements (segments for the cut-plane outline)
+    int nodesPerElement; // nodes per element (0 for the cut-plane outline)
+    int* indices;   // 0-based indices into xyz; null when all vertices are kept without elements
+    float* xyz;     // 3 * nbrVertices normalised coordinates
+    float* normals; // 3 * nbrVertices normals (buildGpuMeshWithNormals), else null
 };
 
 // Single-precision copy of solution values in a chosen order. Owned by the
 // caller; release it with freeGpuSolutionArray.
 struct GpuSolutionArray {
-  int count;           // nbrEntities * nodesPerEntity
-  int nbrEntities;     // entities
-  int nodesPerEntity;  // nodes per entity
-  int* indices;        // count positions into the input values
-  float* values;       // values[i] = input[indices[i]]
+    int count;          // nbrEntities * nodesPerEntity
+    int nbrEntities;    // entities
+    int nodesPerEntity; // nodes per entity
+    int* indices;       // count positions into the input values
+    float* values;      // values[i] = input[indices[i]]
 };
 
 // Centre (scaling[0..2]) and factor scaling[3] = 1 / largest extent of the
@@ -53,9 +53,9 @@ GpuMeshArrays* buildGpuMeshWithNormals(const double scaling[4], int nbrVer, cons
 GpuMeshArrays* buildGpuMeshSubset(const double scaling[4], int nbrVer, const double* xyz,
                                   int nbrElt, int nbrSel, const int* elementNodes,
                                   int nodesPerElement, const int* selection);
-GpuMeshArrays* buildGpuMeshSubset(const double scaling[4], int nbrVer, const float* xyz,
-                                  int nbrElt, int nbrSel, const int* elementNodes,
-                                  int nodesPerElement, const int* selection);
+GpuMeshArrays* buildGpuMeshSubset(const double scaling[4], int nbrVer, const float* xyz, int nbrElt,
+                                  int nbrSel, const int* elementNodes, int nodesPerElement,
+                                  const int* selection);
 
 // Float copy of nbrEntities * nodesPerEntity values, in the order given by
 // order (count 0-based positions into values, copied) or 0..count - 1.
@@ -85,8 +85,8 @@ int* toZeroBasedIndices(int m, int n, const int (*rows)[4]);
 int* toZeroBasedIndices(int m, int n, const int (*rows)[2]);
 
 // Two analytic fields for trying out the colouring.
-float orv_TestField1(double x, double y);  // x y + (x^2 + y^2) + 10
-float orv_TestField2(double x, double y);  // x + (x^2 y + (y^3 + x^3) - 5) - y
+float orv_TestField1(double x, double y); // x y + (x^2 + y^2) + 10
+float orv_TestField2(double x, double y); // x + (x^2 y + (y^3 + x^3) - 5) - y
 
 // Release a record and its arrays (null accepted).
 void freeGpuMeshArrays(GpuMeshArrays* arrays);

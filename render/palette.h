@@ -11,39 +11,39 @@
 #define ORV_MAX_USR_ISO 9
 
 class OrvDrawPalette : public OrvDrawObject {
- public:
-  OrvDrawPalette();
-  OrvDrawPalette(int colmap, int nbrIso);
-  OrvDrawPalette(const float usrPal[5], int colmap, int nbrIso, bool forced);
-  OrvDrawPalette(int colmap, int nbrUsrIso, const float* usrIso);
-  OrvDrawPalette(const float usrPal[5], int nbrUsrIso, const float* usrIso, int colmap,
-                 bool forced);
+public:
+    OrvDrawPalette();
+    OrvDrawPalette(int colmap, int nbrIso);
+    OrvDrawPalette(const float usrPal[5], int colmap, int nbrIso, bool forced);
+    OrvDrawPalette(int colmap, int nbrUsrIso, const float* usrIso);
+    OrvDrawPalette(const float usrPal[5], int nbrUsrIso, const float* usrIso, int colmap,
+                   bool forced);
 
-  bool hasValues = false;  // the five values are set
-  bool forced = false;     // given by the user; reset and attaching leave them
-  float values[5] = {0, 0, 0, 0, 0};  // min, quartile, middle, quartile, max ("Palette")
-  int cm = ORV_CM_COOLWARM;  // colour-map number 0..10
-  int nbrIso = 9;            // iso-lines per palette interval ("nbrIso")
-  int NbrUsrIso = 0;         // user iso values in use, 0..9 ("NbrUsrIso")
-  float UsrIso[ORV_MAX_USR_ISO] = {0, 0, 0, 0, 0, 0, 0, 0, 0};  // ("UsrIso")
+    bool hasValues = false;            // the five values are set
+    bool forced = false;               // given by the user; reset and attaching leave them
+    float values[5] = {0, 0, 0, 0, 0}; // min, quartile, middle, quartile, max ("Palette")
+    int cm = ORV_CM_COOLWARM;          // colour-map number 0..10
+    int nbrIso = 9;                    // iso-lines per palette interval ("nbrIso")
+    int NbrUsrIso = 0;                 // user iso values in use, 0..9 ("NbrUsrIso")
+    float UsrIso[ORV_MAX_USR_ISO] = {0, 0, 0, 0, 0, 0, 0, 0, 0}; // ("UsrIso")
 
-  // Checks that v ascends (else " Please provide a correct palette\n" on
-  // standard error and exit code 1) and stores it, widening an empty or
-  // almost empty range of v[0], v[4].
-  void storeValues(const float v[5]);
-  // Sets hasValues and stores v; a null v ends the process with
-  // " Please provide a palette\n" (exit code 1).
-  void setValues(const float v[5]);
-  // As setValues, and marks the palette as forced.
-  void forceValues(const float v[5]);
-  // Palette from the range of n values, through setValues.
-  void setValuesFromData(int n, const float* data);
-  void setValuesFromData(int n, const double* data);
-  // Unless forced: clears hasValues and the five values.
-  void reset();
+    // Checks that v ascends (else " Please provide a correct palette\n" on
+    // standard error and exit code 1) and stores it, widening an empty or
+    // almost empty range of v[0], v[4].
+    void storeValues(const float v[5]);
+    // Sets hasValues and stores v; a null v ends the process with
+    // " Please provide a palette\n" (exit code 1).
+    void setValues(const float v[5]);
+    // As setValues, and marks the palette as forced.
+    void forceValues(const float v[5]);
+    // Palette from the range of n values, through setValues.
+    void setValuesFromData(int n, const float* data);
+    void setValuesFromData(int n, const double* data);
+    // Unless forced: clears hasValues and the five values.
+    void reset();
 
- private:
-  void setUserIso(int nbrUsrIso, const float* usrIso);
+private:
+    void setUserIso(int nbrUsrIso, const float* usrIso);
 };
 
 // Finishes a range (mn, mx) into five palette values out[0..4]. A range

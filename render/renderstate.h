@@ -10,19 +10,19 @@ class OrvDrawObject;
 // Display switches and sizes of a scene window. The window owns one; each
 // draw object holds a copy refreshed before every frame. Plain values only.
 struct RenderState {
-  int RenMod = 23;          // render flags; (RenMod >> 1) & 7 is the render mode
-  bool LineOn = true;       // draw element edges ("LineOn")
-  bool TessOn = false;      // draw tessellation lines ("TessOn")
-  bool SolOn = false;       // colour by the solution field ("SolOn")
-  bool IsoOn = false;       // draw iso-lines ("IsoOn")
-  bool PalOn = true;        // show the palette bar (with SolOn or IsoOn)
-  bool CheckInOut = false;  // uniform "CheckInOut"
-  bool DiscardUnPicked = false;  // uniform "DiscardUnPicked"
-  int8_t ShaMod = 0;        // shading mode 0..3 ("UsePhong")
-  float shrink = 1.0f;      // element shrink factor, 1 for none ("shrink")
-  float WireSiz = 0.8f;     // line width, logical pixels
-  float PointSize = 8.0f;   // point size, logical pixels
-  int8_t TessLevel = 4;     // tessellation level 1..125 ("tess_level")
+    int RenMod = 23;              // render flags; (RenMod >> 1) & 7 is the render mode
+    bool LineOn = true;           // draw element edges ("LineOn")
+    bool TessOn = false;          // draw tessellation lines ("TessOn")
+    bool SolOn = false;           // colour by the solution field ("SolOn")
+    bool IsoOn = false;           // draw iso-lines ("IsoOn")
+    bool PalOn = true;            // show the palette bar (with SolOn or IsoOn)
+    bool CheckInOut = false;      // uniform "CheckInOut"
+    bool DiscardUnPicked = false; // uniform "DiscardUnPicked"
+    int8_t ShaMod = 0;            // shading mode 0..3 ("UsePhong")
+    float shrink = 1.0f;          // element shrink factor, 1 for none ("shrink")
+    float WireSiz = 0.8f;         // line width, logical pixels
+    float PointSize = 8.0f;       // point size, logical pixels
+    int8_t TessLevel = 4;         // tessellation level 1..125 ("tess_level")
 };
 
 // Nine RGB colours in 0..1, indexed by |reference| mod 9.
@@ -34,8 +34,8 @@ int orv_ReferenceColorIndex(int ref);
 // One entry of the per-frame picking table: the first picking number that
 // an object received in the frame, and the object (not owned).
 struct PickingEntry {
-  int base;
-  OrvDrawObject* object;
+    int base;
+    OrvDrawObject* object;
 };
 
 // Picking numbers travel through the picking frame as RGBA bytes:

@@ -4,12 +4,16 @@
 
 #include "render/drawtypes.h"
 
-int orv_EntityToDrawType(int entityCode) {
-  if (entityCode < 1 || entityCode > 128) return -1;
-  return EntityToDrawType[entityCode - 1];
+int orv_EntityToDrawType(int entityCode)
+{
+    if (entityCode < 1 || entityCode > 128)
+        return -1;
+    return EntityToDrawType[entityCode - 1];
 }
 
-int orv_DrawToEntityType(int drawType) {
-  if (drawType < 0 || drawType >= ORV_NBR_DRAW_TYPES) return 0;
-  return DrawToEntityType[drawType];
+int orv_DrawToEntityType(int drawType)
+{
+    if (drawType < 0 || drawType >= ORV_NBR_DRAW_TYPES)
+        return 0;
+    return DrawToEntityType[drawType];
 }

@@ -26,8 +26,9 @@ double* orv_CopyStridedVertices(int count, const double* first, const double* la
 // True when count records of width items run from first to last back to
 // back, so that they can be read in place (the mesh library's own arrays).
 template <typename T>
-bool orv_ContiguousRecords(int count, int width, const T* first, const T* last) {
-  return count <= 1 || (first && last == first + static_cast<long>(width) * (count - 1));
+bool orv_ContiguousRecords(int count, int width, const T* first, const T* last)
+{
+    return count <= 1 || (first && last == first + static_cast<long>(width) * (count - 1));
 }
 float* orv_CopyStridedVertices(int count, const float* first, const float* last);
 int* orv_CopyStridedRows(int count, int nodesPerRow, const int* first, const int* last);

@@ -17,19 +17,19 @@ namespace {
 using Window = OrvSceneWindow;
 
 struct Binding {
-  bool (*when)(const Window&);  // condition; null: always
-  void (*act)(Window&);         // effect
-  bool frame;                   // draw a frame after the effect
+    bool (*when)(const Window&); // condition; null: always
+    void (*act)(Window&);        // effect
+    bool frame;                  // draw a frame after the effect
 };
 
 struct SpecialKey {
-  int key;  // Qt::Key
-  Binding binding;
+    int key; // Qt::Key
+    Binding binding;
 };
 
 struct TextKey {
-  const char* text;  // compared exactly, with case
-  Binding binding;
+    const char* text; // compared exactly, with case
+    Binding binding;
 };
 
 constexpr bool kFrame = true;
@@ -40,88 +40,101 @@ bool planeShown3d(const Window& w) { return w.cutPlaneShown && w.dimension == 3;
 bool withSolution(const Window& w) { return w.hasSolution; }
 
 // Arrow keys pan by a thousandth of the field of view.
-void pan(Window& w, float dx, float dy) {
-  const float d = static_cast<float>(w.fovy * 0.001);
-  w.trackball.setTranslation(w.trackball.translation() + QVector3D(dx * d, dy * d, 0.0f));
+void pan(Window& w, float dx, float dy)
+{
+    const float d = static_cast<float>(w.fovy * 0.001);
+    w.trackball.setTranslation(w.trackball.translation() + QVector3D(dx * d, dy * d, 0.0f));
 }
 
-void endMultiPickingRequest(Window& w) {
-  if (!w.multiPickingOn) return;
-  w.endMultiPicking();
-  w.printMultiPickingList();
-  emit static_cast<OpenGLWindow&>(w).multiPickingDone();
+void endMultiPickingRequest(Window& w)
+{
+    if (!w.multiPickingOn)
+        return;
+    w.endMultiPicking();
+    w.printMultiPickingList();
+    emit static_cast<OpenGLWindow&>(w).multiPickingDone();
 }
 
-void quit(Window& w) {
-  QCoreApplication::quit();
-  endMultiPickingRequest(w);
+void quit(Window& w)
+{
+    QCoreApplication::quit();
+    endMultiPickingRequest(w);
 }
 
-void stopCutPlaneSpin(Window& w) {
-  w.trackball.setCutPlaneRotation(QQuaternion());
-  w.trackball.setCutPlaneAngularVelocity(0);
+void stopCutPlaneSpin(Window& w)
+{
+    w.trackball.setCutPlaneRotation(QQuaternion());
+    w.trackball.setCutPlaneAngularVelocity(0);
 }
 
-void toggleCutPlane(Window& w) {
-  w.cutPlaneShown = !w.cutPlaneShown;
-  if (w.cutPlaneShown)
-    w.trackball.setAngularVelocity(0);
-  else if (w.trackball.m_mode == 2)
-    stopCutPlaneSpin(w);  // the mode stays 2
+void toggleCutPlane(Window& w)
+{
+    w.cutPlaneShown = !w.cutPlaneShown;
+    if (w.cutPlaneShown)
+        w.trackball.setAngularVelocity(0);
+    else if (w.trackball.m_mode == 2)
+        stopCutPlaneSpin(w); // the mode stays 2
 }
 
 // Leaving the plane's drag mode rebuilds the section with `rebuild`;
 // entering it stops the plane's spin.
-void switchPlaneMode(Window& w, void (Window::*rebuild)()) {
-  if (w.trackball.m_mode == 2) {
-    w.trackball.m_mode = 1;
-    (w.*rebuild)();
-    w.trackball.setAngularVelocity(0);
-  } else {
-    w.trackball.m_mode = 2;
-    stopCutPlaneSpin(w);
-  }
+void switchPlaneMode(Window& w, void (Window::*rebuild)())
+{
+    if (w.trackball.m_mode == 2) {
+        w.trackball.m_mode = 1;
+        (w.*rebuild)();
+        w.trackball.setAngularVelocity(0);
+    } else {
+        w.trackball.m_mode = 2;
+        stopCutPlaneSpin(w);
+    }
 }
 
-void resetCutPlane(Window& w) {
-  if (!w.cutPlaneShown) return;
-  w.trackball.setCutPlane(QVector4D(0.0f, 1.0f, 0.0f, 0.5f));
-  stopCutPlaneSpin(w);
-  w.trackball.setAngularVelocity(0);
-  w.updateCutPlane();
+void resetCutPlane(Window& w)
+{
+    if (!w.cutPlaneShown)
+        return;
+    w.trackball.setCutPlane(QVector4D(0.0f, 1.0f, 0.0f, 0.5f));
+    stopCutPlaneSpin(w);
+    w.trackball.setAngularVelocity(0);
+    w.updateCutPlane();
 }
 
 void toggleShrink(Window& w) { w.renderState.shrink = w.renderState.shrink >= 1.0f ? 0.95f : 1.0f; }
-void scaleShrink(Window& w, float f) {
-  w.renderState.shrink = std::min(w.renderState.shrink * f, 1.0f);
+void scaleShrink(Window& w, float f)
+{
+    w.renderState.shrink = std::min(w.renderState.shrink * f, 1.0f);
 }
 
 void zoomIn(Window& w) { w.fovy = std::max(w.fovy * 0.9, 1e-7); }
 void zoomOut(Window& w) { w.fovy = std::min(w.fovy * 1.1, 179.0); }
 
-void hideLastPicked(Window& w) {
-  OrvDrawObject* o = w.pickedObjects.takeLast();
-  o->visible = false;
-  o->highlightIds.clear();
-  w.hiddenObjects.append(o);
+void hideLastPicked(Window& w)
+{
+    OrvDrawObject* o = w.pickedObjects.takeLast();
+    o->visible = false;
+    o->highlightIds.clear();
+    w.hiddenObjects.append(o);
 }
 
-void resetViewAroundBox(Window& w) {
-  w.trackball.setRotation(w.dimension == 3 ? QQuaternion::fromEulerAngles(-60.0f, 0.0f, -120.0f)
-                                           : QQuaternion());
-  w.trackball.setTranslation(QVector3D());
-  w.camera.reset();
-  const double* b = w.sceneBox;
-  const double c[3] = {(b[0] + b[1]) / 2, (b[2] + b[3]) / 2, (b[4] + b[5]) / 2};
-  w.setRotationCenter(c);
-  w.fovy = 15;
+void resetViewAroundBox(Window& w)
+{
+    w.trackball.setRotation(w.dimension == 3 ? QQuaternion::fromEulerAngles(-60.0f, 0.0f, -120.0f)
+                                             : QQuaternion());
+    w.trackball.setTranslation(QVector3D());
+    w.camera.reset();
+    const double* b = w.sceneBox;
+    const double c[3] = {(b[0] + b[1]) / 2, (b[2] + b[3]) / 2, (b[4] + b[5]) / 2};
+    w.setRotationCenter(c);
+    w.fovy = 15;
 }
 
 // The render mode is bits 1 to 3 of RenMod.
-void nextRenderMode(Window& w) {
-  int& m = w.renderState.RenMod;
-  const int mode = (((m >> 1) & 7) + 1) % 4;
-  m = (m & ~(7 << 1)) | (mode << 1);
+void nextRenderMode(Window& w)
+{
+    int& m = w.renderState.RenMod;
+    const int mode = (((m >> 1) & 7) + 1) % 4;
+    m = (m & ~(7 << 1)) | (mode << 1);
 }
 
 // clang-format off
@@ -188,73 +201,87 @@ const TextKey kTextKeys[] = {
 // clang-format on
 
 // Runs b when its condition holds; false when it does not.
-bool run(const Binding& b, Window& w) {
-  if (b.when && !b.when(w)) return false;
-  b.act(w);
-  if (b.frame) w.renderNow();
-  return true;
+bool run(const Binding& b, Window& w)
+{
+    if (b.when && !b.when(w))
+        return false;
+    b.act(w);
+    if (b.frame)
+        w.renderNow();
+    return true;
 }
 
-}  // namespace
+} // namespace
 
-void OrvSceneWindow::keyPressEvent(QKeyEvent* event) {
-  for (const SpecialKey& k : kSpecialKeys)
-    if (k.key == event->key()) {
-      if (run(k.binding, *this)) return;
-      break;
+void OrvSceneWindow::keyPressEvent(QKeyEvent* event)
+{
+    for (const SpecialKey& k : kSpecialKeys)
+        if (k.key == event->key()) {
+            if (run(k.binding, *this))
+                return;
+            break;
+        }
+    const QString text = event->text();
+    for (const TextKey& k : kTextKeys)
+        if (text == QLatin1String(k.text)) {
+            run(k.binding, *this);
+            return;
+        }
+}
+
+void OrvSceneWindow::pickAt(const QPointF& pos)
+{
+    const int x = qRound(pos.x()), y = qRound(pos.y());
+    int id = 0;
+    performPicking(x, y, &id, 1);
+    if (OrvDrawObject* o = pickObject(x, y, id))
+        emit pickingDone(o);
+}
+
+void OrvSceneWindow::mousePressEvent(QMouseEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (mods == Qt::NoModifier) {
+        trackball.press(event->localPos(), cutPlaneShown);
+        renderNow();
+    } else if (mods & Qt::ShiftModifier) {
+        // performPicking draws the frames.
+        pickAt(event->localPos());
     }
-  const QString text = event->text();
-  for (const TextKey& k : kTextKeys)
-    if (text == QLatin1String(k.text)) {
-      run(k.binding, *this);
-      return;
-    }
-}
-
-void OrvSceneWindow::pickAt(const QPointF& pos) {
-  const int x = qRound(pos.x()), y = qRound(pos.y());
-  int id = 0;
-  performPicking(x, y, &id, 1);
-  if (OrvDrawObject* o = pickObject(x, y, id)) emit pickingDone(o);
-}
-
-void OrvSceneWindow::mousePressEvent(QMouseEvent* event) {
-  const Qt::KeyboardModifiers mods = event->modifiers();
-  if (mods == Qt::NoModifier) {
-    trackball.press(event->localPos(), cutPlaneShown);
-    renderNow();
-  } else if (mods & Qt::ShiftModifier) {
-    // performPicking draws the frames.
-    pickAt(event->localPos());
-  }
 }
 
 void OrvSceneWindow::mouseDoubleClickEvent(QMouseEvent* event) { pickAt(event->localPos()); }
 
-void OrvSceneWindow::mouseReleaseEvent(QMouseEvent*) {
-  trackball.release(cutPlaneShown);
-  renderNow();
+void OrvSceneWindow::mouseReleaseEvent(QMouseEvent*)
+{
+    trackball.release(cutPlaneShown);
+    renderNow();
 }
 
-void OrvSceneWindow::mouseMoveEvent(QMouseEvent* event) {
-  if (cutPlaneShown && trackball.m_mode == 2)
-    trackball.moveCutPlane(event->localPos(), event->buttons(), fovy, dimension);
-  else
-    trackball.move(event->localPos(), event->buttons(), fovy, dimension);
-  if (trackball.isPressed()) renderNow();
+void OrvSceneWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (cutPlaneShown && trackball.m_mode == 2)
+        trackball.moveCutPlane(event->localPos(), event->buttons(), fovy, dimension);
+    else
+        trackball.move(event->localPos(), event->buttons(), fovy, dimension);
+    if (trackball.isPressed())
+        renderNow();
 }
 
-void OrvSceneWindow::wheelEvent(QWheelEvent* event) {
-  // Touchpads give pixels; a plain mouse wheel on X11 gives only angles.
-  QPoint delta = event->pixelDelta();
-  if (delta.isNull()) delta = event->angleDelta();
-  event->accept();
-  if (delta.isNull()) return;
-  if (delta.y() > 0)
-    zoomOut(*this);
-  else
-    zoomIn(*this);
-  renderNow();
+void OrvSceneWindow::wheelEvent(QWheelEvent* event)
+{
+    // Touchpads give pixels; a plain mouse wheel on X11 gives only angles.
+    QPoint delta = event->pixelDelta();
+    if (delta.isNull())
+        delta = event->angleDelta();
+    event->accept();
+    if (delta.isNull())
+        return;
+    if (delta.y() > 0)
+        zoomOut(*this);
+    else
+        zoomIn(*this);
+    renderNow();
 }
 
-void OrvSceneWindow::touchEvent(QTouchEvent*) {}
+void OrvSceneWindow::touchEvent(QTouchEvent*) { }

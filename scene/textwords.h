@@ -10,32 +10,34 @@
 
 // Reads blank-separated words from an open file (not owned, not closed).
 class WordReader {
- public:
-  explicit WordReader(FILE* file) : m_file(file) {}
+public:
+    explicit WordReader(FILE* file)
+        : m_file(file)
+    { }
 
-  // Next word into w. False at the end of the file when no character of a
-  // word was left; a word that the end of the file ends counts as read.
-  bool next(std::string& w);
+    // Next word into w. False at the end of the file when no character of a
+    // word was left; a word that the end of the file ends counts as read.
+    bool next(std::string& w);
 
-  // Outcome of reading one value.
-  enum Result { kOk, kMissing, kBad };
+    // Outcome of reading one value.
+    enum Result { kOk, kMissing, kBad };
 
-  // Reads the next word as a base-10 integer of the whole word that fits an
-  // int. On failure prints "  ## ERROR: ORVEX: <keyword>: MISSING INTEGER
-  // VALUE " or "... ERROR WHILE READING INTEGER VALUE(<word>)" and leaves
-  // value unchanged.
-  Result readInt(const std::string& keyword, int& value);
-  // The same for a real of the whole word (strtod in the "C" locale), with
-  // the DOUBLE lines.
-  Result readReal(const std::string& keyword, double& value);
-  // The same for a real of magnitude at most bound: "nan", and "inf" with a
-  // finite bound, are errors as well.
-  Result readBoundedReal(const std::string& keyword, double& value, double bound);
+    // Reads the next word as a base-10 integer of the whole word that fits an
+    // int. On failure prints "  ## ERROR: ORVEX: <keyword>: MISSING INTEGER
+    // VALUE " or "... ERROR WHILE READING INTEGER VALUE(<word>)" and leaves
+    // value unchanged.
+    Result readInt(const std::string& keyword, int& value);
+    // The same for a real of the whole word (strtod in the "C" locale), with
+    // the DOUBLE lines.
+    Result readReal(const std::string& keyword, double& value);
+    // The same for a real of magnitude at most bound: "nan", and "inf" with a
+    // finite bound, are errors as well.
+    Result readBoundedReal(const std::string& keyword, double& value, double bound);
 
- private:
-  // readReal, with the bound checked when check is set.
-  Result readRealWord(const std::string& keyword, double& value, bool check, double bound);
-  FILE* m_file;
+private:
+    // readReal, with the bound checked when check is set.
+    Result readRealWord(const std::string& keyword, double& value, bool check, double bound);
+    FILE* m_file;
 };
 
 // Whole-word conversions: false for an empty word, trailing characters, or

@@ -12,9 +12,9 @@ struct Camera;
 
 // Matrices of one frame for a window of width x height logical pixels.
 struct ViewMatrices {
-  QMatrix4x4 projection;  // perspective(fovy, w / h, 0.1, 40), then translate(0, 0, -1)
-  QMatrix4x4 modelView;   // lookAt, pan (x, y), rotation, then -pivot
-  QMatrix4x4 viewport;    // scales x by w div 2 and y by h div 2
+    QMatrix4x4 projection; // perspective(fovy, w / h, 0.1, 40), then translate(0, 0, -1)
+    QMatrix4x4 modelView;  // lookAt, pan (x, y), rotation, then -pivot
+    QMatrix4x4 viewport;   // scales x by w div 2 and y by h div 2
 };
 
 // rotation, translation and pivot are the trackball's.

@@ -20,20 +20,20 @@
 // What a view-state file sets; a value the file does not give (or gives
 // wrongly) stays empty. Values are already brought into their ranges.
 struct ViewStateValues {
-  std::optional<QSize> windowSize;          // both sides at least 1
-  std::optional<QVector3D> center;          // trackball pivot, scene-normalised
-  std::optional<QQuaternion> rotation;      // unit quaternion
-  std::optional<QVector3D> axis;            // trackball axis
-  std::optional<QVector3D> translation;     // trackball pan
-  std::optional<QVector4D> cutPlane;        // (a, b, c, d), world coordinates
-  std::optional<bool> showCutPlane;
-  std::optional<double> fovy;               // degrees, 1e-7..179
-  std::optional<bool> solOn, isoOn, palOn, lineOn, tessOn;
-  std::optional<int> tessLevel;             // 1..125
-  std::optional<int> shaMod;                // 0..3
-  std::optional<int> renMod;                // whole flag word
-  std::optional<float> wireSiz;             // at least 0
-  std::vector<std::pair<int, int>> hidden;  // draw type and reference, in file order
+    std::optional<QSize> windowSize;      // both sides at least 1
+    std::optional<QVector3D> center;      // trackball pivot, scene-normalised
+    std::optional<QQuaternion> rotation;  // unit quaternion
+    std::optional<QVector3D> axis;        // trackball axis
+    std::optional<QVector3D> translation; // trackball pan
+    std::optional<QVector4D> cutPlane;    // (a, b, c, d), world coordinates
+    std::optional<bool> showCutPlane;
+    std::optional<double> fovy; // degrees, 1e-7..179
+    std::optional<bool> solOn, isoOn, palOn, lineOn, tessOn;
+    std::optional<int> tessLevel;            // 1..125
+    std::optional<int> shaMod;               // 0..3
+    std::optional<int> renMod;               // whole flag word
+    std::optional<float> wireSiz;            // at least 0
+    std::vector<std::pair<int, int>> hidden; // draw type and reference, in file order
 };
 
 // Reads the words of an open view-state file (not closed) into v. Keywords

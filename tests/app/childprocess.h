@@ -7,10 +7,10 @@
 #include <vector>
 
 struct ChildResult {
-  std::string out;       // standard output
-  std::string err;       // standard error
-  int exitCode = -1;     // exit code, -1 when the child was stopped or timed out
-  bool stopped = false;  // stopped by the caller once stopAfter appeared
+    std::string out;      // standard output
+    std::string err;      // standard error
+    int exitCode = -1;    // exit code, -1 when the child was stopped or timed out
+    bool stopped = false; // stopped by the caller once stopAfter appeared
 };
 
 // Runs program with args in folder dir. When stopAfter is not empty the

@@ -8,15 +8,15 @@
 #include <string>
 
 class ScratchDir : public testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
-  // Writes text to name (relative to the folder); fails the test on error.
-  void writeFile(const std::string& name, const std::string& text);
-  std::string dir;  // absolute path of the folder
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Writes text to name (relative to the folder); fails the test on error.
+    void writeFile(const std::string& name, const std::string& text);
+    std::string dir; // absolute path of the folder
 
- private:
-  std::string m_previous;
+private:
+    std::string m_previous;
 };
 
 #endif

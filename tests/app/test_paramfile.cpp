@@ -16,49 +16,53 @@ namespace {
 const double6 kMeshBox = {-1, 1, -2, 2, -3, 3};
 
 // The settings that differ from the defaults, one "name=value" per field.
-std::string changed(const LoadSettings& s, int displayField) {
-  const LoadSettings d;
-  std::string out;
-  char buf[256];
-  auto add = [&](const char* text) { out += (out.empty() ? "" : " ") + std::string(text); };
-  if (s.Pal != d.Pal) {
-    snprintf(buf, sizeof buf, "Pal=%d[%g %g %g %g %g]", s.Pal, s.usrPal[0], s.usrPal[1],
-             s.usrPal[2], s.usrPal[3], s.usrPal[4]);
-    add(buf);
-  }
-  for (int i = 0; i < s.NbrUsrCut(); i++) {
-    snprintf(buf, sizeof buf, "cut=(%.9g %.9g %.9g|%.9g %.9g %.9g)", s.ctr[i][0], s.ctr[i][1],
-             s.ctr[i][2], s.nor[i][0], s.nor[i][1], s.nor[i][2]);
-    add(buf);
-  }
-  if (s.nbrIso != d.nbrIso) add(("nbrIso=" + std::to_string(s.nbrIso)).c_str());
-  if (s.IsoWid != d.IsoWid) {
-    snprintf(buf, sizeof buf, "IsoWid=%.17g", s.IsoWid);
-    add(buf);
-  }
-  if (s.cm != d.cm) add(("cm=" + std::to_string(s.cm)).c_str());
-  if (s.bbox != kMeshBox) {
-    snprintf(buf, sizeof buf, "bbox=%.9g %.9g %.9g %.9g %.9g %.9g", s.bbox[0], s.bbox[1],
-             s.bbox[2], s.bbox[3], s.bbox[4], s.bbox[5]);
-    add(buf);
-  }
-  if (s.NbrUsrIso() > 0) {
-    std::string iso = "iso=";
-    for (int i = 0; i < s.NbrUsrIso(); i++) {
-      snprintf(buf, sizeof buf, "%s%g", i ? "," : "", s.UsrIsoVal[i]);
-      iso += buf;
+std::string changed(const LoadSettings& s, int displayField)
+{
+    const LoadSettings d;
+    std::string out;
+    char buf[256];
+    auto add = [&](const char* text) { out += (out.empty() ? "" : " ") + std::string(text); };
+    if (s.Pal != d.Pal) {
+        snprintf(buf, sizeof buf, "Pal=%d[%g %g %g %g %g]", s.Pal, s.usrPal[0], s.usrPal[1],
+                 s.usrPal[2], s.usrPal[3], s.usrPal[4]);
+        add(buf);
     }
-    add(iso.c_str());
-  }
-  if (displayField != 1) add(("field=" + std::to_string(displayField)).c_str());
-  return out;
+    for (int i = 0; i < s.NbrUsrCut(); i++) {
+        snprintf(buf, sizeof buf, "cut=(%.9g %.9g %.9g|%.9g %.9g %.9g)", s.ctr[i][0], s.ctr[i][1],
+                 s.ctr[i][2], s.nor[i][0], s.nor[i][1], s.nor[i][2]);
+        add(buf);
+    }
+    if (s.nbrIso != d.nbrIso)
+        add(("nbrIso=" + std::to_string(s.nbrIso)).c_str());
+    if (s.IsoWid != d.IsoWid) {
+        snprintf(buf, sizeof buf, "IsoWid=%.17g", s.IsoWid);
+        add(buf);
+    }
+    if (s.cm != d.cm)
+        add(("cm=" + std::to_string(s.cm)).c_str());
+    if (s.bbox != kMeshBox) {
+        snprintf(buf, sizeof buf, "bbox=%.9g %.9g %.9g %.9g %.9g %.9g", s.bbox[0], s.bbox[1],
+                 s.bbox[2], s.bbox[3], s.bbox[4], s.bbox[5]);
+        add(buf);
+    }
+    if (s.NbrUsrIso() > 0) {
+        std::string iso = "iso=";
+        for (int i = 0; i < s.NbrUsrIso(); i++) {
+            snprintf(buf, sizeof buf, "%s%g", i ? "," : "", s.UsrIsoVal[i]);
+            iso += buf;
+        }
+        add(iso.c_str());
+    }
+    if (displayField != 1)
+        add(("field=" + std::to_string(displayField)).c_str());
+    return out;
 }
 
 struct Row {
-  const char* name;
-  std::string text;     // the file, written as m.orvex
-  std::string changes;  // what changed(...) gives afterwards
-  std::string printed;  // standard output after the "opened" line
+    const char* name;
+    std::string text;    // the file, written as m.orvex
+    std::string changes; // what changed(...) gives afterwards
+    std::string printed; // standard output after the "opened" line
 };
 
 std::string repeat(char c, size_t n) { return std::string(n, c); }
@@ -94,8 +98,8 @@ const Row kRows[] = {
     {"colour map word missing", "colormap", "", ""},
     {"bad iso-line width: 1.0 and stop", "isolineswidth 3 isolineswidth wide colormap jet", "",
      "  ## ERROR: ORVEX: isolineswidth: ERROR WHILE READING DOUBLE VALUE(wide)\n"},
-    {"bad cut-plane count: no plane and stop", "cutplane 1 1 2 3 0 0 1 cutplane x colormap jet",
-     "", "  ## ERROR: ORVEX: cutplane: ERROR WHILE READING INTEGER VALUE(x)\n"},
+    {"bad cut-plane count: no plane and stop", "cutplane 1 1 2 3 0 0 1 cutplane x colormap jet", "",
+     "  ## ERROR: ORVEX: cutplane: ERROR WHILE READING INTEGER VALUE(x)\n"},
     {"bad plane value: whole planes kept, reading goes on",
      "cutplane 3 1 2 3 0 0 1  4 5 y 0 1 0  colormap jet", "cut=(1 2 3|0 0 1) cm=7",
      "  ## ERROR: ORVEX: cutplane: ERROR WHILE READING DOUBLE VALUE(y)\n  Jet colormap used\n"},
@@ -103,80 +107,84 @@ const Row kRows[] = {
      "cut=(1 2 3|0 0 1) cut=(4 5 6|1 0 0)", "  ## ERROR: ORVEX: cutplane: MISSING DOUBLE VALUE \n"},
     {"zero and negative counts give nothing", "cutplane 0 isolines -4 colormap jet", "cm=7",
      "  Jet colormap used\n"},
-    {"missing iso-line count", "isolines", "", "  ## ERROR: ORVEX: isolines: MISSING INTEGER VALUE \n"},
+    {"missing iso-line count", "isolines", "",
+     "  ## ERROR: ORVEX: isolines: MISSING INTEGER VALUE \n"},
     {"huge iso-line count", "isolines 2147483647 1 2", "iso=1,2",
      "  ## ERROR: ORVEX: isolines: MISSING DOUBLE VALUE \n"},
     {"at most nine iso values", "isolines 12 1 2 3 4 5 6 7 8 9 10 11 12 colormap jet",
      "cm=7 iso=1,2,3,4,5,6,7,8,9",
      "  ## WARNING: ORVEX: isolines: only the first 9 values are kept \n  Jet colormap used\n"},
-    {"bad box value: values before it replace the box's", "boundingbox 0 1 5 x 7 8", "bbox=0 1 5 2 -3 3",
-     "  ## ERROR: ORVEX: boundingbox: ERROR WHILE READING DOUBLE VALUE(x)\n"},
+    {"bad box value: values before it replace the box's", "boundingbox 0 1 5 x 7 8",
+     "bbox=0 1 5 2 -3 3", "  ## ERROR: ORVEX: boundingbox: ERROR WHILE READING DOUBLE VALUE(x)\n"},
     {"number with trailing characters", "isolineswidth 2.5mm", "",
      "  ## ERROR: ORVEX: isolineswidth: ERROR WHILE READING DOUBLE VALUE(2.5mm)\n"},
     {"last word without a line end", "displayfield 4", "field=4", "  Display Solution Field 4 \n"},
     {"tabs and carriage returns separate words", "colormap\tjet\r\nnumberofsubisolines\t2\r\n",
      "nbrIso=2 cm=7", "  Jet colormap used\n"},
     {"long words", kLongWord + " colormap " + kLongWord + " isolineswidth " + kLongWord, "",
-     "  unknow colormap ! " + kLongWord + "\n  ## ERROR: ORVEX: isolineswidth: ERROR WHILE READING DOUBLE VALUE(" +
-         kLongWord + ")\n"},
+     "  unknow colormap ! " + kLongWord +
+         "\n  ## ERROR: ORVEX: isolineswidth: ERROR WHILE READING DOUBLE VALUE(" + kLongWord +
+         ")\n"},
 };
 
-class ParameterFile : public ScratchDir {};
+class ParameterFile : public ScratchDir { };
 
-TEST_F(ParameterFile, TableOfFiles) {
-  for (const Row& row : kRows) {
-    SCOPED_TRACE(row.name);
-    writeFile("m.orvex", row.text);
-    LoadSettings s;
-    s.bbox = kMeshBox;
-    int field = 1;
-    testing::internal::CaptureStdout();
-    readParameterFile("m.mesh", s, field);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(changed(s, field), row.changes);
-    EXPECT_EQ(out, "  % m.orvex OPENED\n" + row.printed);
-  }
+TEST_F(ParameterFile, TableOfFiles)
+{
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.name);
+        writeFile("m.orvex", row.text);
+        LoadSettings s;
+        s.bbox = kMeshBox;
+        int field = 1;
+        testing::internal::CaptureStdout();
+        readParameterFile("m.mesh", s, field);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(changed(s, field), row.changes);
+        EXPECT_EQ(out, "  % m.orvex OPENED\n" + row.printed);
+    }
 }
 
-TEST_F(ParameterFile, LookupOrder) {
-  struct Case {
-    std::string mesh;
-    std::string expectOpened;  // empty: none
-  };
-  writeFile("wing.orvex", "colormap jet");
-  // A folder whose name holds ".mesh" does not cut the mesh's name.
-  ASSERT_EQ(mkdir("run.mesh.d", 0755), 0);
-  writeFile("run.mesh.d/wing.orvex", "colormap jet");
-  writeFile("DEFAULT.orvex", "colormap magma");
-  writeFile("Default.orvex", "colormap plasma");
-  const std::string longName = repeat('n', 3000) + ".mesh";
-  const Case steps[] = {
-      {"wing.mesh", "wing.orvex"},  {"wing.meshb", "wing.orvex"}, {"wing", "wing.orvex"},
-      {"other.mesh", "DEFAULT.orvex"}, {longName, "DEFAULT.orvex"},
-      {"run.mesh.d/wing.meshb", "run.mesh.d/wing.orvex"},
-  };
-  for (const Case& c : steps) {
-    SCOPED_TRACE(c.mesh.substr(0, 40));
+TEST_F(ParameterFile, LookupOrder)
+{
+    struct Case {
+        std::string mesh;
+        std::string expectOpened; // empty: none
+    };
+    writeFile("wing.orvex", "colormap jet");
+    // A folder whose name holds ".mesh" does not cut the mesh's name.
+    ASSERT_EQ(mkdir("run.mesh.d", 0755), 0);
+    writeFile("run.mesh.d/wing.orvex", "colormap jet");
+    writeFile("DEFAULT.orvex", "colormap magma");
+    writeFile("Default.orvex", "colormap plasma");
+    const std::string longName = repeat('n', 3000) + ".mesh";
+    const Case steps[] = {
+        {"wing.mesh", "wing.orvex"}, {"wing.meshb", "wing.orvex"},
+        {"wing", "wing.orvex"},      {"other.mesh", "DEFAULT.orvex"},
+        {longName, "DEFAULT.orvex"}, {"run.mesh.d/wing.meshb", "run.mesh.d/wing.orvex"},
+    };
+    for (const Case& c : steps) {
+        SCOPED_TRACE(c.mesh.substr(0, 40));
+        LoadSettings s;
+        int field = 1;
+        testing::internal::CaptureStdout();
+        readParameterFile(c.mesh, s, field);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.substr(0, out.find('\n') + 1), "  % " + c.expectOpened + " OPENED\n");
+    }
+    std::remove("DEFAULT.orvex");
     LoadSettings s;
     int field = 1;
     testing::internal::CaptureStdout();
-    readParameterFile(c.mesh, s, field);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out.substr(0, out.find('\n') + 1), "  % " + c.expectOpened + " OPENED\n");
-  }
-  std::remove("DEFAULT.orvex");
-  LoadSettings s;
-  int field = 1;
-  testing::internal::CaptureStdout();
-  readParameterFile("other.mesh", s, field);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "  % Default.orvex OPENED\n  Plasma colormap used\n");
-  EXPECT_EQ(s.cm, 5);
-  std::remove("Default.orvex");
-  testing::internal::CaptureStdout();
-  readParameterFile("other.mesh", s, field);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "  %% WARNING: NO PARAMETER FILE FOUND. USE DEFAULT VALUES\n");
+    readParameterFile("other.mesh", s, field);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "  % Default.orvex OPENED\n  Plasma colormap used\n");
+    EXPECT_EQ(s.cm, 5);
+    std::remove("Default.orvex");
+    testing::internal::CaptureStdout();
+    readParameterFile("other.mesh", s, field);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "  %% WARNING: NO PARAMETER FILE FOUND. USE DEFAULT VALUES\n");
 }
 
-}  // namespace
+} // namespace

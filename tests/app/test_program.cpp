@@ -20,184 +20,205 @@ const std::string kHint =
     "  To use belune, please specify a mesh after \" belune -in \" in command line\n";
 
 class Program : public ScratchDir {
- protected:
-  ChildResult run(const std::vector<std::string>& args, const std::string& stopAfter = "") {
-    return runChild(kProgram, args, dir, stopAfter);
-  }
-  // Two planar meshes: a 2 x 0.5 rectangle of two triangles with a vertex
-  // field, and a unit square of one quadrilateral.
-  void writeMeshes() {
-    writeFile("band.mesh",
-              "MeshVersionFormatted 2\nDimension 2\nVertices\n4\n0 0 0\n2 0 0\n2 0.5 0\n0 0.5 0\n"
-              "Triangles\n2\n1 2 3 1\n1 3 4 1\nEnd\n");
-    writeFile("band.sol",
-              "MeshVersionFormatted 2\nDimension 2\nSolAtVertices\n4\n1 1\n0\n1\n1\n0\nEnd\n");
-    writeFile("square.mesh",
-              "MeshVersionFormatted 2\nDimension 2\nVertices\n4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
-              "Quadrilaterals\n1\n1 2 3 4 3\nEnd\n");
-  }
+protected:
+    ChildResult run(const std::vector<std::string>& args, const std::string& stopAfter = "")
+    {
+        return runChild(kProgram, args, dir, stopAfter);
+    }
+    // Two planar meshes: a 2 x 0.5 rectangle of two triangles with a vertex
+    // field, and a unit square of one quadrilateral.
+    void writeMeshes()
+    {
+        writeFile(
+            "band.mesh",
+            "MeshVersionFormatted 2\nDimension 2\nVertices\n4\n0 0 0\n2 0 0\n2 0.5 0\n0 0.5 0\n"
+            "Triangles\n2\n1 2 3 1\n1 3 4 1\nEnd\n");
+        writeFile("band.sol",
+                  "MeshVersionFormatted 2\nDimension 2\nSolAtVertices\n4\n1 1\n0\n1\n1\n0\nEnd\n");
+        writeFile("square.mesh",
+                  "MeshVersionFormatted 2\nDimension 2\nVertices\n4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
+                  "Quadrilaterals\n1\n1 2 3 4 3\nEnd\n");
+    }
 };
 
-TEST_F(Program, HelpPrintsItsLinesAndEnds) {
-  const ChildResult r = run({"-h"});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  const std::string help = "  Launching help \n  \n" + kHint +
-                           " \n  For more information, see the README of belune.\n \n";
-  ASSERT_GE(r.out.size(), help.size()) << r.out;
-  EXPECT_EQ(r.out.substr(r.out.size() - help.size()), help);
-  // The window drew its first frame before: the banner is there.
-  EXPECT_NE(r.out.find("ORVEX, Release 4"), std::string::npos);
+TEST_F(Program, HelpPrintsItsLinesAndEnds)
+{
+    const ChildResult r = run({"-h"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string help = "  Launching help \n  \n" + kHint +
+                             " \n  For more information, see the README of belune.\n \n";
+    ASSERT_GE(r.out.size(), help.size()) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - help.size()), help);
+    // The window drew its first frame before: the banner is there.
+    EXPECT_NE(r.out.find("ORVEX, Release 4"), std::string::npos);
 }
 
-TEST_F(Program, EmptyWindowModes) {
-  const std::vector<std::vector<std::string>> commands = {{}, {"-in"}, {"-unknown"}};
-  for (const auto& args : commands) {
-    SCOPED_TRACE(args.empty() ? "no argument" : args[0]);
-    const ChildResult r = run(args, kHint);
-    EXPECT_TRUE(r.stopped) << r.out << r.err;
-    EXPECT_NE(r.out.find("  Nothing to display !\n" + kHint), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("OPENED"), std::string::npos);
-  }
-}
-
-TEST_F(Program, MeshWindows) {
-  writeMeshes();
-  writeFile("band.data", "SolOn\n1\n");
-  struct Case {
-    const char* name;
-    std::vector<std::string> args;
-    std::vector<std::string> lines;  // in this order
-  } cases[] = {
-      {"one window per mesh, the first with a view-state file", {"-in", "band.mesh", "square"},
-       {"  %% band.mesh OPENED\n", "  %% band.sol OPENED\n", "  DATA FILE FOUND \n",
-        "  opening band.data \n", "  %% square.mesh OPENED\n", " orv_OpenSolution failed error "}},
-      {"a named solution; further words ignored", {"-in", "square.mesh", "-sol", "band.sol", "x.mesh"},
-       {"  %% square.mesh OPENED\n", "  %% band.sol OPENED\n"}},
-      {"\"-sol\" without a name is a second mesh", {"-in", "band.mesh", "-sol"},
-       {"  %% band.mesh OPENED\n", "  %% band.sol OPENED\n", " orv_OpenMesh failed error "}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ChildResult r = run(c.args, c.lines.back());
-    EXPECT_TRUE(r.stopped) << r.out << r.err;
-    size_t at = 0;
-    for (const std::string& line : c.lines) {
-      at = r.out.find(line, at);
-      EXPECT_NE(at, std::string::npos) << line << " in\n" << r.out;
-      if (at == std::string::npos) break;
+TEST_F(Program, EmptyWindowModes)
+{
+    const std::vector<std::vector<std::string>> commands = {{}, {"-in"}, {"-unknown"}};
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args.empty() ? "no argument" : args[0]);
+        const ChildResult r = run(args, kHint);
+        EXPECT_TRUE(r.stopped) << r.out << r.err;
+        EXPECT_NE(r.out.find("  Nothing to display !\n" + kHint), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("OPENED"), std::string::npos);
     }
-  }
 }
 
-TEST_F(Program, DescendingPaletteEndsTheProgram) {
-  writeMeshes();
-  writeFile("band.orvex", "palette 4 3 2 1 0\n");
-  const ChildResult r = run({"-in", "band.mesh"});
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find(" Please provide a correct palette\n"), std::string::npos) << r.err;
+TEST_F(Program, MeshWindows)
+{
+    writeMeshes();
+    writeFile("band.data", "SolOn\n1\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> lines; // in this order
+    } cases[] = {
+        {"one window per mesh, the first with a view-state file",
+         {"-in", "band.mesh", "square"},
+         {"  %% band.mesh OPENED\n", "  %% band.sol OPENED\n", "  DATA FILE FOUND \n",
+          "  opening band.data \n", "  %% square.mesh OPENED\n",
+          " orv_OpenSolution failed error "}},
+        {"a named solution; further words ignored",
+         {"-in", "square.mesh", "-sol", "band.sol", "x.mesh"},
+         {"  %% square.mesh OPENED\n", "  %% band.sol OPENED\n"}},
+        {"\"-sol\" without a name is a second mesh",
+         {"-in", "band.mesh", "-sol"},
+         {"  %% band.mesh OPENED\n", "  %% band.sol OPENED\n", " orv_OpenMesh failed error "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildResult r = run(c.args, c.lines.back());
+        EXPECT_TRUE(r.stopped) << r.out << r.err;
+        size_t at = 0;
+        for (const std::string& line : c.lines) {
+            at = r.out.find(line, at);
+            EXPECT_NE(at, std::string::npos) << line << " in\n" << r.out;
+            if (at == std::string::npos)
+                break;
+        }
+    }
 }
 
-TEST_F(Program, MovieWithoutFrameListFails) {
-  const ChildResult r = run({"-movie"});
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.out.find("  Launching movie frames generator\n\n"
-                       "  no file orvex.movie found \n"
-                       "  Please specify your sequence of meshes and solution in a file named "
-                       "\"orvex.movie\" \n"),
-            std::string::npos)
-      << r.out;
+TEST_F(Program, DescendingPaletteEndsTheProgram)
+{
+    writeMeshes();
+    writeFile("band.orvex", "palette 4 3 2 1 0\n");
+    const ChildResult r = run({"-in", "band.mesh"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(" Please provide a correct palette\n"), std::string::npos) << r.err;
 }
 
-TEST_F(Program, MovieWritesOneImagePerFrame) {
-  writeMeshes();
-  writeFile("orvex.movie", "band.mesh band.sol\n\n   \nsquare.mesh\n");
-  const ChildResult r = run({"-movie"});
-  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find("screen shot done in file : band.png"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("screen shot done in file : square.png"), std::string::npos) << r.out;
+TEST_F(Program, MovieWithoutFrameListFails)
+{
+    const ChildResult r = run({"-movie"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("  Launching movie frames generator\n\n"
+                         "  no file orvex.movie found \n"
+                         "  Please specify your sequence of meshes and solution in a file named "
+                         "\"orvex.movie\" \n"),
+              std::string::npos)
+        << r.out;
+}
 
-  // The band is 4 times wider than high: in the default planar view it
-  // spans the window's width and a band around the middle row.
-  StbImage band(dir + "/band.png");
-  ASSERT_TRUE(band.ok());
-  EXPECT_EQ(band.width(), 800);
-  EXPECT_EQ(band.height(), 600);
-  auto white = [](const unsigned char* p) { return p[0] == 255 && p[1] == 255 && p[2] == 255; };
-  EXPECT_FALSE(white(band.at(400, 300)));
-  EXPECT_FALSE(white(band.at(100, 300)));
-  EXPECT_TRUE(white(band.at(400, 120)));
-  EXPECT_TRUE(white(band.at(400, 480)));
-  EXPECT_TRUE(white(band.at(5, 300)));
+TEST_F(Program, MovieWritesOneImagePerFrame)
+{
+    writeMeshes();
+    writeFile("orvex.movie", "band.mesh band.sol\n\n   \nsquare.mesh\n");
+    const ChildResult r = run({"-movie"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("screen shot done in file : band.png"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("screen shot done in file : square.png"), std::string::npos) << r.out;
 
-  StbImage square(dir + "/square.png");
-  ASSERT_TRUE(square.ok());
-  EXPECT_EQ(square.width(), 800);
-  EXPECT_FALSE(white(square.at(400, 300)));
-  EXPECT_TRUE(white(square.at(5, 300)));
+    // The band is 4 times wider than high: in the default planar view it
+    // spans the window's width and a band around the middle row.
+    StbImage band(dir + "/band.png");
+    ASSERT_TRUE(band.ok());
+    EXPECT_EQ(band.width(), 800);
+    EXPECT_EQ(band.height(), 600);
+    auto white = [](const unsigned char* p) { return p[0] == 255 && p[1] == 255 && p[2] == 255; };
+    EXPECT_FALSE(white(band.at(400, 300)));
+    EXPECT_FALSE(white(band.at(100, 300)));
+    EXPECT_TRUE(white(band.at(400, 120)));
+    EXPECT_TRUE(white(band.at(400, 480)));
+    EXPECT_TRUE(white(band.at(5, 300)));
+
+    StbImage square(dir + "/square.png");
+    ASSERT_TRUE(square.ok());
+    EXPECT_EQ(square.width(), 800);
+    EXPECT_FALSE(white(square.at(400, 300)));
+    EXPECT_TRUE(white(square.at(5, 300)));
 }
 
 // One straight P3 tetrahedron: corners, two nodes per edge, one per face.
-std::string p3TetrahedronText() {
-  const double c[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  std::vector<std::array<double, 3>> v;
-  for (const auto& p : c) v.push_back({p[0], p[1], p[2]});
-  const int edges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
-  for (const auto& e : edges)
-    for (double t : {1.0 / 3, 2.0 / 3})
-      v.push_back({c[e[0]][0] + t * (c[e[1]][0] - c[e[0]][0]),
-                   c[e[0]][1] + t * (c[e[1]][1] - c[e[0]][1]),
-                   c[e[0]][2] + t * (c[e[1]][2] - c[e[0]][2])});
-  const int faces[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
-  for (const auto& f : faces)
-    v.push_back({(c[f[0]][0] + c[f[1]][0] + c[f[2]][0]) / 3,
-                 (c[f[0]][1] + c[f[1]][1] + c[f[2]][1]) / 3,
-                 (c[f[0]][2] + c[f[1]][2] + c[f[2]][2]) / 3});
-  std::string s = "MeshVersionFormatted 2\nDimension 3\nVertices\n20\n";
-  char line[96];
-  for (const auto& p : v) {
-    snprintf(line, sizeof line, "%.17g %.17g %.17g 0\n", p[0], p[1], p[2]);
-    s += line;
-  }
-  s += "TetrahedraP3\n1\n";
-  for (int i = 1; i <= 20; i++) s += std::to_string(i) + " ";
-  return s + "1\nEnd\n";
+std::string p3TetrahedronText()
+{
+    const double c[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    std::vector<std::array<double, 3>> v;
+    for (const auto& p : c)
+        v.push_back({p[0], p[1], p[2]});
+    const int edges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+    for (const auto& e : edges)
+        for (double t : {1.0 / 3, 2.0 / 3})
+            v.push_back({c[e[0]][0] + t * (c[e[1]][0] - c[e[0]][0]),
+                         c[e[0]][1] + t * (c[e[1]][1] - c[e[0]][1]),
+                         c[e[0]][2] + t * (c[e[1]][2] - c[e[0]][2])});
+    const int faces[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
+    for (const auto& f : faces)
+        v.push_back({(c[f[0]][0] + c[f[1]][0] + c[f[2]][0]) / 3,
+                     (c[f[0]][1] + c[f[1]][1] + c[f[2]][1]) / 3,
+                     (c[f[0]][2] + c[f[1]][2] + c[f[2]][2]) / 3});
+    std::string s = "MeshVersionFormatted 2\nDimension 3\nVertices\n20\n";
+    char line[96];
+    for (const auto& p : v) {
+        snprintf(line, sizeof line, "%.17g %.17g %.17g 0\n", p[0], p[1], p[2]);
+        s += line;
+    }
+    s += "TetrahedraP3\n1\n";
+    for (int i = 1; i <= 20; i++)
+        s += std::to_string(i) + " ";
+    return s + "1\nEnd\n";
 }
 
-TEST_F(Program, MovieCappingCapsEachFrame) {
-  const TetGrid g = tetGrid(2, [](int, int, int) { return 1; });
-  writeFile("cube.mesh", meshText(g, false));
-  writeFile("cube.sol", vertexFieldText(g, [](double x, double, double) { return x; }));
-  writeFile("p3.mesh", p3TetrahedronText());
-  writeFile("orvex.movie", "cube.mesh cube.sol\np3.mesh\n");
-  writeFile("orvex.data", "Rotation\n1 0 0 0\nShowCutPlane\n1\nCutPlaneEquation\n0 0 1 0.5\n");
-  const ChildResult r = run({"-moviecapping"});
-  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find("  Launching movie capping frames generator\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("CutPlane Equation 0.000000 0.000000 1.000000 0.500000 \n"),
-            std::string::npos)
-      << r.out;
-  EXPECT_NE(r.out.find("screen shot done in file : cube.png"), std::string::npos) << r.out;
-  // The P3 frame is drawn without caps, once the refusal is said.
-  EXPECT_NE(r.out.find("Capping not done for element  P3 Tetrahedra     of degree > 1 \n"),
-            std::string::npos)
-      << r.out;
-  EXPECT_NE(r.out.find("screen shot done in file : p3.png"), std::string::npos) << r.out;
-  StbImage cube(dir + "/cube.png");
-  ASSERT_TRUE(cube.ok());
-  const unsigned char* p = cube.at(400, 300);
-  EXPECT_FALSE(p[0] == 255 && p[1] == 255 && p[2] == 255);
+TEST_F(Program, MovieCappingCapsEachFrame)
+{
+    const TetGrid g = tetGrid(2, [](int, int, int) { return 1; });
+    writeFile("cube.mesh", meshText(g, false));
+    writeFile("cube.sol", vertexFieldText(g, [](double x, double, double) { return x; }));
+    writeFile("p3.mesh", p3TetrahedronText());
+    writeFile("orvex.movie", "cube.mesh cube.sol\np3.mesh\n");
+    writeFile("orvex.data", "Rotation\n1 0 0 0\nShowCutPlane\n1\nCutPlaneEquation\n0 0 1 0.5\n");
+    const ChildResult r = run({"-moviecapping"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("  Launching movie capping frames generator\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("CutPlane Equation 0.000000 0.000000 1.000000 0.500000 \n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("screen shot done in file : cube.png"), std::string::npos) << r.out;
+    // The P3 frame is drawn without caps, once the refusal is said.
+    EXPECT_NE(r.out.find("Capping not done for element  P3 Tetrahedra     of degree > 1 \n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("screen shot done in file : p3.png"), std::string::npos) << r.out;
+    StbImage cube(dir + "/cube.png");
+    ASSERT_TRUE(cube.ok());
+    const unsigned char* p = cube.at(400, 300);
+    EXPECT_FALSE(p[0] == 255 && p[1] == 255 && p[2] == 255);
 }
 
-TEST_F(Program, MovieFrameThatCannotBeWrittenFails) {
-  writeMeshes();
-  // The image of this frame would go into a folder that does not exist.
-  writeFile("orvex.movie", "band.mesh nowhere/band.sol\nsquare.mesh\n");
-  const ChildResult r = run({"-movie"});
-  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-  EXPECT_NE(r.err.find("ERROR: could not write screenshot file nowhere/band.png"), std::string::npos)
-      << r.err;
-  // The frames after it are still written.
-  EXPECT_TRUE(StbImage(dir + "/square.png").ok());
+TEST_F(Program, MovieFrameThatCannotBeWrittenFails)
+{
+    writeMeshes();
+    // The image of this frame would go into a folder that does not exist.
+    writeFile("orvex.movie", "band.mesh nowhere/band.sol\nsquare.mesh\n");
+    const ChildResult r = run({"-movie"});
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("ERROR: could not write screenshot file nowhere/band.png"),
+              std::string::npos)
+        << r.err;
+    // The frames after it are still written.
+    EXPECT_TRUE(StbImage(dir + "/square.png").ok());
 }
 
-}  // namespace
+} // namespace

@@ -11,10 +11,10 @@
 // The unit cube cut into n^3 cells of 6 tetrahedra each (around the cell
 // diagonal from its lowest to its highest corner), vertices numbered from 1.
 struct TetGrid {
-  int n = 0;
-  std::vector<std::array<double, 3>> vertices;
-  std::vector<std::array<int, 5>> tets;       // 4 vertices and the reference
-  std::vector<std::array<int, 4>> triangles;  // boundary triangles: 3 vertices and a reference
+    int n = 0;
+    std::vector<std::array<double, 3>> vertices;
+    std::vector<std::array<int, 5>> tets;      // 4 vertices and the reference
+    std::vector<std::array<int, 4>> triangles; // boundary triangles: 3 vertices and a reference
 };
 
 // refOfCell gives the reference of the tetrahedra of cell (i, j, k).

@@ -50,7 +50,7 @@ void curvePoint(const std::vector<double>& ctrl, int d, double t, double* x)
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(EdgePlaneCrossing, StraightEdge)
 {
@@ -174,7 +174,7 @@ TEST(EdgePlaneCrossing, NearlyFlatLegTakesItsFarEnd)
 // distance of the curve's crossing.
 TEST(EdgePlaneCrossing, FindsTheCrossingOfCurvedEdges)
 {
-    const double plane[4] = {1, 0.5, 0, 0.37};  // x + y / 2 = 0.37
+    const double plane[4] = {1, 0.5, 0, 0.37}; // x + y / 2 = 0.37
     for (int d = 1; d <= 10; ++d) {
         SCOPED_TRACE(d);
         // x rises monotonically from 0 to 1 while y, z wiggle a little.

@@ -45,8 +45,9 @@ double basis(int shape, int d, const int* l, const double* x)
     case OrvShapeHexahedron:
         return bern(d, l[0], x[0]) * bern(d, l[1], x[1]) * bern(d, l[2], x[2]);
     case OrvShapeTetrahedron:
-        return fact(d) / (fact(l[0]) * fact(l[1]) * fact(l[2]) * fact(l[3])) * std::pow(x[0], l[0]) *
-               std::pow(x[1], l[1]) * std::pow(x[2], l[2]) * std::pow(x[3], l[3]);
+        return fact(d) / (fact(l[0]) * fact(l[1]) * fact(l[2]) * fact(l[3])) *
+               std::pow(x[0], l[0]) * std::pow(x[1], l[1]) * std::pow(x[2], l[2]) *
+               std::pow(x[3], l[3]);
     case OrvShapePrism:
         return fact(d) / (fact(l[0]) * fact(l[1]) * fact(l[2])) * std::pow(x[0], l[0]) *
                std::pow(x[1], l[1]) * std::pow(x[2], l[2]) * bern(d, l[3], x[3]);
@@ -117,15 +118,15 @@ void randomPoint(int shape, std::mt19937& rng, double* x)
 
 const char* shapeName(int shape)
 {
-    static const char* names[] = {"edge", "triangle", "quadrilateral", "tetrahedron",
-                                  "pyramid", "prism", "hexahedron"};
+    static const char* names[] = {"edge",    "triangle", "quadrilateral", "tetrahedron",
+                                  "pyramid", "prism",    "hexahedron"};
     return names[shape];
 }
 
-const int kVolumeAndLineShapes[] = {OrvShapeEdge, OrvShapeQuadrilateral, OrvShapeHexahedron,
-                                    OrvShapeTetrahedron, OrvShapePrism, OrvShapePyramid};
+const int kVolumeAndLineShapes[] = {OrvShapeEdge,        OrvShapeQuadrilateral, OrvShapeHexahedron,
+                                    OrvShapeTetrahedron, OrvShapePrism,         OrvShapePyramid};
 
-}  // namespace
+} // namespace
 
 // Every evaluator, degrees 1 to 10: the de Casteljau value equals the
 // Bernstein sum over the nodes, each control value taken from the node whose
@@ -257,10 +258,9 @@ TEST(EvaluateOnElement, TriangleDegreeOnePrintsTrace)
     const double r = orv_EvaluateValueOnTriangle(c, 1, 0.5, 0.25, 0.25);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_DOUBLE_EQ(r, 0.5 + 2.5 + 25.0);
-    EXPECT_EQ(out,
-              "Init de orv_EvaluateValueOnTriangle \n"
-              "coord bary : u = 0.500000, v = 0.250000, w = 0.250000 \n"
-              "Init de orv_EvaluateValueOnTriangle OK \n");
+    EXPECT_EQ(out, "Init de orv_EvaluateValueOnTriangle \n"
+                   "coord bary : u = 0.500000, v = 0.250000, w = 0.250000 \n"
+                   "Init de orv_EvaluateValueOnTriangle OK \n");
 }
 
 // The error exits write to standard output; each death-test child sends it

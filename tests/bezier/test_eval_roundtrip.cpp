@@ -66,10 +66,10 @@ std::vector<Monomial> randomPolynomial(int shape, int d, std::mt19937& rng)
 void toXyz(int shape, const double* e, double* xyz)
 {
     switch (shape) {
-    case OrvShapeTetrahedron:  // barycentric of vertices 0..3
+    case OrvShapeTetrahedron: // barycentric of vertices 0..3
         xyz[0] = e[1], xyz[1] = e[2], xyz[2] = e[3];
         break;
-    case OrvShapePrism:  // barycentric of the triangle, then height
+    case OrvShapePrism: // barycentric of the triangle, then height
         xyz[0] = e[1], xyz[1] = e[2], xyz[2] = e[3];
         break;
     default:
@@ -149,7 +149,7 @@ const Kernel kKernels[] = {
 // for these smooth fields the error stays near 1e-7.
 const double kRelTol = 1e-6;
 
-}  // namespace
+} // namespace
 
 TEST(EvaluateAfterConversion, GivesNodalValuesBackAndReproducesPolynomials)
 {

@@ -51,8 +51,8 @@ void evalRows(const GenKernel& k, int nbrComp, const float* in, float* out)
             double acc = 0;
             for (int t = 0; t < row.termCount; ++t) {
                 const GenTerm& term = k.terms[row.firstTerm + t];
-                const float v = term.isControl ? out[term.node * nbrComp + c]
-                                               : in[term.node * nbrComp + c];
+                const float v =
+                    term.isControl ? out[term.node * nbrComp + c] : in[term.node * nbrComp + c];
                 const double p = term.coef * (double)v;
                 acc = t == 0 ? p : acc + p;
             }
@@ -119,14 +119,16 @@ TEST(Kernels, KernelsComputeTheirRowsBitForBit)
             for (unsigned seed = 1; seed <= 3; ++seed) {
                 const size_t count = (size_t)k.nodes * nbrComp;
                 std::vector<float> in = uniformValues(count, seed * 7919u + k.nodes);
-                if (seed == 3)  // large magnitudes
-                    for (float& v : in) v *= 1e6f;
+                if (seed == 3) // large magnitudes
+                    for (float& v : in)
+                        v *= 1e6f;
                 std::vector<float> got(count, 12345.f), want(count, -1.f);
                 k.kernel(nbrComp, in.data(), got.data());
                 evalRows(k, nbrComp, in.data(), want.data());
                 for (size_t i = 0; i < count; ++i)
                     ASSERT_EQ(bitsOf(got[i]), bitsOf(want[i]))
-                        << "value " << i << " nbrComp " << nbrComp << ": " << got[i] << " vs " << want[i];
+                        << "value " << i << " nbrComp " << nbrComp << ": " << got[i] << " vs "
+                        << want[i];
                 if (nbrComp == 3)
                     for (int c = 0; c < 3; ++c) {
                         std::vector<float> one(k.nodes), res(k.nodes);
@@ -227,27 +229,54 @@ TEST(Kernels, RowsInvertTheCollocationMatrix)
 
 TEST(Kernels, MultiplicationCountsAndLargestRowSums)
 {
-    struct Case { const char* name; int mults; double rowSum; double relTol; };
+    struct Case {
+        const char* name;
+        int mults;
+        double rowSum;
+        double relTol;
+    };
     const double e6 = 2231.0 / 25;
     const Case cases[] = {
-        {"EdgeP2", 3, 3, 1e-12}, {"EdgeP3", 8, 17.0 / 3, 1e-12}, {"EdgeP4", 15, 137.0 / 9, 1e-12},
-        {"EdgeP5", 24, 503.0 / 15, 1e-12}, {"EdgeP6", 35, e6, 1e-12},
-        {"EdgeP7", 48, 210.23, 1e-4}, {"EdgeP8", 63, 559.76, 1e-4},
-        {"EdgeP9", 80, 1367.36, 1e-4}, {"EdgeP10", 99, 3648, 1e-3},
-        {"TriP2", -1, 3, 1e-12}, {"TriP3", -1, 10, 1e-12}, {"TriP4", -1, 202.0 / 9, 1e-12},
-        {"TriP5", -1, 297.0 / 5, 1e-12}, {"TriP6", -1, 4237.0 / 25, 1e-12},
-        {"TriP7", 684, 412.0, 1e-3}, {"TriP8", 1134, 1083, 1e-3},
-        {"TriP9", 1780, 2975, 1e-3}, {"TriP10", 2673, 7508, 1e-3},
-        {"QuadQ2", -1, 9, 1e-12}, {"QuadQ3", -1, 289.0 / 9, 1e-12},
-        {"QuadQ4", -1, 137.0 * 137 / 81, 1e-12}, {"QuadQ5", -1, 503.0 * 503 / 225, 1e-12},
-        {"QuadQ6", -1, e6 * e6, 1e-12}, {"QuadQ7", 1776, 44196.85, 1e-6},
-        {"QuadQ8", 3045, 313336.8, 1e-6}, {"QuadQ9", 4928, 1869673.6, 1e-6},
+        {"EdgeP2", 3, 3, 1e-12},
+        {"EdgeP3", 8, 17.0 / 3, 1e-12},
+        {"EdgeP4", 15, 137.0 / 9, 1e-12},
+        {"EdgeP5", 24, 503.0 / 15, 1e-12},
+        {"EdgeP6", 35, e6, 1e-12},
+        {"EdgeP7", 48, 210.23, 1e-4},
+        {"EdgeP8", 63, 559.76, 1e-4},
+        {"EdgeP9", 80, 1367.36, 1e-4},
+        {"EdgeP10", 99, 3648, 1e-3},
+        {"TriP2", -1, 3, 1e-12},
+        {"TriP3", -1, 10, 1e-12},
+        {"TriP4", -1, 202.0 / 9, 1e-12},
+        {"TriP5", -1, 297.0 / 5, 1e-12},
+        {"TriP6", -1, 4237.0 / 25, 1e-12},
+        {"TriP7", 684, 412.0, 1e-3},
+        {"TriP8", 1134, 1083, 1e-3},
+        {"TriP9", 1780, 2975, 1e-3},
+        {"TriP10", 2673, 7508, 1e-3},
+        {"QuadQ2", -1, 9, 1e-12},
+        {"QuadQ3", -1, 289.0 / 9, 1e-12},
+        {"QuadQ4", -1, 137.0 * 137 / 81, 1e-12},
+        {"QuadQ5", -1, 503.0 * 503 / 225, 1e-12},
+        {"QuadQ6", -1, e6 * e6, 1e-12},
+        {"QuadQ7", 1776, 44196.85, 1e-6},
+        {"QuadQ8", 3045, 313336.8, 1e-6},
+        {"QuadQ9", 4928, 1869673.6, 1e-6},
         {"QuadQ10", 7605, 1.33e7, 5e-3},
-        {"TetraP1", 0, 1, 0}, {"TetraP2", -1, 3, 1e-12}, {"TetraP3", -1, 10, 1e-12},
-        {"TetraP4", -1, 35, 1e-12}, {"TetraP5", -1, 85.2, 1e-3}, {"TetraP6", 2170, 228.9, 1e-3},
-        {"PyramidP2", -1, 9, 1e-12}, {"PyramidP3", -1, 32.1, 2e-3},
-        {"PrismP2", -1, 9, 1e-12}, {"PrismP3", -1, 56.7, 1e-3},
-        {"HexaQ1", 0, 1, 0}, {"HexaQ2", -1, 27, 1e-12}, {"HexaQ3", 656, 182, 3e-3},
+        {"TetraP1", 0, 1, 0},
+        {"TetraP2", -1, 3, 1e-12},
+        {"TetraP3", -1, 10, 1e-12},
+        {"TetraP4", -1, 35, 1e-12},
+        {"TetraP5", -1, 85.2, 1e-3},
+        {"TetraP6", 2170, 228.9, 1e-3},
+        {"PyramidP2", -1, 9, 1e-12},
+        {"PyramidP3", -1, 32.1, 2e-3},
+        {"PrismP2", -1, 9, 1e-12},
+        {"PrismP3", -1, 56.7, 1e-3},
+        {"HexaQ1", 0, 1, 0},
+        {"HexaQ2", -1, 27, 1e-12},
+        {"HexaQ3", 656, 182, 3e-3},
         {"HexaQ6", 24245, e6 * e6 * e6, 1e-12},
     };
     int seen = 0;
@@ -270,7 +299,12 @@ TEST(Kernels, MultiplicationCountsAndLargestRowSums)
 
 // ---- Stated rows ----
 
-struct Q { int node; int isControl; long long num; long long den; };
+struct Q {
+    int node;
+    int isControl;
+    long long num;
+    long long den;
+};
 
 void expectRowTerms(const char* name, int rowNode, const std::vector<Q>& terms, bool complete)
 {
@@ -306,10 +340,38 @@ TEST(KernelRows, EdgeRowsOfDegreeSevenToTen)
 {
     const long long p7[6][8][2] = {
         {{-223, 140}, {1, 7}, {7, 1}, {-21, 2}, {35, 3}, {-35, 4}, {21, 5}, {-7, 6}},
-        {{7159, 3780}, {-223, 420}, {-721, 60}, {1211, 40}, {-4123, 108}, {91, 3}, {-301, 20}, {4613, 1080}},
-        {{-42881, 25200}, {7159, 6300}, {11179, 900}, {-45731, 1200}, {11207, 180}, {-8057, 144}, {8939, 300}, {-31871, 3600}},
-        {{7159, 6300}, {-42881, 25200}, {-31871, 3600}, {8939, 300}, {-8057, 144}, {11207, 180}, {-45731, 1200}, {11179, 900}},
-        {{-223, 420}, {7159, 3780}, {4613, 1080}, {-301, 20}, {91, 3}, {-4123, 108}, {1211, 40}, {-721, 60}},
+        {{7159, 3780},
+         {-223, 420},
+         {-721, 60},
+         {1211, 40},
+         {-4123, 108},
+         {91, 3},
+         {-301, 20},
+         {4613, 1080}},
+        {{-42881, 25200},
+         {7159, 6300},
+         {11179, 900},
+         {-45731, 1200},
+         {11207, 180},
+         {-8057, 144},
+         {8939, 300},
+         {-31871, 3600}},
+        {{7159, 6300},
+         {-42881, 25200},
+         {-31871, 3600},
+         {8939, 300},
+         {-8057, 144},
+         {11207, 180},
+         {-45731, 1200},
+         {11179, 900}},
+        {{-223, 420},
+         {7159, 3780},
+         {4613, 1080},
+         {-301, 20},
+         {91, 3},
+         {-4123, 108},
+         {1211, 40},
+         {-721, 60}},
         {{1, 7}, {-223, 140}, {-7, 6}, {21, 5}, {-35, 4}, {35, 3}, {-21, 2}, {7, 1}},
     };
     for (int r = 0; r < 6; ++r) {
@@ -319,12 +381,36 @@ TEST(KernelRows, EdgeRowsOfDegreeSevenToTen)
         expectRowTerms("EdgeP7", r + 2, terms, true);
     }
     // First rows of degree 8 to 10 (closed form next to the first vertex).
-    struct First { const char* name; std::vector<std::pair<long long, long long>> w; };
+    struct First {
+        const char* name;
+        std::vector<std::pair<long long, long long>> w;
+    };
     const First firsts[] = {
-        {"EdgeP8", {{-481, 280}, {-1, 8}, {8, 1}, {-14, 1}, {56, 3}, {-35, 2}, {56, 5}, {-14, 3}, {8, 7}}},
-        {"EdgeP9", {{-4609, 2520}, {1, 9}, {9, 1}, {-18, 1}, {28, 1}, {-63, 2}, {126, 5}, {-14, 1}, {36, 7}, {-9, 8}}},
-        {"EdgeP10", {{-4861, 2520}, {-1, 10}, {10, 1}, {-45, 2}, {40, 1}, {-105, 2}, {252, 5}, {-35, 1},
-                     {120, 7}, {-45, 8}, {10, 9}}},
+        {"EdgeP8",
+         {{-481, 280}, {-1, 8}, {8, 1}, {-14, 1}, {56, 3}, {-35, 2}, {56, 5}, {-14, 3}, {8, 7}}},
+        {"EdgeP9",
+         {{-4609, 2520},
+          {1, 9},
+          {9, 1},
+          {-18, 1},
+          {28, 1},
+          {-63, 2},
+          {126, 5},
+          {-14, 1},
+          {36, 7},
+          {-9, 8}}},
+        {"EdgeP10",
+         {{-4861, 2520},
+          {-1, 10},
+          {10, 1},
+          {-45, 2},
+          {40, 1},
+          {-105, 2},
+          {252, 5},
+          {-35, 1},
+          {120, 7},
+          {-45, 8},
+          {10, 9}}},
     };
     for (const First& f : firsts) {
         std::vector<Q> terms;
@@ -352,13 +438,15 @@ TEST(KernelRows, EdgeRowsOfDegreeSevenToTen)
 TEST(KernelRows, TriangleDegreeSevenFirstInteriorRow)
 {
     const GenKernel& k = *findKernel("TriP7");
-    const long long nodal[15][2] = {{49, 2}, {49, 30}, {49, 30}, {-245, 12}, {245, 18}, {-49, 8}, {49, 48},
-                                    {49, 54}, {49, 48}, {-49, 8}, {245, 18}, {-245, 12}, {245, 24},
-                                    {-49, 12}, {-49, 12}};
+    const long long nodal[15][2] = {{49, 2},   {49, 30},   {49, 30},  {-245, 12}, {245, 18},
+                                    {-49, 8},  {49, 48},   {49, 54},  {49, 48},   {-49, 8},
+                                    {245, 18}, {-245, 12}, {245, 24}, {-49, 12},  {-49, 12}};
     for (int j = 0; j < 15; ++j)
         EXPECT_NEAR(termCoef(k, 21, 21 + j, 0), (double)nodal[j][0] / nodal[j][1], 1e-13) << j;
-    const long long edge12[6][2] = {{-83, 686}, {-38, 343}, {-100, 1029}, {-100, 1029}, {-38, 343}, {-83, 686}};
-    const long long edge01[5][2] = {{-1761, 6860}, {227, 2058}, {-44, 1029}, {47, 3430}, {-61, 20580}};
+    const long long edge12[6][2] = {{-83, 686},   {-38, 343}, {-100, 1029},
+                                    {-100, 1029}, {-38, 343}, {-83, 686}};
+    const long long edge01[5][2] = {
+        {-1761, 6860}, {227, 2058}, {-44, 1029}, {47, 3430}, {-61, 20580}};
     for (int j = 0; j < 6; ++j)
         EXPECT_NEAR(termCoef(k, 21, 9 + j, 1), (double)edge12[j][0] / edge12[j][1], 1e-15);
     for (int j = 0; j < 5; ++j) {
@@ -370,7 +458,8 @@ TEST(KernelRows, TriangleDegreeSevenFirstInteriorRow)
     EXPECT_NEAR(termCoef(k, 21, 1, 1), -0.0790654, 1e-7);
     EXPECT_NEAR(termCoef(k, 21, 2, 1), -0.0790654, 1e-7);
     // Own coefficient of the first interior row is p^2/2.
-    const std::pair<const char*, double> own[] = {{"TriP7", 24.5}, {"TriP8", 32}, {"TriP9", 40.5}, {"TriP10", 50}};
+    const std::pair<const char*, double> own[] = {
+        {"TriP7", 24.5}, {"TriP8", 32}, {"TriP9", 40.5}, {"TriP10", 50}};
     for (const auto& o : own) {
         const GenKernel& t = *findKernel(o.first);
         EXPECT_EQ(termCoef(t, 3 * t.degree, 3 * t.degree, 0), o.second) << o.first;
@@ -380,7 +469,11 @@ TEST(KernelRows, TriangleDegreeSevenFirstInteriorRow)
 TEST(KernelRows, QuadrilateralInteriorRows)
 {
     // Row of (1, 1) at degree 7, 8, 9.
-    struct Case { const char* name; int row; double own, next, c0, c1, c2, e10, ep1; };
+    struct Case {
+        const char* name;
+        int row;
+        double own, next, c0, c1, c2, e10, ep1;
+    };
     const double g7 = -223.0 / 140, g8 = -481.0 / 280, g9 = -4609.0 / 2520;
     const Case cases[] = {
         {"QuadQ7", 28, 49, -147.0 / 2, -g7 * g7, 223.0 / 980, -1.0 / 49, g7, 1.0 / 7},
@@ -401,11 +494,13 @@ TEST(KernelRows, QuadrilateralInteriorRows)
     }
     // Degree 10: edge rows 1, 2 and 5 of edge 01 and 12, the rows of (1, 1)
     // and of the centre.
-    const long long w2[11][2] = {{1913, 648}, {4861, 11340}, {-12965, 567}, {19265, 252}, {-85460, 567},
-                                 {22415, 108}, {-9218, 45}, {23465, 162}, {-1940, 27}, {11995, 504}, {-895, 189}};
-    const long long w5[11][2] = {{-148271, 47628}, {-148271, 47628}, {1548125, 47628}, {-4836875, 31752},
-                                 {20625, 49}, {-3430625, 4536}, {1040635, 1134}, {-3430625, 4536},
-                                 {20625, 49}, {-4836875, 31752}, {1548125, 47628}};
+    const long long w2[11][2] = {{1913, 648},   {4861, 11340}, {-12965, 567}, {19265, 252},
+                                 {-85460, 567}, {22415, 108},  {-9218, 45},   {23465, 162},
+                                 {-1940, 27},   {11995, 504},  {-895, 189}};
+    const long long w5[11][2] = {{-148271, 47628},  {-148271, 47628}, {1548125, 47628},
+                                 {-4836875, 31752}, {20625, 49},      {-3430625, 4536},
+                                 {1040635, 1134},   {-3430625, 4536}, {20625, 49},
+                                 {-4836875, 31752}, {1548125, 47628}};
     for (int edge = 0; edge < 2; ++edge) {
         const int base = 4 + 9 * edge;
         std::vector<Q> r2, r5;
@@ -419,8 +514,15 @@ TEST(KernelRows, QuadrilateralInteriorRows)
     }
     const long long g = 4861, gd = 2520;
     expectRowTerms("QuadQ10", 40,
-                   {{0, 1, -g * g, gd * gd}, {1, 1, -g, 25200}, {2, 1, -1, 100}, {3, 1, -g, 25200},
-                    {4, 1, -g, gd}, {13, 1, -1, 10}, {30, 1, -1, 10}, {39, 1, -g, gd}, {40, 0, 100, 1}},
+                   {{0, 1, -g * g, gd * gd},
+                    {1, 1, -g, 25200},
+                    {2, 1, -1, 100},
+                    {3, 1, -g, 25200},
+                    {4, 1, -g, gd},
+                    {13, 1, -1, 10},
+                    {30, 1, -1, 10},
+                    {39, 1, -g, gd},
+                    {40, 0, 100, 1}},
                    false);
     const GenKernel& q10 = *findKernel("QuadQ10");
     const double h = 148271.0 / 47628, own = 1040635.0 / 1134;
@@ -436,13 +538,25 @@ TEST(KernelRows, HexahedronDegreeSix)
 {
     const GenKernel& k = *findKernel("HexaQ6");
     expectRowTerms("HexaQ6", 8,
-                   {{0, 1, -29, 20}, {1, 1, -1, 6}, {8, 0, 6, 1}, {9, 0, -15, 2}, {10, 0, 20, 3},
-                    {11, 0, -15, 4}, {12, 0, 6, 5}},
+                   {{0, 1, -29, 20},
+                    {1, 1, -1, 6},
+                    {8, 0, 6, 1},
+                    {9, 0, -15, 2},
+                    {10, 0, 20, 3},
+                    {11, 0, -15, 4},
+                    {12, 0, 6, 5}},
                    true);
     // Face z = 0: corners 0 1 2 3, then one side point per side in the cycle.
     expectRowTerms("HexaQ6", 68,
-                   {{0, 1, -841, 400}, {1, 1, -29, 120}, {2, 1, -1, 36}, {3, 1, -29, 120},
-                    {8, 1, -29, 20}, {13, 1, -1, 6}, {22, 1, -1, 6}, {27, 1, -29, 20}, {68, 0, 36, 1}},
+                   {{0, 1, -841, 400},
+                    {1, 1, -29, 120},
+                    {2, 1, -1, 36},
+                    {3, 1, -29, 120},
+                    {8, 1, -29, 20},
+                    {13, 1, -1, 6},
+                    {22, 1, -1, 6},
+                    {27, 1, -29, 20},
+                    {68, 0, 36, 1}},
                    false);
     EXPECT_EQ(k.rows[68].termCount, 33);
     EXPECT_NEAR(termCoef(k, 68, 92, 0), 400.0 / 9, 1e-13);
@@ -460,11 +574,14 @@ TEST(KernelRows, HexahedronDegreeSix)
     EXPECT_NEAR(termCoef(k, 218, 0, 1), -3.048625, 1e-15);
     EXPECT_NEAR(termCoef(k, 218, 6, 1), -1.0 / 216, 1e-17);
     EXPECT_NEAR(termCoef(k, 218, 218, 0), 216, 1e-12);
-    struct Centre { std::vector<int> pt; double coef; };
+    struct Centre {
+        std::vector<int> pt;
+        double coef;
+    };
     const Centre centre[] = {
-        {{3, 3, 3}, 27000}, {{2, 3, 3}, -18832.5}, {{3, 4, 3}, -18832.5}, {{2, 4, 3}, 13135.66875},
-        {{3, 2, 2}, 13135.66875}, {{2, 2, 2}, -9162.128953125}, {{4, 2, 4}, -9162.128953125},
-        {{1, 1, 1}, 432.081216}, {{5, 1, 5}, 432.081216},
+        {{3, 3, 3}, 27000},           {{2, 3, 3}, -18832.5},    {{3, 4, 3}, -18832.5},
+        {{2, 4, 3}, 13135.66875},     {{3, 2, 2}, 13135.66875}, {{2, 2, 2}, -9162.128953125},
+        {{4, 2, 4}, -9162.128953125}, {{1, 1, 1}, 432.081216},  {{5, 1, 5}, 432.081216},
     };
     for (const Centre& c : centre)
         EXPECT_NEAR(termCoef(k, 342, nodeOf(k, c.pt), 0), c.coef, std::fabs(c.coef) * 1e-14);
@@ -492,9 +609,16 @@ TEST(KernelRows, VolumeBackSubstitutionWeights)
     EXPECT_NEAR(termCoef(tet, 34, 34, 0), 32.0 / 3, 1e-14);
     // Pyramid of degree 3, interior node 29.
     const GenKernel& pyr = *findKernel("PyramidP3");
-    struct W { std::vector<int> nodes; double w; };
-    const W pw[] = {{{0, 1, 2, 3}, -1.0 / 24}, {{4}, -1.0 / 3}, {{5, 6, 7, 8, 9, 10, 11, 12}, -1.0 / 8},
-                    {{13, 15, 17, 19}, -0.25}, {{14, 16, 18, 20}, -0.5}, {{21, 22, 23, 24}, -3.0 / 8},
+    struct W {
+        std::vector<int> nodes;
+        double w;
+    };
+    const W pw[] = {{{0, 1, 2, 3}, -1.0 / 24},
+                    {{4}, -1.0 / 3},
+                    {{5, 6, 7, 8, 9, 10, 11, 12}, -1.0 / 8},
+                    {{13, 15, 17, 19}, -0.25},
+                    {{14, 16, 18, 20}, -0.5},
+                    {{21, 22, 23, 24}, -3.0 / 8},
                     {{25, 26, 27, 28}, -0.5}};
     int count = 0;
     for (const W& w : pw)
@@ -507,7 +631,11 @@ TEST(KernelRows, VolumeBackSubstitutionWeights)
     // Degree 2 faces and hexahedron interior.
     EXPECT_NEAR(termCoef(*findKernel("HexaQ2"), 26, 26, 0), 8, 1e-15);
     for (int n = 0; n < 26; ++n)
-        EXPECT_NEAR(termCoef(*findKernel("HexaQ2"), 26, n, 1), n < 8 ? -0.125 : n < 20 ? -0.25 : -0.5, 1e-15);
+        EXPECT_NEAR(termCoef(*findKernel("HexaQ2"), 26, n, 1),
+                    n < 8    ? -0.125
+                    : n < 20 ? -0.25
+                             : -0.5,
+                    1e-15);
     EXPECT_NEAR(termCoef(*findKernel("TetraP3"), 16, 16, 0), 4.5, 1e-15);
     EXPECT_NEAR(termCoef(*findKernel("TetraP3"), 16, 0, 1), -1.0 / 6, 1e-15);
     EXPECT_NEAR(termCoef(*findKernel("TetraP3"), 16, 4, 1), -0.5, 1e-15);
@@ -517,27 +645,72 @@ TEST(KernelRows, VolumeBackSubstitutionWeights)
 // unless marked incomplete.
 TEST(KernelRows, RowsOfTheConversionMatrix)
 {
-    struct Entry { std::vector<int> nodes; long long num, den; };
-    struct Case { const char* name; int row; std::vector<Entry> entries; bool complete = true; };
+    struct Entry {
+        std::vector<int> nodes;
+        long long num, den;
+    };
+    struct Case {
+        const char* name;
+        int row;
+        std::vector<Entry> entries;
+        bool complete = true;
+    };
     const Case cases[] = {
         {"EdgeP2", 2, {{{2}, 2, 1}, {{0, 1}, -1, 2}}},
         {"EdgeP3", 2, {{{2}, 3, 1}, {{3}, -3, 2}, {{0}, -5, 6}, {{1}, 1, 3}}},
         {"EdgeP4", 3, {{{3}, 20, 3}, {{2, 4}, -32, 9}, {{0, 1}, 13, 18}}},
         {"TriP3", 9, {{{9}, 9, 2}, {{3, 4, 5, 6, 7, 8}, -3, 4}, {{0, 1, 2}, 1, 3}}},
-        {"TriP4", 12, {{{12}, 8, 1}, {{13, 14}, -8, 3}, {{3, 11}, -16, 9}, {{5, 9}, 8, 9}, {{4, 10}, -2, 3},
-                        {{6, 8}, 4, 9}, {{7}, 1, 3}, {{0}, 13, 18}, {{1, 2}, -1, 4}}},
+        {"TriP4",
+         12,
+         {{{12}, 8, 1},
+          {{13, 14}, -8, 3},
+          {{3, 11}, -16, 9},
+          {{5, 9}, 8, 9},
+          {{4, 10}, -2, 3},
+          {{6, 8}, 4, 9},
+          {{7}, 1, 3},
+          {{0}, 13, 18},
+          {{1, 2}, -1, 4}}},
         {"QuadQ2", 8, {{{8}, 4, 1}, {{4, 5, 6, 7}, -1, 1}, {{0, 1, 2, 3}, 1, 4}}},
-        {"QuadQ3", 12, {{{12}, 9, 1}, {{13, 15}, -9, 2}, {{14}, 9, 4}, {{4, 11}, -5, 2}, {{5, 10}, 5, 4},
-                         {{6, 9}, 1, 1}, {{7, 8}, -1, 2}, {{0}, 25, 36}, {{1, 3}, -5, 18}, {{2}, 1, 9}}},
-        {"TetraP4", 34, {{{34}, 32, 3}, {{22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33}, -4, 3},
-                          {{4, 6, 7, 9, 10, 12, 13, 15, 16, 18, 19, 21}, 4, 9},
-                          {{5, 8, 11, 14, 17, 20}, 1, 3}, {{0, 1, 2, 3}, -1, 4}}},
-        {"TetraP5", 52, {{{52}, 125, 6}, {{53, 54, 55}, -125, 24}, {{0}, -77, 120}, {{1, 2, 3}, 1, 5}}, false},
-        {"PyramidP3", 29, {{{29}, 9, 1}, {{25, 26, 27, 28}, -9, 4}, {{21, 22, 23, 24}, -27, 32},
-                            {{13, 15, 17, 19}, 3, 4}, {{14, 16, 18, 20}, -3, 8},
-                            {{5, 6, 7, 8, 9, 10, 11, 12}, 15, 32}, {{4}, 1, 3}, {{0, 1, 2, 3}, -29, 96}}},
-        {"HexaQ2", 26, {{{26}, 8, 1}, {{20, 21, 22, 23, 24, 25}, -2, 1},
-                         {{8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 1, 2}, {{0, 1, 2, 3, 4, 5, 6, 7}, -1, 8}}},
+        {"QuadQ3",
+         12,
+         {{{12}, 9, 1},
+          {{13, 15}, -9, 2},
+          {{14}, 9, 4},
+          {{4, 11}, -5, 2},
+          {{5, 10}, 5, 4},
+          {{6, 9}, 1, 1},
+          {{7, 8}, -1, 2},
+          {{0}, 25, 36},
+          {{1, 3}, -5, 18},
+          {{2}, 1, 9}}},
+        {"TetraP4",
+         34,
+         {{{34}, 32, 3},
+          {{22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33}, -4, 3},
+          {{4, 6, 7, 9, 10, 12, 13, 15, 16, 18, 19, 21}, 4, 9},
+          {{5, 8, 11, 14, 17, 20}, 1, 3},
+          {{0, 1, 2, 3}, -1, 4}}},
+        {"TetraP5",
+         52,
+         {{{52}, 125, 6}, {{53, 54, 55}, -125, 24}, {{0}, -77, 120}, {{1, 2, 3}, 1, 5}},
+         false},
+        {"PyramidP3",
+         29,
+         {{{29}, 9, 1},
+          {{25, 26, 27, 28}, -9, 4},
+          {{21, 22, 23, 24}, -27, 32},
+          {{13, 15, 17, 19}, 3, 4},
+          {{14, 16, 18, 20}, -3, 8},
+          {{5, 6, 7, 8, 9, 10, 11, 12}, 15, 32},
+          {{4}, 1, 3},
+          {{0, 1, 2, 3}, -29, 96}}},
+        {"HexaQ2",
+         26,
+         {{{26}, 8, 1},
+          {{20, 21, 22, 23, 24, 25}, -2, 1},
+          {{8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 1, 2},
+          {{0, 1, 2, 3, 4, 5, 6, 7}, -1, 8}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " row " + std::to_string(c.row));
@@ -558,19 +731,26 @@ TEST(KernelRows, RowsOfTheConversionMatrix)
     // degree 3.
     const GenKernel& t6 = *findKernel("TetraP6");
     const Matrix& K6 = effectiveK(t6);
-    struct Part { const GenKernel* k; int row; std::vector<int> pt; double v; };
+    struct Part {
+        const GenKernel* k;
+        int row;
+        std::vector<int> pt;
+        double v;
+    };
     const GenKernel& h3 = *findKernel("HexaQ3");
     const GenKernel& p3 = *findKernel("PrismP3");
     const int row6 = nodeOf(t6, {3, 1, 1, 1});
     const int rowH = nodeOf(h3, {1, 1, 1});
     const int rowP = nodeOf(p3, {1, 1, 1, 1});
     const Part parts[] = {
-        {&t6, row6, {3, 1, 1, 1}, 36}, {&t6, row6, {1, 3, 1, 1}, 18.0 / 5}, {&t6, row6, {1, 1, 1, 3}, 18.0 / 5},
-        {&t6, row6, {2, 2, 1, 1}, -13.5}, {&t6, row6, {2, 1, 1, 2}, -13.5}, {&t6, row6, {1, 2, 2, 1}, 2.7},
-        {&t6, row6, {1, 1, 2, 2}, 2.7}, {&t6, row6, {6, 0, 0, 0}, -227.0 / 200},
+        {&t6, row6, {3, 1, 1, 1}, 36},       {&t6, row6, {1, 3, 1, 1}, 18.0 / 5},
+        {&t6, row6, {1, 1, 1, 3}, 18.0 / 5}, {&t6, row6, {2, 2, 1, 1}, -13.5},
+        {&t6, row6, {2, 1, 1, 2}, -13.5},    {&t6, row6, {1, 2, 2, 1}, 2.7},
+        {&t6, row6, {1, 1, 2, 2}, 2.7},      {&t6, row6, {6, 0, 0, 0}, -227.0 / 200},
         {&t6, row6, {0, 6, 0, 0}, -1.0 / 6}, {&t6, row6, {0, 0, 0, 6}, -1.0 / 6},
-        {&h3, rowH, {1, 1, 1}, 27}, {&h3, rowH, {0, 0, 0}, -125.0 / 216}, {&h3, rowH, {3, 3, 3}, 1.0 / 27},
-        {&p3, rowP, {1, 1, 1, 1}, 13.5}, {&p3, rowP, {1, 1, 1, 2}, -6.75}, {&p3, rowP, {1, 1, 1, 0}, -3.75},
+        {&h3, rowH, {1, 1, 1}, 27},          {&h3, rowH, {0, 0, 0}, -125.0 / 216},
+        {&h3, rowH, {3, 3, 3}, 1.0 / 27},    {&p3, rowP, {1, 1, 1, 1}, 13.5},
+        {&p3, rowP, {1, 1, 1, 2}, -6.75},    {&p3, rowP, {1, 1, 1, 0}, -3.75},
         {&p3, rowP, {1, 1, 1, 3}, 1.5},
     };
     for (const Part& p : parts) {
@@ -590,23 +770,46 @@ TEST(KernelRows, SymmetricRowsHoldIdenticalCoefficients)
     const std::vector<std::pair<int, std::vector<Map>>> symmetries = {
         {OrvShapeEdge, {[](const Pt& a, int p) { return Pt{p - a[0]}; }}},
         {OrvShapeTriangle,
-         {[](const Pt& a, int) { return Pt{a[1], a[2], a[0]}; },
-          [](const Pt& a, int) { return Pt{a[1], a[0], a[2]}; }}},
+         {[](const Pt& a, int) {
+              return Pt{a[1], a[2], a[0]};
+          },
+          [](const Pt& a, int) {
+              return Pt{a[1], a[0], a[2]};
+          }}},
         {OrvShapeQuadrilateral,
-         {[](const Pt& a, int p) { return Pt{p - a[1], a[0]}; },
-          [](const Pt& a, int p) { return Pt{p - a[0], a[1]}; }}},
+         {[](const Pt& a, int p) {
+              return Pt{p - a[1], a[0]};
+          },
+          [](const Pt& a, int p) {
+              return Pt{p - a[0], a[1]};
+          }}},
         {OrvShapeTetrahedron,
-         {[](const Pt& a, int) { return Pt{a[1], a[2], a[3], a[0]}; },
-          [](const Pt& a, int) { return Pt{a[1], a[0], a[2], a[3]}; }}},
+         {[](const Pt& a, int) {
+              return Pt{a[1], a[2], a[3], a[0]};
+          },
+          [](const Pt& a, int) {
+              return Pt{a[1], a[0], a[2], a[3]};
+          }}},
         {OrvShapePrism,
-         {[](const Pt& a, int) { return Pt{a[1], a[2], a[0], a[3]}; },
-          [](const Pt& a, int p) { return Pt{a[1], a[0], a[2], p - a[3]}; }}},
-        {OrvShapePyramid,
-         {[](const Pt& a, int) { return Pt{a[1], a[0], a[2]}; }}},
+         {[](const Pt& a, int) {
+              return Pt{a[1], a[2], a[0], a[3]};
+          },
+          [](const Pt& a, int p) {
+              return Pt{a[1], a[0], a[2], p - a[3]};
+          }}},
+        {OrvShapePyramid, {[](const Pt& a, int) {
+             return Pt{a[1], a[0], a[2]};
+         }}},
         {OrvShapeHexahedron,
-         {[](const Pt& a, int) { return Pt{a[1], a[2], a[0]}; },
-          [](const Pt& a, int) { return Pt{a[1], a[0], a[2]}; },
-          [](const Pt& a, int p) { return Pt{p - a[0], a[1], a[2]}; }}},
+         {[](const Pt& a, int) {
+              return Pt{a[1], a[2], a[0]};
+          },
+          [](const Pt& a, int) {
+              return Pt{a[1], a[0], a[2]};
+          },
+          [](const Pt& a, int p) {
+              return Pt{p - a[0], a[1], a[2]};
+          }}},
     };
     int checkedRows = 0;
     for (const GenKernel& k : kGenKernels) {
@@ -618,7 +821,8 @@ TEST(KernelRows, SymmetricRowsHoldIdenticalCoefficients)
             for (Map map : sym.second) {
                 std::vector<int> image(k.nodes);
                 for (int n = 0; n < k.nodes; ++n)
-                    image[n] = nodeOf(k, map(Pt(k.lattice + n * nc, k.lattice + (n + 1) * nc), k.degree));
+                    image[n] =
+                        nodeOf(k, map(Pt(k.lattice + n * nc, k.lattice + (n + 1) * nc), k.degree));
                 for (int r = 0; r < k.nodes; ++r) {
                     const GenRow& a = k.rows[r];
                     const GenRow& b = k.rows[image[r]];
@@ -632,14 +836,15 @@ TEST(KernelRows, SymmetricRowsHoldIdenticalCoefficients)
                         const GenTerm& term = k.terms[b.firstTerm + t];
                         const auto it = mapped.find({term.node, term.isControl});
                         ASSERT_NE(it, mapped.end()) << "row " << r << " term on node " << term.node;
-                        ASSERT_EQ(it->second, term.coef) << "row " << r << " term on node " << term.node;
+                        ASSERT_EQ(it->second, term.coef)
+                            << "row " << r << " term on node " << term.node;
                     }
                     ++checkedRows;
                 }
             }
         }
     }
-    EXPECT_GT(checkedRows, 3000);  // every kernel took part
+    EXPECT_GT(checkedRows, 3000); // every kernel took part
 }
 
 // ---- Behaviour of the kernels ----
@@ -674,7 +879,8 @@ TEST(Kernels, AccuracyAgainstTheExactConversion)
             const std::vector<Real> exact = applyK(K, f.data());
             for (int i = 0; i < k.nodes; ++i) {
                 const Real bound = std::ldexp((Real)1, -23) * sums[i] * fmax;
-                EXPECT_LE(std::fabs(out[i] - exact[i]), bound) << "node " << i << " trial " << trial;
+                EXPECT_LE(std::fabs(out[i] - exact[i]), bound)
+                    << "node " << i << " trial " << trial;
             }
         }
     }
@@ -686,7 +892,7 @@ TEST(Kernels, NonPositiveComponentCountTouchesNothing)
         SCOPED_TRACE(k.name);
         for (int nbrComp : {0, -1, -3}) {
             std::vector<float> out(k.nodes * 3, 7.25f);
-            k.kernel(nbrComp, nullptr, out.data());  // the input must not be read
+            k.kernel(nbrComp, nullptr, out.data()); // the input must not be read
             for (float v : out)
                 ASSERT_EQ(v, 7.25f);
         }
@@ -720,8 +926,9 @@ TEST(Kernels, ConstantAndLinearFieldsConvertToThemselves)
 {
     for (const GenKernel& k : kGenKernels) {
         SCOPED_TRACE(k.name);
-        const bool planarHigh = k.degree >= 7 && (k.shape == OrvShapeEdge || k.shape == OrvShapeTriangle ||
-                                                  k.shape == OrvShapeQuadrilateral);
+        const bool planarHigh =
+            k.degree >= 7 && (k.shape == OrvShapeEdge || k.shape == OrvShapeTriangle ||
+                              k.shape == OrvShapeQuadrilateral);
         const std::vector<Real> sums = rowSums(effectiveK(k));
         const int nc = orv_LatticeCoefficients(k.shape);
         std::vector<std::vector<float>> fields;
@@ -758,7 +965,8 @@ TEST(Kernels, EdgesAgreeAcrossShapes)
 {
     for (int p = 2; p <= 10; ++p)
         for (int shape : {OrvShapeTriangle, OrvShapeQuadrilateral}) {
-            const std::string name = std::string(shape == OrvShapeTriangle ? "TriP" : "QuadQ") + std::to_string(p);
+            const std::string name =
+                std::string(shape == OrvShapeTriangle ? "TriP" : "QuadQ") + std::to_string(p);
             SCOPED_TRACE(name);
             const GenKernel& k = *findKernel(name);
             const GenKernel& edge = *findKernel("EdgeP" + std::to_string(p));
@@ -773,7 +981,8 @@ TEST(Kernels, EdgesAgreeAcrossShapes)
                     ein[2 + s] = in[nv + e * (p - 1) + s];
                 edge.kernel(1, ein.data(), eout.data());
                 for (int s = 0; s < p - 1; ++s)
-                    EXPECT_EQ(bitsOf(eout[2 + s]), bitsOf(out[nv + e * (p - 1) + s])) << "edge " << e;
+                    EXPECT_EQ(bitsOf(eout[2 + s]), bitsOf(out[nv + e * (p - 1) + s]))
+                        << "edge " << e;
             }
         }
 }
@@ -785,14 +994,20 @@ TEST(Kernels, NaNReachesExactlyTheDependentOutputs)
 {
     for (int p = 7; p <= 10; ++p)
         for (int shape : {OrvShapeTriangle, OrvShapeQuadrilateral}) {
-            const std::string name = std::string(shape == OrvShapeTriangle ? "TriP" : "QuadQ") + std::to_string(p);
+            const std::string name =
+                std::string(shape == OrvShapeTriangle ? "TriP" : "QuadQ") + std::to_string(p);
             SCOPED_TRACE(name);
             const GenKernel& k = *findKernel(name);
             const int nv = orv_VerticesPerElement(shape);
             const int firstInterior = nv + nv * (p - 1);
             auto edgeOf = [&](int node) { return (node - nv) / (p - 1); };
-            struct Case { const char* what; int node; };
-            const Case cases[] = {{"vertex 0", 0}, {"vertex 1", 1}, {"edge node", nv + (p - 1) + 2},
+            struct Case {
+                const char* what;
+                int node;
+            };
+            const Case cases[] = {{"vertex 0", 0},
+                                  {"vertex 1", 1},
+                                  {"edge node", nv + (p - 1) + 2},
                                   {"interior node", firstInterior + 1}};
             for (const Case& c : cases) {
                 SCOPED_TRACE(c.what);
@@ -805,7 +1020,7 @@ TEST(Kernels, NaNReachesExactlyTheDependentOutputs)
                         expectNaN = true;
                     else if (n < nv)
                         expectNaN = n == c.node;
-                    else if (c.node < nv)  // edges through the vertex
+                    else if (c.node < nv) // edges through the vertex
                         expectNaN = edgeOf(n) == c.node || (edgeOf(n) + 1) % nv == c.node;
                     else
                         expectNaN = c.node < firstInterior && edgeOf(n) == edgeOf(c.node);
@@ -845,7 +1060,8 @@ TEST(Kernels, UnitNodalValues)
     {
         float in[8] = {0, 0, 1, 0, 0, 0, 0, 0}, out[8];
         LagrangeToBezierEdgeP7(1, in, out);
-        const double want[8] = {0, 0, 7, -721.0 / 60, 11179.0 / 900, -31871.0 / 3600, 4613.0 / 1080, -7.0 / 6};
+        const double want[8] = {
+            0, 0, 7, -721.0 / 60, 11179.0 / 900, -31871.0 / 3600, 4613.0 / 1080, -7.0 / 6};
         for (int n = 0; n < 8; ++n)
             EXPECT_EQ(out[n], (float)want[n]) << n;
     }
@@ -862,14 +1078,20 @@ TEST(Kernels, UnitNodalValues)
         EXPECT_EQ(out[nodeOf(k, {1, 1, 1})], (float)(8000.0 / 27));
     }
     // Pyramids of degree 2 and 3.
-    struct Case { const char* name; int unit; std::vector<std::pair<int, double>> nonzero; };
+    struct Case {
+        const char* name;
+        int unit;
+        std::vector<std::pair<int, double>> nonzero;
+    };
     const Case cases[] = {
         {"PyramidP3", 21, {{21, 9}, {22, -4.5}, {24, -4.5}, {23, 2.25}, {29, -27.0 / 32}}},
         {"PyramidP3", 25, {{25, 4.5}, {29, -2.25}}},
         {"PyramidP2", 13, {{13, 4}}},
         {"PyramidP2", 5, {{5, 2}, {13, -1}}},
         {"TriP3", 9, {{9, 4.5}}},
-        {"TriP3", 0, {{0, 1}, {3, -5.0 / 6}, {8, -5.0 / 6}, {4, 1.0 / 3}, {7, 1.0 / 3}, {9, 1.0 / 3}}},
+        {"TriP3",
+         0,
+         {{0, 1}, {3, -5.0 / 6}, {8, -5.0 / 6}, {4, 1.0 / 3}, {7, 1.0 / 3}, {9, 1.0 / 3}}},
         {"QuadQ2", 4, {{4, 2}, {8, -1}}},
     };
     for (const Case& c : cases) {

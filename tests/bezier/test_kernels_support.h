@@ -78,8 +78,8 @@ inline Real bernstein(int shape, int p, const int* ctrl, const Real* x)
         const int m = ctrl[2], q = p - m;
         if (w >= 1)
             return (ctrl[0] == 0 && ctrl[1] == 0 && m == p) ? 1 : 0;
-        return binom(p, m) * ipow(w, m) * ipow(1 - w, q) *
-               edgeBernstein(q, ctrl[0], u / (1 - w)) * edgeBernstein(q, ctrl[1], v / (1 - w));
+        return binom(p, m) * ipow(w, m) * ipow(1 - w, q) * edgeBernstein(q, ctrl[0], u / (1 - w)) *
+               edgeBernstein(q, ctrl[1], v / (1 - w));
     }
     }
     return 0;

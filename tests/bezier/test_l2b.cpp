@@ -33,11 +33,15 @@ std::vector<int> identityElement(int n)
 bool hasKernel(int shape, int d)
 {
     switch (shape) {
-    case OrvShapeTetrahedron: return d <= 6;
+    case OrvShapeTetrahedron:
+        return d <= 6;
     case OrvShapePyramid:
-    case OrvShapePrism:       return d <= 3;
-    case OrvShapeHexahedron:  return d <= 3 || d == 6;
-    default:                  return true;
+    case OrvShapePrism:
+        return d <= 3;
+    case OrvShapeHexahedron:
+        return d <= 3 || d == 6;
+    default:
+        return true;
     }
 }
 
@@ -71,8 +75,10 @@ TEST(LagrangeToBezier, RoundTripForEveryShapeAndDegree)
                     const std::vector<Real> x = position(shape, d, lattice + i * nc);
                     double v = 0;
                     for (int j = 0; j < n; ++j)
-                        v += (double)values[j * nbrComp + c] * (double)bernstein(shape, d, lattice + j * nc, x.data());
-                    ASSERT_LE(std::fabs(v - f[i * nbrComp + c]), bound) << "node " << i << " component " << c;
+                        v += (double)values[j * nbrComp + c] *
+                             (double)bernstein(shape, d, lattice + j * nc, x.data());
+                    ASSERT_LE(std::fabs(v - f[i * nbrComp + c]), bound)
+                        << "node " << i << " component " << c;
                 }
             }
         }
@@ -80,13 +86,20 @@ TEST(LagrangeToBezier, RoundTripForEveryShapeAndDegree)
 
 TEST(LagrangeToBezier, SmallElementsConvertToTheStatedValues)
 {
-    struct Case { int degree; int n; std::vector<float> in; std::vector<float> out; };
+    struct Case {
+        int degree;
+        int n;
+        std::vector<float> in;
+        std::vector<float> out;
+    };
     const Case cases[] = {
         {2, 3, {0, 0, 1}, {0, 0, 2}},
         {2, 9, {0, 0, 0, 0, 1, 0, 0, 0, 0}, {0, 0, 0, 0, 2, 0, 0, 0, -1}},
         {2, 9, {0, 0, 0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 4}},
         {3, 10, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 4.5f}},
-        {3, 10, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {3,
+         10,
+         {1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
          {1, 0, 0, -5.f / 6, 1.f / 3, 0, 0, 1.f / 3, -5.f / 6, 1.f / 3}},
     };
     for (const Case& c : cases) {
@@ -111,8 +124,7 @@ TEST(LagrangeToBezier, SharedEdgesEqualSeparateConversions)
     //   7   8   5   12  11     plus free nodes 13 and 14
     //   |       |       |
     //   0---4---1---15--16  (node 15, 16 belong to the second element)
-    const std::vector<int> elems = {0, 1, 2, 3, 4, 5, 6, 7, 8,
-                                    1, 16, 9, 2, 15, 11, 10, 5, 12};
+    const std::vector<int> elems = {0, 1, 2, 3, 4, 5, 6, 7, 8, 1, 16, 9, 2, 15, 11, 10, 5, 12};
     const int nbrNodes = 17, nbrComp = 3;
     const std::vector<float> f = uniformValues((size_t)nbrNodes * nbrComp, 99);
     std::vector<float> values = f;
@@ -124,7 +136,8 @@ TEST(LagrangeToBezier, SharedEdgesEqualSeparateConversions)
         for (int k = 0; k < 9; ++k)
             for (int c = 0; c < nbrComp; ++c) {
                 const int g = elems[9 * e + k];
-                EXPECT_EQ(values[g * nbrComp + c], alone[g * nbrComp + c]) << "element " << e << " node " << g;
+                EXPECT_EQ(values[g * nbrComp + c], alone[g * nbrComp + c])
+                    << "element " << e << " node " << g;
             }
     }
     for (int g : {0, 1, 2, 3, 9, 16, 13, 14})
@@ -150,8 +163,8 @@ TEST(LagrangeToBezier, FirstElementHoldingANodeDecidesIt)
     const std::vector<int> elems = {0, 1, 2, 3, 4, 2, 2, 3, 5};
     std::vector<float> v = {1, 3, 10, 5, 7, 20};
     orv_LagrangeToBezier(6, 2, v.data(), 1, 3, elems.data(), 3);
-    EXPECT_EQ(v[2], 2 * 10 - 0.5f * (1 + 3));   // first element wins
-    EXPECT_EQ(v[5], 2 * 20 - 0.5f * (10 + 5));  // vertex 2 read as it was
+    EXPECT_EQ(v[2], 2 * 10 - 0.5f * (1 + 3));  // first element wins
+    EXPECT_EQ(v[5], 2 * 20 - 0.5f * (10 + 5)); // vertex 2 read as it was
     EXPECT_EQ(v[0], 1);
     EXPECT_EQ(v[3], 5);
 }
@@ -180,7 +193,11 @@ TEST(LagrangeToBezier, ArgumentsThatConvertNothing)
 {
     const std::vector<int> elem = identityElement(6);
     const std::vector<float> f = {1, 2, 3, 4, 5, 6};
-    struct Case { const char* what; int nbrNodes, degree, nbrComp, nbrElements; bool message; };
+    struct Case {
+        const char* what;
+        int nbrNodes, degree, nbrComp, nbrElements;
+        bool message;
+    };
     const Case cases[] = {
         {"degree 1", 6, 1, 1, 1, false},
         {"no element", 6, 2, 1, 0, false},
@@ -193,7 +210,8 @@ TEST(LagrangeToBezier, ArgumentsThatConvertNothing)
         SCOPED_TRACE(c.what);
         std::vector<float> v = f;
         CaptureStdout();
-        orv_LagrangeToBezier(c.nbrNodes, c.degree, v.data(), c.nbrComp, c.nbrElements, elem.data(), 6);
+        orv_LagrangeToBezier(c.nbrNodes, c.degree, v.data(), c.nbrComp, c.nbrElements, elem.data(),
+                             6);
         const std::string out = GetCapturedStdout();
         EXPECT_EQ(v, f);
         if (c.message) {
@@ -216,8 +234,13 @@ TEST(LagrangeToBezier, ArgumentsThatConvertNothing)
 // they were; pyramids and prisms of degree 4 to 10 do the same.
 TEST(LagrangeToBezier, VolumesWithoutConversionWarn)
 {
-    struct Case { int shape; int degree; const char* name; };
-    std::vector<Case> cases = {{OrvShapeHexahedron, 4, "HexaQ4"}, {OrvShapeHexahedron, 5, "HexaQ5"}};
+    struct Case {
+        int shape;
+        int degree;
+        const char* name;
+    };
+    std::vector<Case> cases = {{OrvShapeHexahedron, 4, "HexaQ4"},
+                               {OrvShapeHexahedron, 5, "HexaQ5"}};
     for (int d = 7; d <= 10; ++d) {
         cases.push_back({OrvShapeTetrahedron, d, nullptr});
         cases.push_back({OrvShapeHexahedron, d, nullptr});

@@ -93,7 +93,8 @@ TEST(Ordering, EveryTableIsAPermutationWithItsInverse)
                 case OrvShapeTriangle:
                 case OrvShapeTetrahedron: {
                     int sum = 0;
-                    for (int c : p) sum += c;
+                    for (int c : p)
+                        sum += c;
                     EXPECT_EQ(sum, d);
                     break;
                 }
@@ -106,9 +107,11 @@ TEST(Ordering, EveryTableIsAPermutationWithItsInverse)
                     EXPECT_LE(p[1], d - p[2]);
                     break;
                 default:
-                    for (int c : p) EXPECT_LE(c, d);
+                    for (int c : p)
+                        EXPECT_LE(c, d);
                 }
-                for (int c : p) EXPECT_GE(c, 0);
+                for (int c : p)
+                    EXPECT_GE(c, 0);
                 EXPECT_TRUE(seen.insert(p).second) << "duplicate point at node " << node;
                 const int pos = orv_LatticePosition(shape, p.data(), d);
                 ASSERT_GE(pos, 0);
@@ -122,17 +125,20 @@ TEST(Ordering, EveryTableIsAPermutationWithItsInverse)
 // Degree 1 lists the vertices only, in the vertex numbering of each shape.
 TEST(Ordering, DegreeOneIsTheVertices)
 {
-    struct Case { int shape; std::vector<Pt> nodes; };
+    struct Case {
+        int shape;
+        std::vector<Pt> nodes;
+    };
     const Case cases[] = {
         {OrvShapeEdge, {{0}, {1}}},
         {OrvShapeTriangle, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
         {OrvShapeQuadrilateral, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
         {OrvShapeTetrahedron, {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}},
         {OrvShapePyramid, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}}},
-        {OrvShapePrism, {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0},
-                         {1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}}},
-        {OrvShapeHexahedron, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                              {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}},
+        {OrvShapePrism,
+         {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}}},
+        {OrvShapeHexahedron,
+         {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("shape " + std::to_string(c.shape));
@@ -146,34 +152,69 @@ TEST(Ordering, EdgesTrianglesAndQuadrilaterals)
     expectNodes(OrvShapeEdge, 2, 0, {{0}, {2}, {1}});
     expectNodes(OrvShapeEdge, 7, 0, {{0}, {7}, {1}, {2}, {3}, {4}, {5}, {6}});
     expectNodes(OrvShapeTriangle, 3, 0,
-                {{3, 0, 0}, {0, 3, 0}, {0, 0, 3}, {2, 1, 0}, {1, 2, 0},
-                 {0, 2, 1}, {0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {1, 1, 1}});
+                {{3, 0, 0},
+                 {0, 3, 0},
+                 {0, 0, 3},
+                 {2, 1, 0},
+                 {1, 2, 0},
+                 {0, 2, 1},
+                 {0, 1, 2},
+                 {1, 0, 2},
+                 {2, 0, 1},
+                 {1, 1, 1}});
     expectNodes(OrvShapeQuadrilateral, 3, 0,
-                {{0, 0}, {3, 0}, {3, 3}, {0, 3}, {1, 0}, {2, 0}, {3, 1}, {3, 2},
-                 {2, 3}, {1, 3}, {0, 2}, {0, 1}, {1, 1}, {2, 1}, {2, 2}, {1, 2}});
+                {{0, 0},
+                 {3, 0},
+                 {3, 3},
+                 {0, 3},
+                 {1, 0},
+                 {2, 0},
+                 {3, 1},
+                 {3, 2},
+                 {2, 3},
+                 {1, 3},
+                 {0, 2},
+                 {0, 1},
+                 {1, 1},
+                 {2, 1},
+                 {2, 2},
+                 {1, 2}});
     // Triangle of degree 7: the whole interior, nodes 21 to 35.
     expectNodes(OrvShapeTriangle, 7, 21,
-                {{5, 1, 1}, {1, 5, 1}, {1, 1, 5}, {4, 2, 1}, {3, 3, 1}, {2, 4, 1}, {1, 4, 2},
-                 {1, 3, 3}, {1, 2, 4}, {2, 1, 4}, {3, 1, 3}, {4, 1, 2}, {3, 2, 2}, {2, 3, 2},
+                {{5, 1, 1},
+                 {1, 5, 1},
+                 {1, 1, 5},
+                 {4, 2, 1},
+                 {3, 3, 1},
+                 {2, 4, 1},
+                 {1, 4, 2},
+                 {1, 3, 3},
+                 {1, 2, 4},
+                 {2, 1, 4},
+                 {3, 1, 3},
+                 {4, 1, 2},
+                 {3, 2, 2},
+                 {2, 3, 2},
                  {2, 2, 3}});
     expectNodes(OrvShapeTriangle, 10, 63, {{4, 3, 3}, {3, 4, 3}, {3, 3, 4}});
     expectNodes(OrvShapeTriangle, 9, 54, {{3, 3, 3}});
     // Quadrilateral of degree 7: the interior rings.
     expectNodes(OrvShapeQuadrilateral, 7, 28,
-                {{1, 1}, {6, 1}, {6, 6}, {1, 6}, {2, 1}, {3, 1}, {4, 1}, {5, 1},
-                 {6, 2}, {6, 3}, {6, 4}, {6, 5}, {5, 6}, {4, 6}, {3, 6}, {2, 6},
-                 {1, 5}, {1, 4}, {1, 3}, {1, 2}, {2, 2}, {5, 2}, {5, 5}, {2, 5},
-                 {3, 2}, {4, 2}, {5, 3}, {5, 4}, {4, 5}, {3, 5}, {2, 4}, {2, 3},
-                 {3, 3}, {4, 3}, {4, 4}, {3, 4}});
+                {{1, 1}, {6, 1}, {6, 6}, {1, 6}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 2},
+                 {6, 3}, {6, 4}, {6, 5}, {5, 6}, {4, 6}, {3, 6}, {2, 6}, {1, 5}, {1, 4},
+                 {1, 3}, {1, 2}, {2, 2}, {5, 2}, {5, 5}, {2, 5}, {3, 2}, {4, 2}, {5, 3},
+                 {5, 4}, {4, 5}, {3, 5}, {2, 4}, {2, 3}, {3, 3}, {4, 3}, {4, 4}, {3, 4}});
     // Quadrilateral of degree 10: ring starts and the innermost square.
-    struct Check { int node; Pt p; };
+    struct Check {
+        int node;
+        Pt p;
+    };
     const Check q10[] = {
-        {4, {1, 0}}, {12, {9, 0}}, {13, {10, 1}}, {21, {10, 9}}, {22, {9, 10}},
-        {30, {1, 10}}, {31, {0, 9}}, {39, {0, 1}}, {40, {1, 1}}, {41, {9, 1}},
-        {44, {2, 1}}, {51, {9, 2}}, {58, {8, 9}}, {65, {1, 8}}, {72, {2, 2}},
-        {76, {3, 2}}, {81, {8, 3}}, {86, {7, 8}}, {91, {2, 7}}, {96, {3, 3}},
-        {100, {4, 3}}, {103, {7, 4}}, {106, {6, 7}}, {109, {3, 6}}, {112, {4, 4}},
-        {113, {6, 4}}, {114, {6, 6}}, {115, {4, 6}}, {116, {5, 4}}, {117, {6, 5}},
+        {4, {1, 0}},   {12, {9, 0}},  {13, {10, 1}}, {21, {10, 9}}, {22, {9, 10}}, {30, {1, 10}},
+        {31, {0, 9}},  {39, {0, 1}},  {40, {1, 1}},  {41, {9, 1}},  {44, {2, 1}},  {51, {9, 2}},
+        {58, {8, 9}},  {65, {1, 8}},  {72, {2, 2}},  {76, {3, 2}},  {81, {8, 3}},  {86, {7, 8}},
+        {91, {2, 7}},  {96, {3, 3}},  {100, {4, 3}}, {103, {7, 4}}, {106, {6, 7}}, {109, {3, 6}},
+        {112, {4, 4}}, {113, {6, 4}}, {114, {6, 6}}, {115, {4, 6}}, {116, {5, 4}}, {117, {6, 5}},
         {118, {5, 6}}, {119, {4, 5}}, {120, {5, 5}},
     };
     for (const Check& c : q10) {
@@ -198,35 +239,45 @@ TEST(Ordering, TetrahedraFacesAndInterior)
 
 TEST(Ordering, PyramidsFacesAndInterior)
 {
-    std::vector<Pt> deg2 = midpoints(OrvShapePyramid,
-                                     {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}});
+    std::vector<Pt> deg2 = midpoints(
+        OrvShapePyramid, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}});
     deg2.push_back({1, 1, 0});
     expectNodes(OrvShapePyramid, 2, 5, deg2);
     expectNodes(OrvShapePyramid, 3, 21,
-                {{1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0},
-                 {1, 0, 1}, {2, 1, 1}, {1, 2, 1}, {0, 1, 1}, {1, 1, 1}});
-    expectNodes(OrvShapePyramid, 4, 50,
-                {{1, 1, 1}, {2, 1, 1}, {2, 2, 1}, {1, 2, 1}, {1, 1, 2}});
+                {{1, 1, 0},
+                 {2, 1, 0},
+                 {2, 2, 0},
+                 {1, 2, 0},
+                 {1, 0, 1},
+                 {2, 1, 1},
+                 {1, 2, 1},
+                 {0, 1, 1},
+                 {1, 1, 1}});
+    expectNodes(OrvShapePyramid, 4, 50, {{1, 1, 1}, {2, 1, 1}, {2, 2, 1}, {1, 2, 1}, {1, 1, 2}});
 }
 
 TEST(Ordering, PrismsFacesAndLayeredInterior)
 {
-    std::vector<Pt> deg2 = midpoints(OrvShapePrism, {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5},
-                                                     {5, 3}, {0, 3}, {1, 4}, {2, 5}});
+    std::vector<Pt> deg2 = midpoints(
+        OrvShapePrism, {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}, {0, 3}, {1, 4}, {2, 5}});
     deg2.insert(deg2.end(), {{1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}});
     expectNodes(OrvShapePrism, 2, 6, deg2);
-    expectNodes(OrvShapePrism, 3, 24,
-                {{1, 1, 1, 0}, {1, 1, 1, 3}, {2, 1, 0, 1}, {1, 2, 0, 1}, {1, 2, 0, 2},
-                 {2, 1, 0, 2}});
+    expectNodes(
+        OrvShapePrism, 3, 24,
+        {{1, 1, 1, 0}, {1, 1, 1, 3}, {2, 1, 0, 1}, {1, 2, 0, 1}, {1, 2, 0, 2}, {2, 1, 0, 2}});
     expectNodes(OrvShapePrism, 3, 38, {{1, 1, 1, 1}, {1, 1, 1, 2}});
     // Interior layers alternate from the bottom and the top, ending in the
     // middle: degree 5 gives h = 1, 4, 2, 3 (six nodes each), degree 6 gives
     // h = 1, 5, 2, 4, 3 (ten nodes each).
-    struct Case { int d, first, perLayer; std::vector<int> heights; };
+    struct Case {
+        int d, first, perLayer;
+        std::vector<int> heights;
+    };
     const Case cases[] = {{5, 102, 6, {1, 4, 2, 3}}, {6, 146, 10, {1, 5, 2, 4, 3}}};
     for (const Case& c : cases) {
         SCOPED_TRACE("degree " + std::to_string(c.d));
-        ASSERT_EQ(c.first + c.perLayer * (int)c.heights.size(), orv_NodesPerElement(OrvShapePrism, c.d));
+        ASSERT_EQ(c.first + c.perLayer * (int)c.heights.size(),
+                  orv_NodesPerElement(OrvShapePrism, c.d));
         for (size_t l = 0; l < c.heights.size(); ++l)
             for (int k = 0; k < c.perLayer; ++k) {
                 const Pt p = nodeAt(OrvShapePrism, c.d, c.first + (int)l * c.perLayer + k);
@@ -241,19 +292,31 @@ TEST(Ordering, PrismsFacesAndLayeredInterior)
 TEST(Ordering, Hexahedra)
 {
     expectNodes(OrvShapeHexahedron, 2, 8,
-                midpoints(OrvShapeHexahedron, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
-                                              {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}));
+                midpoints(OrvShapeHexahedron, {{0, 1},
+                                               {1, 2},
+                                               {2, 3},
+                                               {3, 0},
+                                               {4, 5},
+                                               {5, 6},
+                                               {6, 7},
+                                               {7, 4},
+                                               {0, 4},
+                                               {1, 5},
+                                               {2, 6},
+                                               {3, 7}}));
     expectNodes(OrvShapeHexahedron, 2, 20,
                 {{1, 1, 0}, {1, 1, 2}, {1, 0, 1}, {2, 1, 1}, {1, 2, 1}, {0, 1, 1}, {1, 1, 1}});
     // Degree 6 check pairs.
-    struct Check { int node; Pt p; };
+    struct Check {
+        int node;
+        Pt p;
+    };
     const Check q6[] = {
-        {1, {6, 0, 0}}, {3, {0, 6, 0}}, {4, {0, 0, 6}}, {18, {5, 6, 0}}, {27, {0, 1, 0}},
-        {47, {0, 1, 6}}, {67, {0, 6, 5}}, {69, {5, 1, 0}}, {72, {2, 1, 0}}, {78, {4, 5, 0}},
-        {92, {3, 3, 0}}, {118, {1, 0, 1}}, {143, {6, 1, 1}}, {168, {5, 6, 1}},
-        {193, {0, 5, 1}}, {217, {0, 3, 3}}, {226, {2, 1, 1}}, {262, {2, 2, 1}},
-        {298, {4, 5, 2}}, {316, {2, 2, 2}}, {324, {3, 2, 2}}, {336, {3, 3, 2}},
-        {342, {3, 3, 3}}, {218, {1, 1, 1}}, {225, {1, 5, 5}},
+        {1, {6, 0, 0}},   {3, {0, 6, 0}},   {4, {0, 0, 6}},   {18, {5, 6, 0}},  {27, {0, 1, 0}},
+        {47, {0, 1, 6}},  {67, {0, 6, 5}},  {69, {5, 1, 0}},  {72, {2, 1, 0}},  {78, {4, 5, 0}},
+        {92, {3, 3, 0}},  {118, {1, 0, 1}}, {143, {6, 1, 1}}, {168, {5, 6, 1}}, {193, {0, 5, 1}},
+        {217, {0, 3, 3}}, {226, {2, 1, 1}}, {262, {2, 2, 1}}, {298, {4, 5, 2}}, {316, {2, 2, 2}},
+        {324, {3, 2, 2}}, {336, {3, 3, 2}}, {342, {3, 3, 3}}, {218, {1, 1, 1}}, {225, {1, 5, 5}},
     };
     for (const Check& c : q6) {
         SCOPED_TRACE("HexaQ6 node " + std::to_string(c.node));
@@ -276,7 +339,7 @@ TEST(Ordering, PositionsAtLowDegree)
     EXPECT_EQ(posEdg(3, 5), 3);
     EXPECT_EQ(posQua(2, 1, 3), 9);
     EXPECT_EQ(posHex(1, 2, 3, 3), (1 * 4 + 2) * 4 + 3);
-    EXPECT_EQ(posPri(0, 2, 0, 1, 2), 6);  // second layer starts after the 6 triangle points
+    EXPECT_EQ(posPri(0, 2, 0, 1, 2), 6); // second layer starts after the 6 triangle points
     EXPECT_EQ(orv_LatticePosition(ORV_SHAPE_COUNT, tri[0].data(), 2), -1);
 }
 

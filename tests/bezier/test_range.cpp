@@ -13,7 +13,7 @@
 
 namespace {
 
-const float kThird = 0.33333334f;  // the palette's weight: splits at midpoints
+const float kThird = 0.33333334f; // the palette's weight: splits at midpoints
 
 double binom(int n, int k)
 {
@@ -122,7 +122,7 @@ std::vector<int> vertexPositions(Shape s, int d)
 
 const Shape kShapes[] = {Edge, Tri3, Tri4, Quad};
 
-}  // namespace
+} // namespace
 
 TEST(BezierRange, WorkedBounds)
 {
@@ -268,19 +268,24 @@ TEST(BezierRange, RangeIsNeverNarrowedNorTouchedWithoutSplit)
         void (*call)(const float*, float*);
         const char* output;
     } cases[] = {
-        {"edge degree 0", [](const float* v, float* r) { orv_BezierEdgeRange(v, 0, 0.5f, 0.5f, r, 3); },
+        {"edge degree 0",
+         [](const float* v, float* r) { orv_BezierEdgeRange(v, 0, 0.5f, 0.5f, r, 3); },
          "no subdivision\n"},
         {"quadrilateral degree 0",
          [](const float* v, float* r) { orv_BezierQuadrilateralRange(v, 0, 0.5f, 0.5f, r, 3); },
          "no subdivision\n"},
         {"triangle degree 0",
-         [](const float* v, float* r) { orv_BezierTriangleRange(4, v, 0, kThird, kThird, kThird, r, 3); },
+         [](const float* v, float* r) {
+             orv_BezierTriangleRange(4, v, 0, kThird, kThird, kThird, r, 3);
+         },
          "no subdivision\n"},
         {"triangle weight 0",
          [](const float* v, float* r) { orv_BezierTriangleRange(4, v, 2, 0.0f, 0.5f, 0.5f, r, 3); },
          " unproper input arguments u, v, w for triangle subdivision"},
         {"triangle in 5",
-         [](const float* v, float* r) { orv_BezierTriangleRange(5, v, 2, kThird, kThird, kThird, r, 3); },
+         [](const float* v, float* r) {
+             orv_BezierTriangleRange(5, v, 2, kThird, kThird, kThird, r, 3);
+         },
          " subdvision in 5 of a HO triangle not implemented\n"},
     };
     for (const Case& k : cases) {

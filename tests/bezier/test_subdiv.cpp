@@ -55,10 +55,7 @@ double quadValue(const float* c, int d, double x, double y)
     return s;
 }
 
-int triSize(int d)
-{
-    return (d + 1) * (d + 2) / 2;
-}
+int triSize(int d) { return (d + 1) * (d + 2) / 2; }
 
 std::vector<float> randomValues(int n, std::mt19937& rng)
 {
@@ -73,7 +70,7 @@ std::vector<float> randomValues(int n, std::mt19937& rng)
 // pointer was written.
 float* const kUntouched = reinterpret_cast<float*>(alignof(float) * 4099);
 
-}  // namespace
+} // namespace
 
 TEST(SubdivideBezier, WorkedSplits)
 {
@@ -121,7 +118,7 @@ TEST(SubdivideBezier, PiecesReproduceTheParent)
         {
             SCOPED_TRACE("edge");
             const std::vector<float> c = randomValues(d + 1, rng);
-            const float a = 0.3f, b = 0.7f;  // split point at b
+            const float a = 0.3f, b = 0.7f; // split point at b
             float* r = nullptr;
             orv_SubdivideBezierEdge(c.data(), &r, d, a, b);
             ASSERT_NE(r, nullptr);
@@ -140,7 +137,7 @@ TEST(SubdivideBezier, PiecesReproduceTheParent)
             SCOPED_TRACE("quadrilateral");
             const int n = (d + 1) * (d + 1);
             const std::vector<float> c = randomValues(n, rng);
-            const float s = 0.6f, t = 0.25f;  // split at 1 - s along i, 1 - t along j
+            const float s = 0.6f, t = 0.25f; // split at 1 - s along i, 1 - t along j
             const double xs = 1.0 - s, ys = 1.0 - t;
             float* r = nullptr;
             orv_SubdivideBezierQuadrilateral(c.data(), &r, d, s, t);
@@ -193,7 +190,8 @@ TEST(SubdivideBezier, PiecesReproduceTheParent)
             ASSERT_NE(r, nullptr);
             const double al = u / (u + v), be = u / (u + w), ga = v / (v + w);
             const Pt eij = {{al, 1 - al, 0}}, eik = {{be, 0, 1 - be}}, ejk = {{0, ga, 1 - ga}};
-            const Pt corners[4][3] = {{vi, eij, eik}, {eij, vj, ejk}, {eik, ejk, vk}, {ejk, eik, eij}};
+            const Pt corners[4][3] = {
+                {vi, eij, eik}, {eij, vj, ejk}, {eik, ejk, vk}, {ejk, eik, eij}};
             for (int piece = 0; piece < 4; ++piece)
                 for (int q = 0; q < 4; ++q) {
                     double l[3] = {u01(rng), u01(rng), u01(rng)};
@@ -249,12 +247,12 @@ TEST(SubdivideBezier, DegreeBelowOneGivesNoResult)
         void (*split)(const float*, float**);
     } cases[] = {
         {"edge", [](const float* v, float** r) { orv_SubdivideBezierEdge(v, r, 0, 0.5f, 0.5f); }},
-        {"triangle3",
-         [](const float* v, float** r) { orv_SubdivideBezierTriangle3(v, r, 0, 0.2f, 0.3f, 0.5f); }},
-        {"triangle4",
-         [](const float* v, float** r) { orv_SubdivideBezierTriangle4(v, r, -1, 0.2f, 0.3f, 0.5f); }},
-        {"triangle",
-         [](const float* v, float** r) { orv_SubdivideBezierTriangle(3, v, r, 0, 0.2f, 0.3f, 0.5f); }},
+        {"triangle3", [](const float* v,
+                         float** r) { orv_SubdivideBezierTriangle3(v, r, 0, 0.2f, 0.3f, 0.5f); }},
+        {"triangle4", [](const float* v,
+                         float** r) { orv_SubdivideBezierTriangle4(v, r, -1, 0.2f, 0.3f, 0.5f); }},
+        {"triangle", [](const float* v,
+                        float** r) { orv_SubdivideBezierTriangle(3, v, r, 0, 0.2f, 0.3f, 0.5f); }},
         {"quadrilateral",
          [](const float* v, float** r) { orv_SubdivideBezierQuadrilateral(v, r, 0, 0.5f, 0.5f); }},
     };
@@ -294,11 +292,11 @@ TEST(SubdivideBezier, TriangleWeightAndPieceChecks)
         float u, v, w;
         bool accepted;
     } cases[] = {
-        {4, 1e-6f, 0.5f, 0.5f, false},       // the float nearest 1e-6 lies below it
-        {4, 0.5f, 0.5f, 0.999999f, true},    // the float nearest 0.999999 lies below it
-        {3, 0.9f, 0.9f, 0.9f, true},         // no check on the sum
-        {4, 0.0f, 0.5f, 0.5f, false},        {3, 0.5f, 1.0f, 0.5f, false},
-        {4, 0.5f, 0.5f, -0.1f, false},       {4, 0.33333334f, 0.33333334f, 0.33333334f, true},
+        {4, 1e-6f, 0.5f, 0.5f, false},    // the float nearest 1e-6 lies below it
+        {4, 0.5f, 0.5f, 0.999999f, true}, // the float nearest 0.999999 lies below it
+        {3, 0.9f, 0.9f, 0.9f, true},      // no check on the sum
+        {4, 0.0f, 0.5f, 0.5f, false},     {3, 0.5f, 1.0f, 0.5f, false},
+        {4, 0.5f, 0.5f, -0.1f, false},    {4, 0.33333334f, 0.33333334f, 0.33333334f, true},
         {3, 2e-6f, 0.5f, 0.5f, true},
     };
     for (const Case& k : cases) {
@@ -326,7 +324,8 @@ TEST(SubdivideBezier, TriangleWeightAndPieceChecks)
         testing::internal::CaptureStdout();
         orv_SubdivideBezierTriangle(pieces, c, &r, 2, 0.3f, 0.3f, 0.4f);
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                  " subdvision in " + std::to_string(pieces) + " of a HO triangle not implemented\n");
+                  " subdvision in " + std::to_string(pieces) +
+                      " of a HO triangle not implemented\n");
         EXPECT_EQ(r, nullptr);
     }
 }
@@ -346,7 +345,7 @@ TEST(SubdivideBezier, FactorialAndIntegerPower)
         float x;
         int n;
         float expected;
-    } powers[] = {{0.0f, 0, 1.0f}, {3.0f, 0, 1.0f}, {2.0f, -2, 0.25f}, {1.5f, 3, 3.375f},
+    } powers[] = {{0.0f, 0, 1.0f},    {3.0f, 0, 1.0f},         {2.0f, -2, 0.25f}, {1.5f, 3, 3.375f},
                   {-2.0f, 5, -32.0f}, {0.5f, 10, 1.0f / 1024}, {4.0f, -1, 0.25f}};
     for (const auto& k : powers)
         EXPECT_FLOAT_EQ(orv_IntPower(k.x, k.n), k.expected) << k.x << "^" << k.n;

@@ -35,7 +35,8 @@ void expectNodes(const double* got, const std::vector<std::array<double, 4>>& wa
 {
     for (size_t j = 0; j < want.size(); j++)
         for (int c = 0; c < width; c++)
-            EXPECT_NEAR(got[width * j + c], want[j][c], 1e-7) << "node " << j << " coordinate " << c;
+            EXPECT_NEAR(got[width * j + c], want[j][c], 1e-7)
+                << "node " << j << " coordinate " << c;
 }
 
 TEST(CapOfTetrahedron, TriangleAndQuadrilateralExamples)
@@ -74,10 +75,18 @@ TEST(CapOfTetrahedron, PlaneThroughVerticesAndTolerance)
         int tri, qua;
         std::vector<std::array<double, 4>> nodes;
     } cases[] = {
-        {"face in the plane, fourth vertex negative", {0, 0, -1, 0}, 1, 0, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
+        {"face in the plane, fourth vertex negative",
+         {0, 0, -1, 0},
+         1,
+         0,
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
         {"face in the plane, fourth vertex positive", {0, 0, 1, 0}, 0, 0, {}},
         {"touching vertex, others negative", {1, 0, 0, 1}, 1, 0, {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}}},
-        {"edge in the plane, others negative", {0, -1, -1, 0}, 1, 0, {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}}},
+        {"edge in the plane, others negative",
+         {0, -1, -1, 0},
+         1,
+         0,
+         {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}}},
         {"within 1e-5 counts as on the plane", {1, 0, 0, 0.9e-5}, 0, 0, {}},
         {"beyond 1e-5 is negative", {1, 0, 0, 1.1e-5}, 1, 0, {}},
         {"plane misses", {1, 1, 1, 4}, 0, 0, {}},
@@ -106,7 +115,8 @@ TEST(CapOfTetrahedron, PlaneThroughVerticesAndTolerance)
     const double plane[4] = {1, 0, 0, 0.5};
     OrvStatus st;
     EXPECT_EQ(orv_Cappingtet(nullptr, plane, kUnitTet, kBary, &r.nbrTri, &r.triXyz, &r.triPar,
-                             &r.nbrQua, &r.quaXyz, &r.quaPar, st), 2);
+                             &r.nbrQua, &r.quaXyz, &r.quaPar, st),
+              2);
     EXPECT_STREQ(st, "NULL (OrvObject)    parameter on input\n");
     EXPECT_EQ(r.nbrTri, 0);
 }
@@ -121,7 +131,8 @@ struct Caps {
     // total only when every cap turns the right way.
     double area(const double plane[4]) const
     {
-        const double len = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+        const double len =
+            std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
         double a = 0;
         for (int kind = 0; kind < 2; kind++) {
             const int n = kind ? nbrQua : nbrTri, nv = kind ? 4 : 3;
@@ -155,7 +166,11 @@ std::vector<int> capList(OrvObject* obj, const double plane[4], int typ)
 // The section of a 2 x 2 x 2 cube at its middle vertex layer is filled.
 TEST(Capping, CubeCutThroughAVertexLayerHasAreaOne)
 {
-    const struct { const char* name; testmesh::Builder b; int typ; } cases[] = {
+    const struct {
+        const char* name;
+        testmesh::Builder b;
+        int typ;
+    } cases[] = {
         {"hexahedra", testmesh::hexGrid(2), 10},
         {"tetrahedra", testmesh::tetGrid(2), 7},
         {"prisms", testmesh::prismGrid(2), 9},
@@ -182,7 +197,11 @@ TEST(Capping, CubeCutThroughAVertexLayerHasAreaOne)
 TEST(Capping, ObliqueSectionOfEveryKind)
 {
     const double plane[4] = {1, 2, 3, 2.2}; // x + 2y + 3z = 2.2
-    const struct { const char* name; testmesh::Builder b; int typ; } cases[] = {
+    const struct {
+        const char* name;
+        testmesh::Builder b;
+        int typ;
+    } cases[] = {
         {"hexahedra", testmesh::hexGrid(3), 10},
         {"tetrahedra", testmesh::tetGrid(3), 7},
         {"prisms", testmesh::prismGrid(3), 9},
@@ -212,8 +231,10 @@ TEST(Capping, ObliqueSectionOfEveryKind)
             const CapLink* l = kind ? caps.quaLnk : caps.triLnk;
             for (int i = 1; i <= nc; i++) {
                 // Element corners from the parent coordinates by the vertex shape functions.
-                const int* row = (c.typ == 10 ? m.get()->hexNod : c.typ == 7 ? m.get()->tetNod
-                                  : c.typ == 9 ? m.get()->priNod : m.get()->pyrNod);
+                const int* row = (c.typ == 10  ? m.get()->hexNod
+                                  : c.typ == 7 ? m.get()->tetNod
+                                  : c.typ == 9 ? m.get()->priNod
+                                               : m.get()->pyrNod);
                 const int npe = c.typ == 10 ? 8 : c.typ == 7 ? 4 : c.typ == 9 ? 6 : 5;
                 for (int j = 0; j < nv; j++) {
                     const double* x = p + 3 * (nv * i + j);
@@ -251,10 +272,10 @@ TEST(Capping, ObliqueSectionOfEveryKind)
 // same points, and each face's diagonal runs through its smallest vertex.
 TEST(Capping, NeighboursSplitSharedFacesAlike)
 {
-    static const int kRot[8][8] = {
-        {0, 1, 2, 3, 4, 5, 6, 7}, {1, 0, 4, 5, 2, 3, 7, 6}, {2, 1, 5, 6, 3, 0, 4, 7},
-        {3, 0, 1, 2, 7, 4, 5, 6}, {4, 0, 3, 7, 5, 1, 2, 6}, {5, 1, 0, 4, 6, 2, 3, 7},
-        {6, 2, 1, 5, 7, 3, 0, 4}, {7, 3, 2, 6, 4, 0, 1, 5}};
+    static const int kRot[8][8] = {{0, 1, 2, 3, 4, 5, 6, 7}, {1, 0, 4, 5, 2, 3, 7, 6},
+                                   {2, 1, 5, 6, 3, 0, 4, 7}, {3, 0, 1, 2, 7, 4, 5, 6},
+                                   {4, 0, 3, 7, 5, 1, 2, 6}, {5, 1, 0, 4, 6, 2, 3, 7},
+                                   {6, 2, 1, 5, 7, 3, 0, 4}, {7, 3, 2, 6, 4, 0, 1, 5}};
     std::mt19937 rng(12345);
     for (int trial = 0; trial < 40; trial++) {
         SCOPED_TRACE(trial);
@@ -291,7 +312,8 @@ TEST(Capping, NeighboursSplitSharedFacesAlike)
                 const double* p = kind ? caps.qua : caps.tri;
                 for (int i = 1; i <= n; i++)
                     for (int j = 0; j < nv; j++)
-                        pts.push_back({p[3 * (nv * i + j)], p[3 * (nv * i + j) + 1], p[3 * (nv * i + j) + 2]});
+                        pts.push_back({p[3 * (nv * i + j)], p[3 * (nv * i + j) + 1],
+                                       p[3 * (nv * i + j) + 2]});
             }
             for (const auto& q : pts) {
                 int onGrid = 0;
@@ -325,9 +347,12 @@ TEST(Capping, NeighboursSplitSharedFacesAlike)
                 const bool onMain = std::fabs((q[u] - c0u) - (q[w] - c0w)) < 1e-9;
                 EXPECT_EQ(onMain, diag0011) << "point " << q[0] << " " << q[1] << " " << q[2];
                 if (std::round(q[axis]) == 1) {
-                    const long same = std::count_if(pts.begin(), pts.end(), [&](const std::array<double, 3>& o) {
-                        return std::fabs(o[0] - q[0]) + std::fabs(o[1] - q[1]) + std::fabs(o[2] - q[2]) < 1e-9;
-                    });
+                    const long same =
+                        std::count_if(pts.begin(), pts.end(), [&](const std::array<double, 3>& o) {
+                            return std::fabs(o[0] - q[0]) + std::fabs(o[1] - q[1]) +
+                                       std::fabs(o[2] - q[2]) <
+                                   1e-9;
+                        });
                     EXPECT_GE(same, 2) << "inner face point seen from one side only";
                 }
             }
@@ -344,7 +369,10 @@ TEST(Capping, HugePlaneCoefficientsAreScaledFirst)
     testmesh::Mesh hex(testmesh::hexGrid(2).build());
     testmesh::Mesh p2(testmesh::toP2(testmesh::tetGrid(2)).build());
     OrvStatus st;
-    const struct { OrvObject* obj; int typ; } kinds[] = {{hex.get(), 10}, {p2.get(), 14}};
+    const struct {
+        OrvObject* obj;
+        int typ;
+    } kinds[] = {{hex.get(), 10}, {p2.get(), 14}};
     for (const auto& k : kinds) {
         SCOPED_TRACE("type " + std::to_string(k.typ));
         int n[2], *lst[2];
@@ -358,17 +386,19 @@ TEST(Capping, HugePlaneCoefficientsAreScaledFirst)
             const std::vector<int> sel = capList(k.obj, planes[i], k.typ);
             ASSERT_FALSE(sel.empty());
             Caps& c = caps[i];
-            ASSERT_EQ(k.typ == 10 ? capping(k.obj, planes[i], k.typ, sel, c)
-                                  : orv_CutHOTetrahedra(k.obj, planes[i], k.typ, (int)sel.size(), sel.data(), &c.nbrTri,
-                                                        &c.tri, &c.triPar, &c.triLnk, &c.nbrQua, &c.qua, &c.quaPar,
-                                                        &c.quaLnk, st),
+            ASSERT_EQ(k.typ == 10
+                          ? capping(k.obj, planes[i], k.typ, sel, c)
+                          : orv_CutHOTetrahedra(k.obj, planes[i], k.typ, (int)sel.size(),
+                                                sel.data(), &c.nbrTri, &c.tri, &c.triPar, &c.triLnk,
+                                                &c.nbrQua, &c.qua, &c.quaPar, &c.quaLnk, st),
                       0);
         }
         ASSERT_EQ(caps[0].nbrTri, caps[1].nbrTri);
         ASSERT_EQ(caps[0].nbrQua, caps[1].nbrQua);
         const int nod[2] = {k.typ == 10 ? 3 : 6, k.typ == 10 ? 4 : 9};
         for (int kind = 0; kind < 2; kind++) {
-            const size_t len = 3 * (size_t)nod[kind] * (size_t)((kind ? caps[0].nbrQua : caps[0].nbrTri) + 1);
+            const size_t len =
+                3 * (size_t)nod[kind] * (size_t)((kind ? caps[0].nbrQua : caps[0].nbrTri) + 1);
             const double* a = kind ? caps[0].qua : caps[0].tri;
             const double* b = kind ? caps[1].qua : caps[1].tri;
             for (size_t j = 0; j < len; j++) {
@@ -377,7 +407,8 @@ TEST(Capping, HugePlaneCoefficientsAreScaledFirst)
             }
         }
         if (k.typ == 10) {
-            EXPECT_NEAR(caps[1].area(unit), 0.9 * std::sqrt(2.0), 1e-7); // single-precision fractions
+            EXPECT_NEAR(caps[1].area(unit), 0.9 * std::sqrt(2.0),
+                        1e-7); // single-precision fractions
         }
     }
 }
@@ -391,12 +422,14 @@ TEST(Capping, ArgumentsAndBadElements)
     OrvStatus st;
     Caps c;
     EXPECT_EQ(orv_capping(m.get(), plane, 10, 0, nullptr, &c.nbrTri, &c.tri, &c.triPar, &c.triLnk,
-                          &c.nbrQua, &c.qua, &c.quaPar, &c.quaLnk, st), 2);
+                          &c.nbrQua, &c.qua, &c.quaPar, &c.quaLnk, st),
+              2);
     EXPECT_STREQ(st, "NULL (nbrCutEnt)    parameter on input\n");
     EXPECT_EQ(c.nbrTri, 0);
     EXPECT_EQ(c.tri, nullptr);
     EXPECT_EQ(orv_capping(m.get(), plane, 10, 1, nullptr, &c.nbrTri, &c.tri, &c.triPar, &c.triLnk,
-                          &c.nbrQua, &c.qua, &c.quaPar, &c.quaLnk, st), 2);
+                          &c.nbrQua, &c.qua, &c.quaPar, &c.quaLnk, st),
+              2);
     EXPECT_STREQ(st, "NULL (lstCutEnt)    parameter on input\n");
 
     Caps d;

@@ -48,8 +48,8 @@ std::vector<double> points(int n)
 
 // A written file loaded back: its vertices are the points, one per corner,
 // and element e of code typ uses corners first + (e-1) nbrNod + 1 on.
-void expectLoaded(const char* path, const std::vector<double>& pts, int typ, int first, int nbrElt, int nbrNod,
-                  int ref)
+void expectLoaded(const char* path, const std::vector<double>& pts, int typ, int first, int nbrElt,
+                  int nbrNod, int ref)
 {
     OrvObject* obj = nullptr;
     ASSERT_EQ(orv_NewInterface(&obj), 0);
@@ -87,12 +87,11 @@ TEST(CappingDebug, WritersAndTheirFiles)
     EXPECT_EQ(orv_WriteCappingQuads(nullptr, &two, &d8), 0);
     EXPECT_EQ(orv_WriteCappingMesh("both.mesh", &two, &d6, &one, &d8), 0);
     EXPECT_EQ(orv_WriteTetrahedraMesh("tets.mesh", &three, &d12), 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "ecriture du maillage des edges.... \n"
-              "ecriture du maillage des triangles.... \n"
-              "ecriture du maillage des quad.... \n"
-              "ecriture du maillage : both.mesh\n"
-              "write mesh: tets.mesh\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ecriture du maillage des edges.... \n"
+                                                        "ecriture du maillage des triangles.... \n"
+                                                        "ecriture du maillage des quad.... \n"
+                                                        "ecriture du maillage : both.mesh\n"
+                                                        "write mesh: tets.mesh\n");
     expectLoaded("test_edges_capping.mesh", p6, 3, 0, 3, 2, 1);
     expectLoaded("test_triangle_capping.mesh", p6, 4, 0, 2, 3, 1);
     expectLoaded("test_quad_capping.mesh", p8, 6, 0, 2, 4, 1);
@@ -109,7 +108,8 @@ TEST(CappingDebug, WritersAndTheirFiles)
               "5.000000 -1.250000 0.625000 1 \n6.000000 -1.500000 0.750000 1 \n\n"
               "Triangles \n2 \n1 2 3 1  \n4 5 6 1  \n\n"
               "End \n\n");
-    EXPECT_NE(readText("test_quad_capping.mesh").find("\n1.000000 -0.250000 0.125000 1  \n"), std::string::npos);
+    EXPECT_NE(readText("test_quad_capping.mesh").find("\n1.000000 -0.250000 0.125000 1  \n"),
+              std::string::npos);
 }
 
 TEST(CappingDebug, FourGroupsOfTrianglesAndQuadrilaterals)
@@ -118,8 +118,10 @@ TEST(CappingDebug, FourGroupsOfTrianglesAndQuadrilaterals)
     std::vector<double> t = points(9), q = points(8);
     int nbrTri[8] = {0, 0, 0, 0, 1, 0, 2, 0};
     int nbrQua[8] = {0, 0, 0, 0, 0, 1, 0, 1};
-    double* triPts[8] = {nullptr, nullptr, nullptr, nullptr, t.data(), nullptr, t.data() + 9, nullptr};
-    double* quaPts[8] = {nullptr, nullptr, nullptr, nullptr, nullptr, q.data(), nullptr, q.data() + 12};
+    double* triPts[8] = {nullptr,  nullptr, nullptr,      nullptr,
+                         t.data(), nullptr, t.data() + 9, nullptr};
+    double* quaPts[8] = {nullptr, nullptr,  nullptr, nullptr,
+                         nullptr, q.data(), nullptr, q.data() + 12};
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(orv_WriteCappingMeshSets("sets.mesh", nbrTri, triPts, nbrQua, quaPts), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
@@ -155,10 +157,13 @@ TEST(CappingDebug, FailuresReturn)
         int res;
         const char* line;
     } cases[] = {
-        {"no folder", orv_WriteCappingMesh("/dev/null/x.mesh", &two, &d, &two, &d), "Error opening file!\n"},
+        {"no folder", orv_WriteCappingMesh("/dev/null/x.mesh", &two, &d, &two, &d),
+         "Error opening file!\n"},
         {"full device", orv_WriteTetrahedraMesh("full.mesh", &two, &d), "Error writing file!\n"},
-        {"no points", orv_WriteCappingQuads(nullptr, &two, &none), "Error: no capping points to write\n"},
-        {"no count", orv_WriteCappingEdges(nullptr, nullptr, &d), "Error: no capping points to write\n"},
+        {"no points", orv_WriteCappingQuads(nullptr, &two, &none),
+         "Error: no capping points to write\n"},
+        {"no count", orv_WriteCappingEdges(nullptr, nullptr, &d),
+         "Error: no capping points to write\n"},
     };
     const std::string out = ::testing::internal::GetCapturedStdout();
     for (const auto& c : cases) {

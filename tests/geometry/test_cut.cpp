@@ -30,7 +30,11 @@ std::vector<int> cut(OrvObject* obj, const double plane[4], int typ, int* ret = 
 TEST(Cut, SideRuleOfSingleTetrahedra)
 {
     testmesh::Mesh m(testmesh::unitTetrahedron().build());
-    const struct { const char* what; double plane[4]; bool isCut; } cases[] = {
+    const struct {
+        const char* what;
+        double plane[4];
+        bool isCut;
+    } cases[] = {
         {"vertices on both sides", {1, 0, 0, 0.3}, true},
         {"vertex on the plane, others negative", {-1, 0, 0, 0}, false},
         {"vertex on the plane (1,0,0), others negative", {1, 0, 0, 1}, false},
@@ -65,7 +69,8 @@ TEST(Cut, HighOrderNodesTakePart)
 
 TEST(Cut, ByReferenceGroupsAndFiltersInvalid)
 {
-    testmesh::Builder b = testmesh::hexGrid(3, 3.0, [](int i, int j, int) { return j == 2 ? 9 : 4 + i; });
+    testmesh::Builder b =
+        testmesh::hexGrid(3, 3.0, [](int i, int j, int) { return j == 2 ? 9 : 4 + i; });
     b.addElement(10, {1, 2, 3, 4, 5, 6, 7, 1000}, 5); // invalid, would straddle
     testmesh::Mesh m(b.build());
     OrvStatus st;
@@ -158,7 +163,8 @@ TEST(Cut, CapSelectionAtAVertexLayer)
 TEST(Cut, ListsMatchAPlainEvaluationOnEveryThreadCount)
 {
     auto bend = [](std::array<double, 3> p) {
-        return std::array<double, 3>{p[0] + 0.1 * p[1] * (1 - p[1]), p[1] - 0.07 * p[2], p[2] + 0.05 * p[0]};
+        return std::array<double, 3>{p[0] + 0.1 * p[1] * (1 - p[1]), p[1] - 0.07 * p[2],
+                                     p[2] + 0.05 * p[0]};
     };
     testmesh::Builder sparse = testmesh::hexGrid(5, 1.0);
     for (int i = 0; i < 5000; i++)
@@ -172,7 +178,10 @@ TEST(Cut, ListsMatchAPlainEvaluationOnEveryThreadCount)
         {"hexahedra", testmesh::hexGrid(5, 1.0), 10, 10},
         {"hexahedra among unused vertices", sparse, 10, 10},
     };
-    const double planes[][4] = {{1, 0, 0, 0.5}, {0.3, 1, -0.2, 0.4}, {1, 1, 1, 1.2}, {0, 0, 1, 0.6 + 1e-6},
+    const double planes[][4] = {{1, 0, 0, 0.5},
+                                {0.3, 1, -0.2, 0.4},
+                                {1, 1, 1, 1.2},
+                                {0, 0, 1, 0.6 + 1e-6},
                                 {-1, 0.5, 0, -0.2}};
     for (const auto& mc : meshes) {
         testmesh::Mesh m(mc.b.build());
@@ -204,9 +213,9 @@ TEST(Cut, ListsMatchAPlainEvaluationOnEveryThreadCount)
                     wantCap.push_back(e);
             }
             for (int threads : {0, 1, 3, 8}) {
-                SCOPED_TRACE(std::string(mc.name) + " plane " + std::to_string(pl[0]) + " " + std::to_string(pl[1]) +
-                             " " + std::to_string(pl[2]) + " " + std::to_string(pl[3]) + " threads " +
-                             std::to_string(threads));
+                SCOPED_TRACE(std::string(mc.name) + " plane " + std::to_string(pl[0]) + " " +
+                             std::to_string(pl[1]) + " " + std::to_string(pl[2]) + " " +
+                             std::to_string(pl[3]) + " threads " + std::to_string(threads));
                 geo_SetThreadCount(threads);
                 EXPECT_EQ(cut(m.get(), pl, mc.typ), wantCut);
                 int n = -1, *lst = nullptr;

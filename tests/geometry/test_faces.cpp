@@ -15,8 +15,8 @@ namespace {
 
 struct Kind {
     const char* name;
-    int shape;      // ordering shape
-    int code[11];   // code by degree 1..10
+    int shape;    // ordering shape
+    int code[11]; // code by degree 1..10
     int nbrFac;
     int interior[11]; // interior (not on any face) node count by degree
 };
@@ -41,10 +41,14 @@ const int kNbrFac[4] = {4, 5, 5, 6};
 int interiorCount(int kind, int d)
 {
     switch (kind) {
-    case 0: return tetInner(d);
-    case 1: return pyrInner(d);
-    case 2: return priInner(d);
-    default: return cubeInner(d);
+    case 0:
+        return tetInner(d);
+    case 1:
+        return pyrInner(d);
+    case 2:
+        return priInner(d);
+    default:
+        return cubeInner(d);
     }
 }
 
@@ -60,15 +64,30 @@ std::vector<int> face(int typ, int f)
 
 TEST(FaceTables, DegreeTwoListsOfEveryKind)
 {
-    const struct { int typ; std::vector<std::vector<int>> faces; } cases[] = {
+    const struct {
+        int typ;
+        std::vector<std::vector<int>> faces;
+    } cases[] = {
         {14, {{1, 2, 3, 5, 9, 8}, {3, 2, 0, 9, 6, 7}, {3, 0, 1, 7, 4, 8}, {1, 0, 2, 4, 6, 5}}},
-        {16, {{0, 1, 4, 5, 10, 9}, {1, 2, 4, 6, 11, 10}, {2, 3, 4, 7, 12, 11}, {0, 4, 3, 9, 12, 8},
-              {0, 3, 2, 1, 8, 7, 6, 5, 13}}},
-        {17, {{0, 2, 1, 8, 7, 6}, {3, 4, 5, 9, 10, 11}, {0, 1, 4, 3, 6, 13, 9, 12, 15},
-              {1, 2, 5, 4, 7, 14, 10, 13, 16}, {0, 3, 5, 2, 12, 11, 14, 8, 17}}},
-        {15, {{0, 3, 2, 1, 11, 10, 9, 8, 20}, {0, 1, 5, 4, 8, 17, 12, 16, 22},
-              {0, 4, 7, 3, 16, 15, 19, 11, 25}, {6, 2, 3, 7, 18, 10, 19, 14, 24},
-              {6, 5, 1, 2, 13, 17, 9, 18, 23}, {6, 7, 4, 5, 14, 15, 12, 13, 21}}},
+        {16,
+         {{0, 1, 4, 5, 10, 9},
+          {1, 2, 4, 6, 11, 10},
+          {2, 3, 4, 7, 12, 11},
+          {0, 4, 3, 9, 12, 8},
+          {0, 3, 2, 1, 8, 7, 6, 5, 13}}},
+        {17,
+         {{0, 2, 1, 8, 7, 6},
+          {3, 4, 5, 9, 10, 11},
+          {0, 1, 4, 3, 6, 13, 9, 12, 15},
+          {1, 2, 5, 4, 7, 14, 10, 13, 16},
+          {0, 3, 5, 2, 12, 11, 14, 8, 17}}},
+        {15,
+         {{0, 3, 2, 1, 11, 10, 9, 8, 20},
+          {0, 1, 5, 4, 8, 17, 12, 16, 22},
+          {0, 4, 7, 3, 16, 15, 19, 11, 25},
+          {6, 2, 3, 7, 18, 10, 19, 14, 24},
+          {6, 5, 1, 2, 13, 17, 9, 18, 23},
+          {6, 7, 4, 5, 14, 15, 12, 13, 21}}},
     };
     for (const auto& c : cases) {
         for (size_t f = 0; f < c.faces.size(); f++) {
@@ -106,7 +125,8 @@ TEST(FaceTables, RefusedCodesAndIndices)
     for (int typ : {3, 4, 6, 11, 12, 13, 18, 19, 20, 39, 75, 0, -1}) {
         SCOPED_TRACE(typ);
         EXPECT_EQ(GetEntityFaces(typ, 0, &n, nodes, st), 2);
-        EXPECT_EQ(std::string(st), "Type " + std::to_string(typ) + " is not handled in GetEntityFaces ! \n");
+        EXPECT_EQ(std::string(st),
+                  "Type " + std::to_string(typ) + " is not handled in GetEntityFaces ! \n");
     }
     EXPECT_EQ(GetEntityFaces(7, 0, &n, nodes, nullptr), 2);
 }
@@ -145,8 +165,11 @@ TEST(FaceTables, EveryDegreeFollowsTheFaceRule)
                                    (long)flat[3 * k + 2] * lat[v1[2] * nc + c];
                         else {
                             const long i = flat[2 * k], j = flat[2 * k + 1];
-                            want = ((d - i) * (d - j) * lat[v1[0] * nc + c] + i * (d - j) * lat[v1[1] * nc + c] +
-                                    i * j * lat[v1[2] * nc + c] + (d - i) * j * lat[v1[3] * nc + c]) / d;
+                            want =
+                                ((d - i) * (d - j) * lat[v1[0] * nc + c] +
+                                 i * (d - j) * lat[v1[1] * nc + c] + i * j * lat[v1[2] * nc + c] +
+                                 (d - i) * j * lat[v1[3] * nc + c]) /
+                                d;
                         }
                         ASSERT_EQ((long)lat[list[k] * nc + c] * d, want) << "node " << k;
                     }
@@ -154,8 +177,7 @@ TEST(FaceTables, EveryDegreeFollowsTheFaceRule)
                 }
                 ASSERT_EQ(std::set<int>(list.begin(), list.end()).size(), list.size());
             }
-            EXPECT_EQ((int)onFaces.size(),
-                      orv_NodesPerElement(shape, d) - interiorCount(kind, d));
+            EXPECT_EQ((int)onFaces.size(), orv_NodesPerElement(shape, d) - interiorCount(kind, d));
         }
     }
 }
@@ -212,7 +234,7 @@ TEST(ElementRecords, EdgesFollowTheEdgeRule)
     {
         testmesh::Mesh m(oneElement(17, 18).build());
         ASSERT_EQ(orv_GetElementEdges(m.get(), 1, 17, &ne, nodes, st), 0);
-        const int want[9][3] = {{0, 1, 6}, {1, 2, 7}, {2, 0, 8}, {3, 4, 9}, {4, 5, 10},
+        const int want[9][3] = {{0, 1, 6},  {1, 2, 7},  {2, 0, 8},  {3, 4, 9}, {4, 5, 10},
                                 {5, 3, 11}, {0, 3, 12}, {1, 4, 13}, {2, 5, 14}};
         ASSERT_EQ(ne, 9);
         for (int e = 0; e < 9; e++)
@@ -228,9 +250,19 @@ TEST(ElementRecords, EdgesFollowTheEdgeRule)
             for (int k = 0; k < 4; k++)
                 EXPECT_EQ(nodes[9 + e][k], 101 + want[e][k]);
     }
-    const struct { int typ, npe; std::vector<std::vector<int>> edges; } cases[] = {
+    const struct {
+        int typ, npe;
+        std::vector<std::vector<int>> edges;
+    } cases[] = {
         {14, 10, {{0, 1, 4}, {0, 2, 6}, {0, 3, 7}, {1, 2, 5}, {1, 3, 8}, {2, 3, 9}}},
-        {21, 20, {{0, 1, 4, 5}, {0, 2, 9, 8}, {0, 3, 10, 11}, {1, 2, 6, 7}, {1, 3, 12, 13}, {2, 3, 14, 15}}},
+        {21,
+         20,
+         {{0, 1, 4, 5},
+          {0, 2, 9, 8},
+          {0, 3, 10, 11},
+          {1, 2, 6, 7},
+          {1, 3, 12, 13},
+          {2, 3, 14, 15}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typ);
@@ -252,7 +284,8 @@ TEST(ElementRecords, EdgesFollowTheEdgeRule)
 // that direction, for every kind and degree 1 to 4.
 TEST(ElementRecords, FaceEdgesAgreeWithElementEdges)
 {
-    const int npeOf[4][5] = {{0, 4, 10, 20, 35}, {0, 5, 14, 30, 55}, {0, 6, 18, 40, 75}, {0, 8, 27, 64, 125}};
+    const int npeOf[4][5] = {
+        {0, 4, 10, 20, 35}, {0, 5, 14, 30, 55}, {0, 6, 18, 40, 75}, {0, 8, 27, 64, 125}};
     OrvStatus st;
     for (int kind = 0; kind < 4; kind++)
         for (int d = 1; d <= 4; d++) {
@@ -263,10 +296,13 @@ TEST(ElementRecords, FaceEdgesAgreeWithElementEdges)
             ASSERT_EQ(orv_GetElementFaces(m.get(), 1, typ, &nf, nbrNod, fn, st), 0);
             ASSERT_EQ(orv_GetElementEdges(m.get(), 1, typ, &ne, en, st), 0);
             for (int f = 0; f < nf; f++) {
-                const int nv = (nbrNod[f] == 3 || nbrNod[f] == 6 || nbrNod[f] == 10 || nbrNod[f] == 15) ? 3 : 4;
+                const int nv =
+                    (nbrNod[f] == 3 || nbrNod[f] == 6 || nbrNod[f] == 10 || nbrNod[f] == 15) ? 3
+                                                                                             : 4;
                 for (int s = 0; s < nv; s++) {
                     const int a = fn[f][s], b = fn[f][(s + 1) % nv];
-                    std::vector<int> inner(fn[f] + nv + s * (d - 1), fn[f] + nv + (s + 1) * (d - 1));
+                    std::vector<int> inner(fn[f] + nv + s * (d - 1),
+                                           fn[f] + nv + (s + 1) * (d - 1));
                     bool found = false;
                     for (int e = 0; e < ne; e++) {
                         std::vector<int> ei(en[e] + 2, en[e] + 1 + d);

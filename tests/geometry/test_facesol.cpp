@@ -29,8 +29,10 @@ TEST(FaceSolution, PicksTheFaceNodesOfTheSolutionKind)
         const FaceLink l[2] = {{14, 2, 0}, {14, 3, 2}};
         double* r = orv_GetFaceSolution(2, 110, v.data(), 4, 2, l, st);
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ(std::vector<double>(r + 6, r + 12), (std::vector<double>{2001, 2002, 2003, 2005, 2009, 2008}));
-        EXPECT_EQ(std::vector<double>(r + 12, r + 18), (std::vector<double>{3003, 3000, 3001, 3007, 3004, 3008}));
+        EXPECT_EQ(std::vector<double>(r + 6, r + 12),
+                  (std::vector<double>{2001, 2002, 2003, 2005, 2009, 2008}));
+        EXPECT_EQ(std::vector<double>(r + 12, r + 18),
+                  (std::vector<double>{3003, 3000, 3001, 3007, 3004, 3008}));
         free(r);
     }
     {
@@ -39,8 +41,9 @@ TEST(FaceSolution, PicksTheFaceNodesOfTheSolutionKind)
         const FaceLink l = {7, 1, 0};
         double* r = orv_GetFaceSolution(3, 103, v.data(), 4, 1, &l, st);
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ(std::vector<double>(r + 10, r + 20),
-                  (std::vector<double>{1001, 1002, 1003, 1006, 1007, 1014, 1015, 1013, 1012, 1018}));
+        EXPECT_EQ(
+            std::vector<double>(r + 10, r + 20),
+            (std::vector<double>{1001, 1002, 1003, 1006, 1007, 1014, 1015, 1013, 1012, 1018}));
         free(r);
     }
     {
@@ -90,10 +93,14 @@ TEST(OrientedFaceSolution, TriangleNodesMatchByPosition)
     const int solTyp[1] = {103}, volTyp[1] = {7};
     // Face 0 of the tetrahedron is 1 2 3. Three surface triangles on it, the
     // last one unmatched (another kind's code).
-    const struct { int ori[3]; } cases[] = {{{0, 1, 2}}, {{1, 2, 0}}, {{0, 2, 1}}};
+    const struct {
+        int ori[3];
+    } cases[] = {{{0, 1, 2}}, {{1, 2, 0}}, {{0, 2, 1}}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.ori[0]) + std::to_string(c.ori[1]) + std::to_string(c.ori[2]));
-        SurfaceFaceLink rec[3] = {{0, 0, 0, 0, 0, 0}, {7, 1, 0, c.ori[0], c.ori[1], c.ori[2]}, {9, 1, 0, 0, 1, 2}};
+        SCOPED_TRACE(std::to_string(c.ori[0]) + std::to_string(c.ori[1]) +
+                     std::to_string(c.ori[2]));
+        SurfaceFaceLink rec[3] = {
+            {0, 0, 0, 0, 0, 0}, {7, 1, 0, c.ori[0], c.ori[1], c.ori[2]}, {9, 1, 0, 0, 1, 2}};
         double* r = orv_GetOrientedFaceSolution(p, solTyp, vals, nullptr, volTyp, 1, 4, 2, rec, st);
         ASSERT_NE(r, nullptr);
         // Surface vertex j is face vertex i where ori_i = j; face vertices
@@ -125,8 +132,10 @@ TEST(OrientedFaceSolution, QuadrilateralOrientationsAndSkippedKinds)
     // Face 0 (bottom) is 0 3 2 1: face frame a along 0->3 (y), b along 0->1 (x).
     auto faceValue = [](int a, int b) { return 10.0 * b + a; };
     const int* lat = NodeToLattice(OrvShapeQuadrilateral, p);
-    const struct { int ori0, ori1, ori2; } cases[] = {
-        {0, 1, 0}, {0, 1, 1}, {0, 1, 2}, {0, 1, 3}, {1, 0, 0}, {1, 0, 1}, {1, 0, 2}, {1, 0, 3}};
+    const struct {
+        int ori0, ori1, ori2;
+    } cases[] = {{0, 1, 0}, {0, 1, 1}, {0, 1, 2}, {0, 1, 3},
+                 {1, 0, 0}, {1, 0, 1}, {1, 0, 2}, {1, 0, 3}};
     const double* vals[2] = {nullptr, v.data()};
     const int solTyp[2] = {103, 106}, volTyp[2] = {7, 10}, degs[2] = {2, 2};
     for (const auto& c : cases) {
@@ -174,9 +183,11 @@ TEST(OrientedFaceSolution, MismatchAndBadRecords)
     ASSERT_NE(r, nullptr);
     free(r);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(orv_GetOrientedFaceSolution(2, solTyp, vals, nullptr, volTyp, 1, 4, 1, rec, st), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "incompatibility between surface and volume entities sizFac 9 nbrNod 6 because deg is 2\n");
+    EXPECT_EQ(orv_GetOrientedFaceSolution(2, solTyp, vals, nullptr, volTyp, 1, 4, 1, rec, st),
+              nullptr);
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "incompatibility between surface and volume entities sizFac 9 nbrNod 6 because deg is 2\n");
     // Degree 0: the element's value on every node.
     const double one[3] = {0, 4.25, 7};
     const double* vals0[1] = {one};

@@ -25,18 +25,21 @@ TEST(GeometryCorpus, EverySeedRunsThrough)
         closedir(d);
     }
     ASSERT_GE(seeds.size(), 30u);
-    const std::string base = ::testing::TempDir() + "belune-geom-replay-" + std::to_string((long)getpid());
+    const std::string base =
+        ::testing::TempDir() + "belune-geom-replay-" + std::to_string((long)getpid());
     int opened = 0;
     for (const std::string& path : seeds) {
         SCOPED_TRACE(path);
         std::ifstream in(path, std::ios::binary);
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                      std::istreambuf_iterator<char>());
         testing::internal::CaptureStdout();
         const bool ok = geom_fuzz::runInput((const uint8_t*)bytes.data(), bytes.size(), base);
         testing::internal::GetCapturedStdout();
         opened += ok;
         // The geometry meshes and the library's meshes of every version open.
-        if (path.find("/geom-") != std::string::npos || path.find("/lib-allkinds") != std::string::npos) {
+        if (path.find("/geom-") != std::string::npos ||
+            path.find("/lib-allkinds") != std::string::npos) {
             EXPECT_TRUE(ok);
         }
     }

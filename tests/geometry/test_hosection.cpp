@@ -28,10 +28,7 @@ int section(OrvObject* obj, const double plane[4], const std::vector<int>& lst, 
 }
 
 // The straight P2 tetrahedron (0,0,0) (1,0,0) (0,1,0) (0,0,1).
-testmesh::Builder straightP2()
-{
-    return testmesh::toP2(testmesh::unitTetrahedron());
-}
+testmesh::Builder straightP2() { return testmesh::toP2(testmesh::unitTetrahedron()); }
 
 void expectPoints(const double* got, const std::vector<std::array<double, 3>>& want, double tol)
 {
@@ -43,8 +40,9 @@ void expectPoints(const double* got, const std::vector<std::array<double, 3>>& w
 TEST(CurvedSection, StraightTetrahedronExamples)
 {
     testmesh::Mesh m(straightP2().build());
-    const std::vector<std::array<double, 3>> triX03 = {{0.3, 0, 0.7}, {0.3, 0.7, 0}, {0.3, 0, 0},
-                                                       {0.3, 0.35, 0.35}, {0.3, 0.35, 0}, {0.3, 0, 0.35}};
+    const std::vector<std::array<double, 3>> triX03 = {{0.3, 0, 0.7},  {0.3, 0.7, 0},
+                                                       {0.3, 0, 0},    {0.3, 0.35, 0.35},
+                                                       {0.3, 0.35, 0}, {0.3, 0, 0.35}};
     const struct {
         const char* what;
         double plane[4];
@@ -53,10 +51,23 @@ TEST(CurvedSection, StraightTetrahedronExamples)
     } cases[] = {
         {"x = 0.3", {1, 0, 0, 0.3}, 1, 0, triX03},
         {"-x = -0.3, same nodes in the same order", {-1, 0, 0, -0.3}, 1, 0, triX03},
-        {"x + y = 0.5", {1, 1, 0, 0.5}, 0, 1,
-         {{0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0, 0}, {0, 0.5, 0}, {0.25, 0.25, 0.5}, {0.5, 0, 0.25},
-          {0.25, 0.25, 0}, {0, 0.5, 0.25}, {0.25, 0.25, 0.25}}},
-        {"z = y, through vertices 0 and 1", {0, -1, 1, 0}, 1, 0,
+        {"x + y = 0.5",
+         {1, 1, 0, 0.5},
+         0,
+         1,
+         {{0, 0.5, 0.5},
+          {0.5, 0, 0.5},
+          {0.5, 0, 0},
+          {0, 0.5, 0},
+          {0.25, 0.25, 0.5},
+          {0.5, 0, 0.25},
+          {0.25, 0.25, 0},
+          {0, 0.5, 0.25},
+          {0.25, 0.25, 0.25}}},
+        {"z = y, through vertices 0 and 1",
+         {0, -1, 1, 0},
+         1,
+         0,
          {{0, 0.5, 0.5}, {1, 0, 0}, {0, 0, 0}, {0.5, 0.25, 0.25}, {0.5, 0, 0}, {0, 0.25, 0.25}}},
     };
     for (const auto& c : cases) {
@@ -101,7 +112,8 @@ std::array<double, 3> p2Point(const OrvObject* obj, const int* row, const double
     static const int kEdge[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
     std::array<double, 3> x = {0, 0, 0};
     for (int q = 0; q < 10; q++) {
-        const double w = q < 4 ? l[q] * (2 * l[q] - 1) : 4 * l[kEdge[q - 4][0]] * l[kEdge[q - 4][1]];
+        const double w =
+            q < 4 ? l[q] * (2 * l[q] - 1) : 4 * l[kEdge[q - 4][0]] * l[kEdge[q - 4][1]];
         for (int c = 0; c < 3; c++)
             x[c] += w * obj->verCrd[3 * row[q] + c];
     }
@@ -110,7 +122,8 @@ std::array<double, 3> p2Point(const OrvObject* obj, const int* row, const double
 
 double dist(const double* a, const std::array<double, 3>& b)
 {
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                     (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 // Every node of every cap checked against the exact curved element: its
@@ -140,7 +153,8 @@ int expectOnTheElement(const OrvObject* obj, const double plane[4], const HoCaps
             const double* pts = (kind ? caps.qua : caps.tri) + 3 * nod * i;
             const double* par = (kind ? caps.quaPar : caps.triPar) + 4 * nod * i;
             for (int j = 0; j < nod; j++) {
-                SCOPED_TRACE((kind ? "quadrilateral " : "triangle ") + std::to_string(i) + " node " + std::to_string(j));
+                SCOPED_TRACE((kind ? "quadrilateral " : "triangle ") + std::to_string(i) +
+                             " node " + std::to_string(j));
                 const double* lam = par + 4 * j;
                 int zeros = 0;
                 for (int c = 0; c < 4; c++) {
@@ -155,7 +169,8 @@ int expectOnTheElement(const OrvObject* obj, const double plane[4], const HoCaps
                 if (j >= nv && off >= tol) {
                     const double* a = pts + 3 * (j - nv);
                     const double* b = pts + 3 * ((j - nv + 1) % nv);
-                    const std::array<double, 3> m = {0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), 0.5 * (a[2] + b[2])};
+                    const std::array<double, 3> m = {0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]),
+                                                     0.5 * (a[2] + b[2])};
                     if (dist(pts + 3 * j, m) < 1e-12) {
                         chordMiddles++;
                         continue;
@@ -183,13 +198,16 @@ using Bend = std::function<std::array<double, 3>(std::array<double, 3>)>;
 
 const Bend kBends[] = {
     [](std::array<double, 3> p) {
-        return std::array<double, 3>{p[0] + 0.08 * p[1] * (1 - p[1]), p[1] + 0.05 * p[2], p[2] + 0.06 * p[0] * p[0]};
+        return std::array<double, 3>{p[0] + 0.08 * p[1] * (1 - p[1]), p[1] + 0.05 * p[2],
+                                     p[2] + 0.06 * p[0] * p[0]};
     },
     [](std::array<double, 3> p) {
-        return std::array<double, 3>{p[0] + 0.15 * p[1] * p[2], p[1] - 0.12 * p[0], p[2] + 0.1 * p[1]};
+        return std::array<double, 3>{p[0] + 0.15 * p[1] * p[2], p[1] - 0.12 * p[0],
+                                     p[2] + 0.1 * p[1]};
     },
     [](std::array<double, 3> p) {
-        return std::array<double, 3>{p[0] - 0.1 * p[1], p[1] + 0.1 * p[0] * p[2], p[2] - 0.1 * p[1] * p[0]};
+        return std::array<double, 3>{p[0] - 0.1 * p[1], p[1] + 0.1 * p[0] * p[2],
+                                     p[2] - 0.1 * p[1] * p[0]};
     },
 };
 
@@ -228,7 +246,8 @@ TEST(CurvedSection, NodesLieOnTheCurvedElement)
     for (size_t b = 0; b < 3; b++)
         for (const auto& plane : planes) {
             SCOPED_TRACE("bend " + std::to_string(b) + " plane " + std::to_string(plane[0]) + " " +
-                         std::to_string(plane[1]) + " " + std::to_string(plane[2]) + " " + std::to_string(plane[3]));
+                         std::to_string(plane[1]) + " " + std::to_string(plane[2]) + " " +
+                         std::to_string(plane[3]));
             checkedSection(testmesh::tetGrid(2), kBends[b], plane);
         }
 }
@@ -251,13 +270,19 @@ TEST(CurvedSection, VertexLayersOfACubeAreFilledOnce)
         double plane[4];
         double area;
     } cases[] = {
-        {{1, 0, 0, 0.5}, 1},         {{0, 1, 0, 0.5}, 1},           {{0, 0, 1, 0.5}, 1},
-        {{1, 0, 0, 1}, 1},           {{0, 0, -1, -1}, 0},           {{1, 0, 0, 0}, 0},
-        {{1, 1, 0, 1}, std::sqrt(2.0)}, {{1, 1, 1, 1.5}, 0.75 * std::sqrt(3.0)}, {{-1, 0, 0, -0.5}, 1},
+        {{1, 0, 0, 0.5}, 1},
+        {{0, 1, 0, 0.5}, 1},
+        {{0, 0, 1, 0.5}, 1},
+        {{1, 0, 0, 1}, 1},
+        {{0, 0, -1, -1}, 0},
+        {{1, 0, 0, 0}, 0},
+        {{1, 1, 0, 1}, std::sqrt(2.0)},
+        {{1, 1, 1, 1.5}, 0.75 * std::sqrt(3.0)},
+        {{-1, 0, 0, -0.5}, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("plane " + std::to_string(c.plane[0]) + " " + std::to_string(c.plane[1]) + " " +
-                     std::to_string(c.plane[2]) + " " + std::to_string(c.plane[3]));
+        SCOPED_TRACE("plane " + std::to_string(c.plane[0]) + " " + std::to_string(c.plane[1]) +
+                     " " + std::to_string(c.plane[2]) + " " + std::to_string(c.plane[3]));
         OrvStatus st;
         int n = 0, *lst = nullptr;
         ASSERT_EQ(orv_GetCapEntities(m.get(), c.plane, 14, &n, &lst, st), 0);
@@ -286,14 +311,16 @@ TEST(CurvedSection, ArgumentsAndBadElements)
     OrvStatus st;
     HoCaps c;
     EXPECT_EQ(orv_CutHOTetrahedra(m.get(), plane, 14, 0, nullptr, &c.nbrTri, &c.tri, &c.triPar,
-                                  &c.triLnk, &c.nbrQua, &c.qua, &c.quaPar, &c.quaLnk, st), 2);
+                                  &c.triLnk, &c.nbrQua, &c.qua, &c.quaPar, &c.quaLnk, st),
+              2);
     EXPECT_STREQ(st, "NULL (nbrCutEnt)    parameter on input\n");
     EXPECT_EQ(c.nbrTri, 0);
     EXPECT_EQ(c.tri, nullptr);
     HoCaps d;
     testing::internal::CaptureStdout();
     ASSERT_EQ(section(m.get(), plane, {2, 1}, d), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "  .... problem id entity 2 iEnt 0 [0-1] nbrFac 0 \n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "  .... problem id entity 2 iEnt 0 [0-1] nbrFac 0 \n");
     EXPECT_EQ(d.nbrTri, 1);
 
     int nbr = 9;
@@ -306,7 +333,8 @@ TEST(CurvedSection, ArgumentsAndBadElements)
     EXPECT_EQ(nbr, 1);
     EXPECT_NEAR(pt[0], 0.3, 1e-6);
     EXPECT_NEAR(t, 0.3, 1e-6);
-    EXPECT_EXIT(orv_CutEdgeByPlane(m.get(), plane, 11, edge, &nbr, pt, &t, st), testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(orv_CutEdgeByPlane(m.get(), plane, 11, edge, &nbr, pt, &t, st),
+                testing::ExitedWithCode(1), "");
 }
 
 TEST(CurvedSection, EdgeCrossedTwiceIsNotCut)

@@ -14,7 +14,10 @@ namespace {
 
 TEST(ReferenceNodes, CountsCoordinatesAndValues)
 {
-    const struct { int typ, deg, nodes, crd; std::vector<double> head; } cases[] = {
+    const struct {
+        int typ, deg, nodes, crd;
+        std::vector<double> head;
+    } cases[] = {
         {4, 2, 6, 3, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5, 0.5, 0, 0, 0.5, 0.5, 0.5, 0, 0.5}},
         {6, 2, 9, 2, {0, 0, 1, 0, 1, 1, 0, 1, 0.5, 0, 1, 0.5, 0.5, 1, 0, 0.5, 0.5, 0.5}},
         {10, 0, 1, 3, {1.0 / 3, 1.0 / 3, 1.0 / 3}},
@@ -55,7 +58,10 @@ TEST(ReferenceNodes, FatalCases)
 
 TEST(BasisFunctions, ValuesAtKnownPoints)
 {
-    const struct { int typ; std::vector<double> at, phi; } cases[] = {
+    const struct {
+        int typ;
+        std::vector<double> at, phi;
+    } cases[] = {
         {6, {0.25, 0.5}, {0.375, 0.125, 0.125, 0.375}},
         {8, {0, 0, 1}, {0, 0, 0, 0, 1}},
         {8, {0.5, 0.5, 0}, {0.25, 0.25, 0.25, 0.25, 0}},
@@ -85,7 +91,9 @@ struct OneTetCap {
     testmesh::Mesh m;
     double par[24];
     CapLink lnk[2];
-    OneTetCap() : m(build()), lnk{{0, 0, 0}, {7, 1, 1}}
+    OneTetCap()
+        : m(build())
+        , lnk{{0, 0, 0}, {7, 1, 1}}
     {
         const double p[12] = {0.7, 0.3, 0, 0, 0, 0.3, 0.7, 0, 0, 0.3, 0, 0.7};
         for (int i = 0; i < 12; i++) {
@@ -103,7 +111,8 @@ TEST(CapSolution, VertexFieldIsInterpolatedLinearly)
     OrvStatus st;
     CapValues r;
     ASSERT_EQ(orv_EvaluateCappingSolution(t.m.get(), 1, 1, v, 0, 1, 1, t.par, t.lnk, &r.tri, 0,
-                                          nullptr, nullptr, &r.qua, st), 0);
+                                          nullptr, nullptr, &r.qua, st),
+              0);
     // Corner j: sum of the parent weights times the vertex values.
     EXPECT_NEAR(r.tri[3], 0.7 * 1 + 0.3 * 2, 1e-6);
     EXPECT_NEAR(r.tri[4], 0.3 * 2 + 0.7 * 3, 1e-6);
@@ -119,7 +128,8 @@ TEST(CapSolution, ElementFieldsOfDegreeZeroOneAndTwo)
         const double v[2] = {0, 4.5}; // one value per element
         CapValues r;
         ASSERT_EQ(orv_EvaluateCappingSolution(t.m.get(), 0, 1, v, 0, 2, 1, t.par, t.lnk, &r.tri, 0,
-                                              nullptr, nullptr, &r.qua, st), 0);
+                                              nullptr, nullptr, &r.qua, st),
+                  0);
         for (int j = 0; j < 6; j++)
             EXPECT_EQ(r.tri[6 + j], 4.5);
     }
@@ -129,9 +139,11 @@ TEST(CapSolution, ElementFieldsOfDegreeZeroOneAndTwo)
         const double v[8] = {0, 0, 0, 0, 1, 2, 3, 5};
         CapValues r;
         ASSERT_EQ(orv_EvaluateCappingSolution(t.m.get(), 0, 4, v, 1, 2, 1, t.par, t.lnk, &r.tri, 0,
-                                              nullptr, nullptr, &r.qua, st), 0);
+                                              nullptr, nullptr, &r.qua, st),
+                  0);
         const double c[3] = {1.3, 2.7, 4.1};
-        const double want[6] = {c[0], c[1], c[2], (c[0] + c[1]) / 2, (c[1] + c[2]) / 2, (c[2] + c[0]) / 2};
+        const double want[6] = {
+            c[0], c[1], c[2], (c[0] + c[1]) / 2, (c[1] + c[2]) / 2, (c[2] + c[0]) / 2};
         for (int j = 0; j < 6; j++)
             EXPECT_NEAR(r.tri[6 + j], want[j], 1e-6) << j;
     }
@@ -141,13 +153,15 @@ TEST(CapSolution, ElementFieldsOfDegreeZeroOneAndTwo)
         std::vector<double> v(20);
         auto f = [](double x, double y, double z) { return x * x + y * z; };
         for (int k = 0; k < 10; k++) {
-            const double x = lat[4 * k + 1] / 2.0, y = lat[4 * k + 2] / 2.0, z = lat[4 * k + 3] / 2.0;
+            const double x = lat[4 * k + 1] / 2.0, y = lat[4 * k + 2] / 2.0,
+                         z = lat[4 * k + 3] / 2.0;
             v[10 + k] = f(x, y, z);
         }
         CapValues r;
         ASSERT_EQ(orv_EvaluateCappingSolution(t.m.get(), 0, 10, v.data(), 2, 2, 1, t.par, t.lnk,
-                                              &r.tri, 0, nullptr, nullptr, &r.qua, st), 0);
-        const double pts[6][3] = {{0.3, 0, 0}, {0.3, 0.7, 0}, {0.3, 0, 0.7},
+                                              &r.tri, 0, nullptr, nullptr, &r.qua, st),
+                  0);
+        const double pts[6][3] = {{0.3, 0, 0},    {0.3, 0.7, 0},     {0.3, 0, 0.7},
                                   {0.3, 0.35, 0}, {0.3, 0.35, 0.35}, {0.3, 0, 0.35}};
         for (int j = 0; j < 6; j++)
             EXPECT_NEAR(r.tri[6 + j], f(pts[j][0], pts[j][1], pts[j][2]), 1e-6) << j;
@@ -165,14 +179,18 @@ TEST(CapSolution, HexahedronCapsAndHighDegreePrismWarning)
     int nt, nq;
     double *tri, *tp, *qua, *qp;
     CapLink *tl, *ql;
-    ASSERT_EQ(orv_capping(m.get(), plane, 10, 1, lst, &nt, &tri, &tp, &tl, &nq, &qua, &qp, &ql, st), 0);
-    auto f = [](const double* x) { return 1 + 2 * x[0] + 3 * x[1] + 4 * x[2] + x[0] * x[1] * x[2]; };
+    ASSERT_EQ(orv_capping(m.get(), plane, 10, 1, lst, &nt, &tri, &tp, &tl, &nq, &qua, &qp, &ql, st),
+              0);
+    auto f = [](const double* x) {
+        return 1 + 2 * x[0] + 3 * x[1] + 4 * x[2] + x[0] * x[1] * x[2];
+    };
     std::vector<double> v(9, 0);
     for (int k = 1; k <= 8; k++)
         v[k] = f(m.get()->verCrd + 3 * k);
     CapValues r;
     ASSERT_EQ(orv_EvaluateCappingSolution(m.get(), 1, 1, v.data(), 0, 1, nt, tp, tl, &r.tri, nq, qp,
-                                          ql, &r.qua, st), 0);
+                                          ql, &r.qua, st),
+              0);
     for (int i = 1; i <= nt; i++)
         for (int j = 0; j < 3; j++)
             EXPECT_NEAR(r.tri[3 * i + j], f(tri + 3 * (3 * i + j)), 1e-5);
@@ -193,7 +211,8 @@ TEST(CapSolution, HexahedronCapsAndHighDegreePrismWarning)
     CapValues pr;
     testing::internal::CaptureStdout();
     ASSERT_EQ(orv_EvaluateCappingSolution(pm.get(), 0, npe, pv.data(), 4, 1, 2, parent.data(), pl,
-                                          &pr.tri, 0, nullptr, nullptr, &pr.qua, st), 0);
+                                          &pr.tri, 0, nullptr, nullptr, &pr.qua, st),
+              0);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string warning = "warning: conversion LagrangeToBezier not done for PrismP4";
     const size_t at = out.find(warning);
@@ -210,10 +229,12 @@ TEST(CapSolution, ArgumentsAndFatalKinds)
     OrvStatus st;
     CapValues r;
     EXPECT_EQ(orv_EvaluateCappingSolution(nullptr, 1, 1, v, 0, 1, 1, t.par, t.lnk, &r.tri, 0,
-                                          nullptr, nullptr, &r.qua, st), 2);
+                                          nullptr, nullptr, &r.qua, st),
+              2);
     EXPECT_EQ(r.tri, nullptr);
     EXPECT_EQ(orv_EvaluateCappingSolution(t.m.get(), 0, 1, v, 0, 11, 1, t.par, t.lnk, &r.tri, 0,
-                                          nullptr, nullptr, &r.qua, st), 2);
+                                          nullptr, nullptr, &r.qua, st),
+              2);
     CapLink bad[2] = {{0, 0, 0}, {14, 1, 0}};
     EXPECT_EXIT(orv_EvaluateCappingSolution(t.m.get(), 1, 1, v, 0, 1, 1, t.par, bad, &r.tri, 0,
                                             nullptr, nullptr, &r.qua, st),

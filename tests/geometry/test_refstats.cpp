@@ -35,7 +35,8 @@ std::map<int, Tally> bruteForce(const testmesh::Builder& b)
         for (int k = 0; k < 4; k++)
             verts[r][nod[4 * t + (size_t)k]] = true;
         for (auto& f : local) {
-            std::array<int, 3> key = {nod[4 * t + (size_t)f[0]], nod[4 * t + (size_t)f[1]], nod[4 * t + (size_t)f[2]]};
+            std::array<int, 3> key = {nod[4 * t + (size_t)f[0]], nod[4 * t + (size_t)f[1]],
+                                      nod[4 * t + (size_t)f[2]]};
             std::sort(key.begin(), key.end());
             faces[r][key]++;
         }
@@ -116,7 +117,7 @@ TEST(SubMesh, ElementsOfOneReference)
     const struct {
         const char* what;
         Extract extract;
-        bool hashed;    // the reference hash holds triangles and edges
+        bool hashed; // the reference hash holds triangles and edges
         int ref;
         double scaling[4];
         int res;
@@ -124,16 +125,61 @@ TEST(SubMesh, ElementsOfOneReference)
         std::vector<int> list;  // element numbers kept
         std::vector<int> from;  // mesh vertex of each local vertex
     } cases[] = {
-        {"triangles", orv_ExtractTrianglesOfReference, true, 3, {0, 0, 0, 1}, 0, {0, 1, 2, 1, 3, 2}, {2, 4}, {2, 3, 4, 5}},
-        {"scaled triangles", orv_ExtractTrianglesOfReference, true, 3, {1, 2, 3, 0.5}, 0, {0, 1, 2, 1, 3, 2}, {2, 4},
+        {"triangles",
+         orv_ExtractTrianglesOfReference,
+         true,
+         3,
+         {0, 0, 0, 1},
+         0,
+         {0, 1, 2, 1, 3, 2},
+         {2, 4},
          {2, 3, 4, 5}},
-        {"triangles of an absent reference", orv_ExtractTrianglesOfReference, true, 8, {0, 0, 0, 1}, 2, {}, {}, {}},
-        {"triangles without hash", orv_ExtractTrianglesOfReference, false, 3, {0, 0, 0, 1}, 2, {}, {}, {}},
+        {"scaled triangles",
+         orv_ExtractTrianglesOfReference,
+         true,
+         3,
+         {1, 2, 3, 0.5},
+         0,
+         {0, 1, 2, 1, 3, 2},
+         {2, 4},
+         {2, 3, 4, 5}},
+        {"triangles of an absent reference",
+         orv_ExtractTrianglesOfReference,
+         true,
+         8,
+         {0, 0, 0, 1},
+         2,
+         {},
+         {},
+         {}},
+        {"triangles without hash",
+         orv_ExtractTrianglesOfReference,
+         false,
+         3,
+         {0, 0, 0, 1},
+         2,
+         {},
+         {},
+         {}},
         {"edges", orv_ExtractEdgesOfReference, true, 3, {0, 0, 0, 1}, 0, {0, 1}, {1}, {5, 6}},
-        {"quadrilaterals without hash", orv_ExtractQuadrilateralsOfReference, false, 3, {0, 0, 0, 1}, 0, {0, 1, 2, 3},
-         {2}, {3, 4, 5, 6}},
-        {"quadrilaterals of an absent reference", orv_ExtractQuadrilateralsOfReference, false, 8, {0, 0, 0, 1}, 0, {},
-         {}, {}},
+        {"quadrilaterals without hash",
+         orv_ExtractQuadrilateralsOfReference,
+         false,
+         3,
+         {0, 0, 0, 1},
+         0,
+         {0, 1, 2, 3},
+         {2},
+         {3, 4, 5, 6}},
+        {"quadrilaterals of an absent reference",
+         orv_ExtractQuadrilateralsOfReference,
+         false,
+         8,
+         {0, 0, 0, 1},
+         0,
+         {},
+         {},
+         {}},
     };
     testmesh::Builder b = surfaceStrip();
     testmesh::Mesh hashed(b.build()), plain(b.build());
@@ -146,7 +192,8 @@ TEST(SubMesh, ElementsOfOneReference)
         float* crd = nullptr;
         int* elt = nullptr;
         int* lst = nullptr;
-        ASSERT_EQ(c.extract(c.hashed ? hashed.get() : plain.get(), c.ref, c.scaling, &nv, &ne, &crd, &elt, &lst, st),
+        ASSERT_EQ(c.extract(c.hashed ? hashed.get() : plain.get(), c.ref, c.scaling, &nv, &ne, &crd,
+                            &elt, &lst, st),
                   c.res)
             << st;
         ASSERT_EQ(ne, (int)c.list.size());
@@ -157,8 +204,10 @@ TEST(SubMesh, ElementsOfOneReference)
             EXPECT_EQ(std::vector<int>(lst, lst + ne), c.list);
             for (int v = 0; v < nv; v++)
                 for (int k = 0; k < 3; k++)
-                    EXPECT_EQ(crd[3 * v + k],
-                              (float)((b.ver[(size_t)c.from[(size_t)v] - 1][(size_t)k] - c.scaling[k]) * c.scaling[3]));
+                    EXPECT_EQ(
+                        crd[3 * v + k],
+                        (float)((b.ver[(size_t)c.from[(size_t)v] - 1][(size_t)k] - c.scaling[k]) *
+                                c.scaling[3]));
         }
         free(crd);
         free(elt);
@@ -175,7 +224,8 @@ TEST(SubMesh, ElementsOfOneReference)
     EXPECT_EQ(orv_ExtractTrianglesOfReference(m.get(), 3, unit, &nv, &ne, &crd, &elt, &lst, st), 0);
     EXPECT_EQ(nv + ne, 0);
     EXPECT_EQ(crd, nullptr);
-    EXPECT_EQ(orv_ExtractTrianglesOfReference(m.get(), 3, nullptr, &nv, &ne, &crd, &elt, &lst, st), 2);
+    EXPECT_EQ(orv_ExtractTrianglesOfReference(m.get(), 3, nullptr, &nv, &ne, &crd, &elt, &lst, st),
+              2);
 }
 
 // Installed arrays replace the record's, whose fields and hash go.
@@ -195,7 +245,9 @@ TEST(SubMesh, SurfaceArraysInstalledInARecord)
     };
     double* crd = static_cast<double*>(calloc(3 * 4, sizeof(double)));
     crd[3 * 3 + 2] = 7.5;
-    ASSERT_EQ(orv_SetSurfaceMesh(obj, 3, 1, 0, crd, ints({0, 0, 0, 1, 2, 3}), ints({0, 5}), nullptr, nullptr, st), 0);
+    ASSERT_EQ(orv_SetSurfaceMesh(obj, 3, 1, 0, crd, ints({0, 0, 0, 1, 2, 3}), ints({0, 5}), nullptr,
+                                 nullptr, st),
+              0);
     EXPECT_EQ(obj->nbrVer, 3);
     EXPECT_EQ(obj->verCrd, crd);
     EXPECT_EQ(obj->verRef[3], 0);
@@ -209,5 +261,6 @@ TEST(SubMesh, SurfaceArraysInstalledInARecord)
     double box[6];
     ASSERT_EQ(orv_GetBoundingBox(obj, box, st), 0);
     EXPECT_EQ(box[5], 7.5);
-    EXPECT_EQ(orv_SetSurfaceMesh(nullptr, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, st), 2);
+    EXPECT_EQ(orv_SetSurfaceMesh(nullptr, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, st),
+              2);
 }

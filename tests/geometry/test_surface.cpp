@@ -29,9 +29,9 @@ struct Faces {
 
 int boundary(OrvObject* obj, int typ, const std::vector<int>& lst, Faces& f, char* st)
 {
-    return orv_GetBoundaryFacesOfEntities(obj, typ, (int)lst.size(), lst.data(), &f.nbrTri, &f.triNod,
-                                          &f.triLnk, &f.perTri, &f.nbrQua, &f.quaNod, &f.quaLnk,
-                                          &f.perQua, st);
+    return orv_GetBoundaryFacesOfEntities(obj, typ, (int)lst.size(), lst.data(), &f.nbrTri,
+                                          &f.triNod, &f.triLnk, &f.perTri, &f.nbrQua, &f.quaNod,
+                                          &f.quaLnk, &f.perQua, st);
 }
 
 std::vector<int> allOf(int n)
@@ -44,7 +44,10 @@ std::vector<int> allOf(int n)
 
 using P = std::array<double, 3>;
 
-P at(const OrvObject* o, int v) { return {o->verCrd[3 * v], o->verCrd[3 * v + 1], o->verCrd[3 * v + 2]}; }
+P at(const OrvObject* o, int v)
+{
+    return {o->verCrd[3 * v], o->verCrd[3 * v + 1], o->verCrd[3 * v + 2]};
+}
 
 // Area vector (half the cross product sum) of a planar polygon.
 P areaVector(const OrvObject* o, const int* nod, int nv)
@@ -66,7 +69,12 @@ P areaVector(const OrvObject* o, const int* nod, int nv)
 // outward, and cover an area of 6.
 TEST(BoundaryFaces, SkinOfEveryKindIsTheOutwardCubeBoundary)
 {
-    const struct { const char* name; testmesh::Builder b; int typ; int tris, quas; } cases[] = {
+    const struct {
+        const char* name;
+        testmesh::Builder b;
+        int typ;
+        int tris, quas;
+    } cases[] = {
         {"tetrahedra", testmesh::tetGrid(2), 7, 48, 0},
         {"hexahedra", testmesh::hexGrid(2), 10, 0, 24},
         {"prisms", testmesh::prismGrid(2), 9, 16, 16},
@@ -191,7 +199,8 @@ TEST(BoundaryFaces, MixedKindsShareAFace)
     const std::vector<int> ent = {1, 1}, typ = {10, 8};
     ASSERT_EQ(orv_GetBoundaryFacesOfMixedEntities(m.get(), 2, ent.data(), typ.data(), &f.nbrTri,
                                                   &f.triNod, &f.triLnk, &f.perTri, &f.nbrQua,
-                                                  &f.quaNod, &f.quaLnk, &f.perQua, st), 0);
+                                                  &f.quaNod, &f.quaLnk, &f.perQua, st),
+              0);
     EXPECT_EQ(f.nbrQua, 5);
     EXPECT_EQ(f.nbrTri, 4);
     for (int i = 0; i < f.nbrTri; i++)
@@ -222,10 +231,9 @@ struct Surfaces {
 int byReference(OrvObject* obj, int typ, Surfaces& s, SurfaceFaceLink* triSurf,
                 SurfaceFaceLink* quaSurf, char* st)
 {
-    return orv_ExtractSurfaceFromVolumeByReference(obj, typ, &s.nbrRef, &s.zero, &s.refs, &s.nTri,
-                                                   &s.triNod, &s.triLnk, triSurf, &s.perTri,
-                                                   &s.nQua, &s.quaNod, &s.quaLnk, quaSurf,
-                                                   &s.perQua, st);
+    return orv_ExtractSurfaceFromVolumeByReference(
+        obj, typ, &s.nbrRef, &s.zero, &s.refs, &s.nTri, &s.triNod, &s.triLnk, triSurf, &s.perTri,
+        &s.nQua, &s.quaNod, &s.quaLnk, quaSurf, &s.perQua, st);
 }
 
 TEST(SurfaceByReference, TwoRegionsBothListTheirInterface)
@@ -263,8 +271,15 @@ TEST(SurfaceByReference, TwoRegionsBothListTheirInterface)
 
 TEST(SurfaceByReference, SurfaceTrianglesGetOrientedRecords)
 {
-    const struct { int rot; bool flip; int ori[3]; } cases[] = {
-        {0, false, {0, 1, 2}}, {0, true, {0, 2, 1}}, {1, false, {2, 0, 1}}, {2, true, {2, 1, 0}},
+    const struct {
+        int rot;
+        bool flip;
+        int ori[3];
+    } cases[] = {
+        {0, false, {0, 1, 2}},
+        {0, true, {0, 2, 1}},
+        {1, false, {2, 0, 1}},
+        {2, true, {2, 1, 0}},
     };
     OrvStatus st;
     for (const auto& c : cases) {
@@ -299,8 +314,15 @@ TEST(SurfaceByReference, SurfaceTrianglesGetOrientedRecords)
 
 TEST(SurfaceByReference, SurfaceQuadrilateralOrientation)
 {
-    const struct { int rot; bool flip; int ori[3]; } cases[] = {
-        {0, false, {0, 1, 0}}, {2, true, {1, 0, 2}}, {1, false, {0, 1, 1}}, {3, true, {1, 0, 3}},
+    const struct {
+        int rot;
+        bool flip;
+        int ori[3];
+    } cases[] = {
+        {0, false, {0, 1, 0}},
+        {2, true, {1, 0, 2}},
+        {1, false, {0, 1, 1}},
+        {3, true, {1, 0, 3}},
     };
     OrvStatus st;
     for (const auto& c : cases) {
@@ -340,7 +362,8 @@ TEST(SurfaceByReference, PartialSurfaceAndRefusedCodes)
         SCOPED_TRACE(typ);
         Surfaces r;
         EXPECT_EQ(byReference(m.get(), typ, r, nullptr, nullptr, st), 2);
-        EXPECT_EQ(std::string(st), "Type " + std::to_string(typ) + " is not handled in GetEntityFaces ! \n");
+        EXPECT_EQ(std::string(st),
+                  "Type " + std::to_string(typ) + " is not handled in GetEntityFaces ! \n");
         EXPECT_EQ(r.nbrRef, 0);
         EXPECT_EQ(r.refs, nullptr);
     }
@@ -360,7 +383,8 @@ TEST(SurfaceOfKind, ReportsNewFacesAndSkipsSurfaceOnes)
     testing::internal::CaptureStdout();
     ASSERT_EQ(orv_ExtractSurfaceFromVolume(m.get(), 7, &f.nbrTri, &f.triNod, &f.triLnk, rec.data(),
                                            &f.perTri, &f.nbrQua, &f.quaNod, &f.quaLnk, nullptr,
-                                           &f.perQua, st), 0);
+                                           &f.perQua, st),
+              0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "  Creation of 12 new surface triangles from the volume mesh\n");
     EXPECT_EQ(f.nbrTri, 12);
@@ -373,7 +397,8 @@ TEST(SurfaceOfKind, ReportsNewFacesAndSkipsSurfaceOnes)
     Faces g;
     ASSERT_EQ(orv_ExtractSurfaceFromVolumeOfDegree(mh.get(), 1, &g.nbrTri, &g.triNod, &g.triLnk,
                                                    nullptr, &g.perTri, &g.nbrQua, &g.quaNod,
-                                                   &g.quaLnk, nullptr, &g.perQua, st), 0);
+                                                   &g.quaLnk, nullptr, &g.perQua, st),
+              0);
     EXPECT_EQ(g.nbrTri, 4);
     EXPECT_EQ(g.nbrQua, 5);
 }
@@ -430,7 +455,9 @@ TEST(SurfaceByReference, P2SurfaceRecordsCarryTheFieldByPosition)
     EXPECT_EQ(s.nTri[0], 0);
 
     const OrvObject* o = m.get();
-    auto value = [&](int v) { return o->verCrd[3 * v] + 10 * o->verCrd[3 * v + 1] + 100 * o->verCrd[3 * v + 2]; };
+    auto value = [&](int v) {
+        return o->verCrd[3 * v] + 10 * o->verCrd[3 * v + 1] + 100 * o->verCrd[3 * v + 2];
+    };
     const int ne = b.count(14);
     std::vector<double> field((size_t)(ne + 1) * 10, 0);
     for (int e = 1; e <= ne; e++)
@@ -438,14 +465,16 @@ TEST(SurfaceByReference, P2SurfaceRecordsCarryTheFieldByPosition)
             field[10 * e + k] = value(o->tetP2Nod[10 * e + k]);
     const double* vals[1] = {field.data()};
     const int solTyp[1] = {110}, volTyp[1] = {14};
-    double* r = orv_GetOrientedFaceSolution(2, solTyp, vals, nullptr, volTyp, 1, 12, f.nbrTri, rec.data(), st);
+    double* r = orv_GetOrientedFaceSolution(2, solTyp, vals, nullptr, volTyp, 1, 12, f.nbrTri,
+                                            rec.data(), st);
     ASSERT_NE(r, nullptr);
     for (int t = 1; t <= f.nbrTri; t++) {
         EXPECT_EQ(rec[t].ori0, 2);
         EXPECT_EQ(rec[t].ori1, 0);
         EXPECT_EQ(rec[t].ori2, 1);
         for (int k = 0; k < 6; k++)
-            EXPECT_DOUBLE_EQ(r[6 * t + k], value(o->triP2Nod[6 * t + k])) << "triangle " << t << " node " << k;
+            EXPECT_DOUBLE_EQ(r[6 * t + k], value(o->triP2Nod[6 * t + k]))
+                << "triangle " << t << " node " << k;
     }
     free(r);
 }

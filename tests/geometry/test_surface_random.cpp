@@ -90,11 +90,13 @@ std::vector<Listed> reference(OrvObject* obj, int typ, const std::vector<std::ve
             for (int f = 0; f < nf; f++) {
                 const Key k = keyOf(nodes[f], nbrNod[f]);
                 const bool qua = k.size() == 4;
-                const auto s = surf ? surf->find(k) : std::map<Key, std::pair<int, int>>::const_iterator();
+                const auto s =
+                    surf ? surf->find(k) : std::map<Key, std::pair<int, int>>::const_iterator();
                 if (surf && s != surf->end()) {
                     SurfaceFaceLink& r = rec[s->second.first][(size_t)s->second.second];
                     r.volTyp = typ, r.volEnt = e, r.volFac = f;
-                    const int* sv = (qua ? obj->quaNod : obj->triNod) + (size_t)s->second.second * (qua ? 4 : 3);
+                    const int* sv = (qua ? obj->quaNod : obj->triNod) +
+                                    (size_t)s->second.second * (qua ? 4 : 3);
                     if (!qua) {
                         int* ori[3] = {&r.ori0, &r.ori1, &r.ori2};
                         for (int i = 0; i < 3; i++)
@@ -119,8 +121,8 @@ std::vector<Listed> reference(OrvObject* obj, int typ, const std::vector<std::ve
     return out;
 }
 
-void expectSame(const Listed& want, int nbrTri, const int* triNod, const FaceLink* triLnk, int nbrQua,
-                const int* quaNod, const FaceLink* quaLnk)
+void expectSame(const Listed& want, int nbrTri, const int* triNod, const FaceLink* triLnk,
+                int nbrQua, const int* quaNod, const FaceLink* quaLnk)
 {
     ASSERT_EQ((size_t)nbrTri, want.triLnk.size());
     ASSERT_EQ((size_t)nbrQua, want.quaLnk.size());
@@ -148,7 +150,8 @@ void expectSame(const Listed& want, int nbrTri, const int* triNod, const FaceLin
 
 // The skin of one list against the reference count, on every thread count
 // (or only on the default one).
-void expectSameList(OrvObject* obj, int typ, const std::vector<int>& lst, bool everyThreadCount = true)
+void expectSameList(OrvObject* obj, int typ, const std::vector<int>& lst,
+                    bool everyThreadCount = true)
 {
     OrvStatus st;
     const Listed want = reference(obj, typ, {lst})[0];
@@ -159,8 +162,8 @@ void expectSameList(OrvObject* obj, int typ, const std::vector<int>& lst, bool e
         Threads use(threads);
         int nt, nq, pt, pq, *tn, *qn;
         FaceLink *tl, *ql;
-        ASSERT_EQ(orv_GetBoundaryFacesOfEntities(obj, typ, (int)lst.size(), lst.data(), &nt, &tn, &tl, &pt, &nq,
-                                                 &qn, &ql, &pq, st),
+        ASSERT_EQ(orv_GetBoundaryFacesOfEntities(obj, typ, (int)lst.size(), lst.data(), &nt, &tn,
+                                                 &tl, &pt, &nq, &qn, &ql, &pq, st),
                   0);
         expectSame(want, nt, tn, tl, nq, qn, ql);
         free(tn), free(qn), free(tl), free(ql);
@@ -174,8 +177,9 @@ void expectSameByReference(OrvObject* obj, int typ)
 {
     OrvStatus st;
     const SurfaceFaceLink unset = {-1, -1, -1, -1, -1, -1};
-    std::vector<SurfaceFaceLink> want[2] = {std::vector<SurfaceFaceLink>((size_t)obj->nbrTri + 1, unset),
-                                            std::vector<SurfaceFaceLink>((size_t)obj->nbrQua + 1, unset)};
+    std::vector<SurfaceFaceLink> want[2] = {
+        std::vector<SurfaceFaceLink>((size_t)obj->nbrTri + 1, unset),
+        std::vector<SurfaceFaceLink>((size_t)obj->nbrQua + 1, unset)};
     int nbrEnt = 0;
     orv_GetNumberOfEntities(obj, typ, &nbrEnt, st);
     const int* refArr = orv_GetReferenceArray(obj, typ, st);
@@ -194,20 +198,22 @@ void expectSameByReference(OrvObject* obj, int typ)
                                                std::vector<SurfaceFaceLink>(want[1].size(), unset)};
         int nbrRef, zero, *refs, *nTri, *nQua, perTri, perQua, **triNod, **quaNod;
         FaceLink **triLnk, **quaLnk;
-        ASSERT_EQ(orv_ExtractSurfaceFromVolumeByReference(obj, typ, &nbrRef, &zero, &refs, &nTri, &triNod, &triLnk,
-                                                          got[0].data(), &perTri, &nQua, &quaNod, &quaLnk,
-                                                          got[1].data(), &perQua, st),
+        ASSERT_EQ(orv_ExtractSurfaceFromVolumeByReference(
+                      obj, typ, &nbrRef, &zero, &refs, &nTri, &triNod, &triLnk, got[0].data(),
+                      &perTri, &nQua, &quaNod, &quaLnk, got[1].data(), &perQua, st),
                   0);
         ASSERT_EQ((size_t)nbrRef, groups.size());
         for (int r = 0; r < nbrRef; r++) {
             SCOPED_TRACE("reference " + std::to_string(refs[r]));
-            expectSame(lists[(size_t)r], nTri[r], triNod[r], triLnk[r], nQua[r], quaNod[r], quaLnk[r]);
+            expectSame(lists[(size_t)r], nTri[r], triNod[r], triLnk[r], nQua[r], quaNod[r],
+                       quaLnk[r]);
             free(triNod[r]), free(quaNod[r]), free(triLnk[r]), free(quaLnk[r]);
         }
         free(refs), free(nTri), free(nQua), free(triNod), free(quaNod), free(triLnk), free(quaLnk);
         for (int kind = 0; kind < 2; kind++)
             for (size_t s = 0; s < want[kind].size(); s++) {
-                SCOPED_TRACE("surface element " + std::to_string(s) + " of kind " + std::to_string(kind));
+                SCOPED_TRACE("surface element " + std::to_string(s) + " of kind " +
+                             std::to_string(kind));
                 const SurfaceFaceLink &a = got[kind][s], &b = want[kind][s];
                 EXPECT_EQ(std::vector<int>({a.volTyp, a.volEnt, a.volFac, a.ori0, a.ori1, a.ori2}),
                           std::vector<int>({b.volTyp, b.volEnt, b.volFac, b.ori0, b.ori1, b.ori2}));
@@ -316,7 +322,8 @@ TEST(BoundaryFacesRandom, SurfaceRecordsMatchAPlainLookup)
 TEST(BoundaryFacesRandom, CopiesAndFansMatchTheReference)
 {
     testmesh::Builder copies;
-    for (const auto& p : {std::array<double, 3>{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}})
+    for (const auto& p :
+         {std::array<double, 3>{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}})
         copies.addVertex(p[0], p[1], p[2]);
     for (int e = 0; e < 3000; e++)
         copies.addElement(7, {1, 2, 3, 4});

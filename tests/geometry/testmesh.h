@@ -30,10 +30,16 @@ struct Builder {
 // Unique pointer-like holder that frees the record.
 struct Mesh {
     OrvObject* obj = nullptr;
-    explicit Mesh(OrvObject* o) : obj(o) {}
+    explicit Mesh(OrvObject* o)
+        : obj(o)
+    { }
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
-    ~Mesh() { if (obj) orv_FreeInterface(&obj); }
+    ~Mesh()
+    {
+        if (obj)
+            orv_FreeInterface(&obj);
+    }
     OrvObject* get() const { return obj; }
 };
 
@@ -60,7 +66,8 @@ using polygon::areaVector;
 
 // Raises every tetrahedron (code 7) of b to degree 2 (code 14): the middle
 // node of each edge is shared, placed at the edge middle moved by bend(p).
-Builder toP2(const Builder& b, std::function<std::array<double, 3>(std::array<double, 3>)> bend = nullptr);
+Builder toP2(const Builder& b,
+             std::function<std::array<double, 3>(std::array<double, 3>)> bend = nullptr);
 
 // Adds the faces of the volume elements of code typ that belong to one
 // element only as surface elements (triangles code 4, quadrilaterals code

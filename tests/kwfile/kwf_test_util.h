@@ -19,7 +19,10 @@
 
 namespace kwf_test {
 
-inline std::string file(const std::string& name) { return std::string(KWF_TESTFILE_DIR) + "/" + name; }
+inline std::string file(const std::string& name)
+{
+    return std::string(KWF_TESTFILE_DIR) + "/" + name;
+}
 
 // Lines of one keyword as the maker wrote them: values as text.
 struct Expected {
@@ -80,7 +83,8 @@ inline void expectKeyword(KwfMesh* msh, const Expected& e)
         ASSERT_LE(e.values, 8);
         Value s[8] = {};
         ASSERT_EQ(kwf_GotoKeyword(msh, e.code), 1);
-        ASSERT_EQ(kwf_GetLine(msh, e.code, &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7]), 1);
+        ASSERT_EQ(kwf_GetLine(msh, e.code, &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7]),
+                  1);
         for (int j = 0; j < e.values; j++) {
             Value v = {};
             if (k->Fmt[j] == 'r') {
@@ -104,7 +108,8 @@ inline void expectKeyword(KwfMesh* msh, const Expected& e)
             if (k->Fmt[j] == 'r') {
                 double w = std::stod(want);
                 if (msh->Ver == 1)
-                    ASSERT_NEAR(v.d, w, 1e-6 * (std::fabs(w) > 1 ? std::fabs(w) : 1.0)) << "line " << l + 1;
+                    ASSERT_NEAR(v.d, w, 1e-6 * (std::fabs(w) > 1 ? std::fabs(w) : 1.0))
+                        << "line " << l + 1;
                 else
                     ASSERT_EQ(v.d, w) << "line " << l + 1 << " value " << j;
             } else {

@@ -20,8 +20,13 @@ int blockCount(const IntBlockList* lst)
 
 TEST(IntBlockList, PushAndToArrayKeepInsertionOrder)
 {
-    struct Case { int n; int blocks; int newest; };
-    const Case cases[] = {{1, 1, 1}, {1023, 1, 1023}, {1024, 1, 1024}, {1025, 2, 1}, {3000, 3, 952}};
+    struct Case {
+        int n;
+        int blocks;
+        int newest;
+    };
+    const Case cases[] = {
+        {1, 1, 1}, {1023, 1, 1023}, {1024, 1, 1024}, {1025, 2, 1}, {3000, 3, 952}};
     for (const Case& c : cases) {
         SCOPED_TRACE("values " + std::to_string(c.n));
         IntBlockList* lst = nullptr; // a null list is empty; the first push starts it
@@ -63,8 +68,12 @@ TEST(IntBlockList, EmptyListsGiveNoArray)
 
 TEST(HashTable, BucketCountIsLargestPowerOfTwoNotAbove)
 {
-    struct Case { int32_t n; int32_t siz; };
-    const Case cases[] = {{1, 1}, {2, 2}, {3, 2}, {4, 4}, {1000, 512}, {100000, 65536}, {3000000, 2097152}};
+    struct Case {
+        int32_t n;
+        int32_t siz;
+    };
+    const Case cases[] = {
+        {1, 1}, {2, 2}, {3, 2}, {4, 4}, {1000, 512}, {100000, 65536}, {3000000, 2097152}};
     for (const Case& c : cases) {
         SCOPED_TRACE("NmbObj " + std::to_string(c.n));
         HashTable* tab = hash_New(c.n, 10);
@@ -147,7 +156,10 @@ TEST(HashTable, TypeFilterOfFind)
     HashTable* tab = hash_New(8, 0);
     const int32_t key[] = {42};
     HashNode* t6 = hash_Add(tab, 6, 1, 1, key);
-    struct Case { int8_t typ; HashNode* want; };
+    struct Case {
+        int8_t typ;
+        HashNode* want;
+    };
     const Case cases[] = {{0, t6}, {-1, t6}, {6, t6}, {5, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.typ));

@@ -49,17 +49,23 @@ TEST(KwfHostile, ManifestOutcomes)
 
 TEST(KwfHostile, DamagedFilesThatOpenStillReadTheirGoodKeywords)
 {
-    struct Case { const char* name; int code; int64_t lines; };
-    const Case cases[] = {{"unknowncode_v2.meshb", KWF_Triangles, 4},  // record of Edges renamed 250
+    struct Case {
+        const char* name;
+        int code;
+        int64_t lines;
+    };
+    const Case cases[] = {{"unknowncode_v2.meshb", KWF_Triangles, 4}, // record of Edges renamed 250
                           {"codezero_v4.meshb", KWF_Tetrahedra, 5},
                           {"noend_v2.meshb", KWF_Vertices, 27},
                           {"comments.mesh", KWF_Vertices, 27}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        KwfMesh* m = kwf_OpenMesh(file(std::string("hostile/") + c.name).c_str(), 1, nullptr, nullptr);
+        KwfMesh* m =
+            kwf_OpenMesh(file(std::string("hostile/") + c.name).c_str(), 1, nullptr, nullptr);
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(kwf_StatKeyword(m, c.code), c.lines);
-        EXPECT_EQ(kwf_StatKeyword(m, KWF_Edges), std::string(c.name).find("code") != std::string::npos ? 0 : 4);
+        EXPECT_EQ(kwf_StatKeyword(m, KWF_Edges),
+                  std::string(c.name).find("code") != std::string::npos ? 0 : 4);
         EXPECT_EQ(kwf_StatKeyword(m, KWF_Tetrahedra), 5); // not 1000 from the comment
         std::vector<Value> vals;
         EXPECT_TRUE(readKeyword(m, c.code, vals));
@@ -69,8 +75,12 @@ TEST(KwfHostile, DamagedFilesThatOpenStillReadTheirGoodKeywords)
 
 TEST(KwfHostile, EveryStrictPrefixOfABinaryFileIsRefused)
 {
-    struct Case { const char* name; size_t step; };
-    for (const Case& c : {Case{"cube_v2.meshb", 1}, Case{"cube_v4_swap.meshb", 37}, Case{"cube_v3.solb", 29}}) {
+    struct Case {
+        const char* name;
+        size_t step;
+    };
+    for (const Case& c :
+         {Case{"cube_v2.meshb", 1}, Case{"cube_v4_swap.meshb", 37}, Case{"cube_v3.solb", 29}}) {
         const char* name = c.name;
         SCOPED_TRACE(name);
         const std::string bytes = readBytes(file(name));
@@ -94,11 +104,11 @@ TEST(KwfHostile, EveryStrictPrefixOfABinaryFileIsRefused)
 // lines; a huge node count must not make the index repeat them node by node.
 TEST(KwfHostile, EmptyHighOrderLinesWithHugeNodeCountOpenAtOnce)
 {
-    const int32_t words[] = {1,   2,                // code word, version 2
-                             3,   20,  3,           // Dimension, next record, 3
-                             104, 0,                // high-order edge solution, last record
-                             1,   1,   9,           // one line, one field of unknown type
-                             1,   2147483647};      // degree 1, node count
+    const int32_t words[] = {1,   2,            // code word, version 2
+                             3,   20,        3, // Dimension, next record, 3
+                             104, 0,            // high-order edge solution, last record
+                             1,   1,         9, // one line, one field of unknown type
+                             1,   2147483647};  // degree 1, node count
     std::string bytes(reinterpret_cast<const char*>(words), sizeof words);
     const std::string path = writeTemp("empty_lines.solb", bytes);
     const auto start = std::chrono::steady_clock::now();
@@ -152,8 +162,8 @@ TEST(KwfHostile, CorpusReplay)
     int files = 0;
     for (const std::string& dir : {file(""), file("hostile")})
         for (const std::string& path : listDir(dir)) {
-            if (path.find("MANIFEST") != std::string::npos || path.find("expect") != std::string::npos ||
-                path.find("MADE") != std::string::npos)
+            if (path.find("MANIFEST") != std::string::npos ||
+                path.find("expect") != std::string::npos || path.find("MADE") != std::string::npos)
                 continue;
             SCOPED_TRACE(path);
             kwf_fuzz::ReadAllResult r = kwf_fuzz::readAll(path.c_str());

@@ -33,14 +33,26 @@ TEST(KeywordTable, ReservedCodesAndKnownEntries)
         EXPECT_STREQ(kwf_KeywordTable[code][2], "");
     }
     static const std::string hexRef(24, 'r');
-    struct Case { int code; const char* name; const char* cnt; const char* fmt; };
-    const Case cases[] = {
-        {1, "MeshVersionFormatted", "", "i"}, {3, "Dimension", "", "i"}, {4, "Vertices", "i", "dri"},
-        {34, "ExtraVerticesAtEdges", "i", "in"}, {50, "BoundingBox", "", "drdr"}, {54, "End", "", ""},
-        {62, "SolAtVertices", "i", "sr"}, {78, "Time", "", "r"}, {81, "Comments", "i", "c"},
-        {94, "IRefGroups", "i", "ciii"}, {108, "HOSolAtTrianglesP2", "i", "hr"},
-        {155, "FloatingPointPrecision", "", "i"}, {197, "HexahedronReferenceElement", "", hexRef.c_str()},
-        {198, "BoundaryLayers", "i", "iii"}};
+    struct Case {
+        int code;
+        const char* name;
+        const char* cnt;
+        const char* fmt;
+    };
+    const Case cases[] = {{1, "MeshVersionFormatted", "", "i"},
+                          {3, "Dimension", "", "i"},
+                          {4, "Vertices", "i", "dri"},
+                          {34, "ExtraVerticesAtEdges", "i", "in"},
+                          {50, "BoundingBox", "", "drdr"},
+                          {54, "End", "", ""},
+                          {62, "SolAtVertices", "i", "sr"},
+                          {78, "Time", "", "r"},
+                          {81, "Comments", "i", "c"},
+                          {94, "IRefGroups", "i", "ciii"},
+                          {108, "HOSolAtTrianglesP2", "i", "hr"},
+                          {155, "FloatingPointPrecision", "", "i"},
+                          {197, "HexahedronReferenceElement", "", hexRef.c_str()},
+                          {198, "BoundaryLayers", "i", "iii"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_STREQ(kwf_KeywordTable[c.code][0], c.name);
@@ -78,11 +90,15 @@ TEST(KeywordTable, EveryEntryIsWellFormed)
 
 TEST(KeywordTable, ElementKeywordsHoldNodesPlusReference)
 {
-    struct Case { int code; int nodes; };
-    const Case cases[] = {
-        {5, 2}, {6, 3}, {7, 4}, {8, 4}, {9, 6}, {10, 8}, {24, 6}, {25, 3}, {27, 9}, {30, 10},
-        {33, 27}, {49, 5}, {86, 18}, {87, 14}, {88, 16}, {89, 25}, {90, 10}, {91, 15}, {92, 4},
-        {93, 5}, {96, 20}, {97, 35}, {98, 64}, {99, 125}, {100, 30}, {101, 55}, {102, 40}, {103, 75}};
+    struct Case {
+        int code;
+        int nodes;
+    };
+    const Case cases[] = {{5, 2},    {6, 3},    {7, 4},    {8, 4},   {9, 6},   {10, 8},
+                          {24, 6},   {25, 3},   {27, 9},   {30, 10}, {33, 27}, {49, 5},
+                          {86, 18},  {87, 14},  {88, 16},  {89, 25}, {90, 10}, {91, 15},
+                          {92, 4},   {93, 5},   {96, 20},  {97, 35}, {98, 64}, {99, 125},
+                          {100, 30}, {101, 55}, {102, 40}, {103, 75}};
     for (const Case& c : cases) {
         SCOPED_TRACE(kwf_KeywordTable[c.code][0]);
         EXPECT_STREQ(kwf_KeywordTable[c.code][1], "i");

@@ -17,8 +17,8 @@ namespace {
 // Reads every block-readable keyword in one call each. Slots a failed read
 // did not reach keep a marker.
 struct Reading {
-    std::map<int, int> result;      // code -> kwf_GetBlock's result
-    std::map<int, int> error;       // code -> ErrCod after a failure
+    std::map<int, int> result; // code -> kwf_GetBlock's result
+    std::map<int, int> error;  // code -> ErrCod after a failure
     std::map<int, std::vector<Value>> values;
 };
 
@@ -72,15 +72,30 @@ std::string real(std::mt19937& rng, double x)
 {
     char s[64];
     switch (rng() % 9) {
-    case 0: snprintf(s, sizeof s, "%.17g", x); break;
-    case 1: snprintf(s, sizeof s, "%.3f", x); break;
-    case 2: snprintf(s, sizeof s, "%e", x); break;
-    case 3: snprintf(s, sizeof s, "%a", x); break;
-    case 4: snprintf(s, sizeof s, "+%g", x < 0 ? -x : x); break;
-    case 5: snprintf(s, sizeof s, "%d", (int)x); break;
-    case 6: return "0.000000000000000000000000000000000000000000000000000000000000000000000000"
-                   "00000000000000000000000000000000000000000000000000000000000000000000000012345";
-    default: snprintf(s, sizeof s, "%.15g", x); break;
+    case 0:
+        snprintf(s, sizeof s, "%.17g", x);
+        break;
+    case 1:
+        snprintf(s, sizeof s, "%.3f", x);
+        break;
+    case 2:
+        snprintf(s, sizeof s, "%e", x);
+        break;
+    case 3:
+        snprintf(s, sizeof s, "%a", x);
+        break;
+    case 4:
+        snprintf(s, sizeof s, "+%g", x < 0 ? -x : x);
+        break;
+    case 5:
+        snprintf(s, sizeof s, "%d", (int)x);
+        break;
+    case 6:
+        return "0.000000000000000000000000000000000000000000000000000000000000000000000000"
+               "00000000000000000000000000000000000000000000000000000000000000000000000012345";
+    default:
+        snprintf(s, sizeof s, "%.15g", x);
+        break;
     }
     return s;
 }
@@ -89,9 +104,12 @@ std::string integer(std::mt19937& rng, int64_t v)
 {
     const std::string digits = std::to_string(v < 0 ? -v : v);
     switch (rng() % 6) {
-    case 0: return (v < 0 ? "-" : "+") + digits;
-    case 1: return (v < 0 ? "-000" : "000") + digits;
-    default: return std::to_string(v);
+    case 0:
+        return (v < 0 ? "-" : "+") + digits;
+    case 1:
+        return (v < 0 ? "-000" : "000") + digits;
+    default:
+        return std::to_string(v);
     }
 }
 
@@ -115,11 +133,13 @@ std::string variedMesh(int nbrVer, int nbrTet, unsigned seed)
     };
     t += "Vertices\n" + std::to_string(nbrVer) + "\n";
     for (int i = 0; i < nbrVer; i++)
-        line({real(rng, coord(rng)), real(rng, coord(rng)), real(rng, coord(rng)), integer(rng, i % 5)});
+        line({real(rng, coord(rng)), real(rng, coord(rng)), real(rng, coord(rng)),
+              integer(rng, i % 5)});
     t += "\nTetrahedra\n" + std::to_string(nbrTet) + "\n";
     for (int i = 0; i < nbrTet; i++)
-        line({integer(rng, 1 + rng() % nbrVer), integer(rng, 1 + rng() % nbrVer), integer(rng, 1 + rng() % nbrVer),
-              integer(rng, 1 + rng() % nbrVer), integer(rng, -(int64_t)(rng() % 7))});
+        line({integer(rng, 1 + rng() % nbrVer), integer(rng, 1 + rng() % nbrVer),
+              integer(rng, 1 + rng() % nbrVer), integer(rng, 1 + rng() % nbrVer),
+              integer(rng, -(int64_t)(rng() % 7))});
     t += "\nTetrahedraP2\n" + std::to_string(nbrTet / 4) + "\n";
     for (int i = 0; i < nbrTet / 4; i++) {
         std::vector<std::string> w;
@@ -132,7 +152,8 @@ std::string variedMesh(int nbrVer, int nbrTet, unsigned seed)
         line({integer(rng, i)});
     t += "\nSolAtVertices\n" + std::to_string(nbrVer) + "\n2 1 2\n";
     for (int i = 0; i < nbrVer; i++)
-        line({real(rng, coord(rng)), real(rng, coord(rng)), real(rng, coord(rng)), real(rng, coord(rng))});
+        line({real(rng, coord(rng)), real(rng, coord(rng)), real(rng, coord(rng)),
+              real(rng, coord(rng))});
     return t + "\nEnd\n";
 }
 
@@ -182,9 +203,11 @@ TEST(KwfParallel, ThreadsGiveTheErrorsOfOneThread)
         {"a word that is no number", text.substr(0, mid) + " x7 " + text.substr(mid)},
         {"two values in one word", text.substr(0, mid) + " 3-4 " + text.substr(mid)},
         {"a value ending inside its word", text.substr(0, mid) + " 5abc " + text.substr(mid)},
-        {"a word too long for a value", text.substr(0, mid) + " " + std::string(70000, '7') + " " + text.substr(mid)},
+        {"a word too long for a value",
+         text.substr(0, mid) + " " + std::string(70000, '7') + " " + text.substr(mid)},
         {"the file ends inside a keyword", text.substr(0, text.find("SolAtVertices") + 4000)},
-        {"a number longer than a 64-bit integer", text.substr(0, mid) + " 99999999999999999999 " + text.substr(mid)},
+        {"a number longer than a 64-bit integer",
+         text.substr(0, mid) + " 99999999999999999999 " + text.substr(mid)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,7 +233,8 @@ TEST(KwfParallel, ChunksGiveTheValuesOfOneRead)
         // line reads in between, then a chunk read again and one far back.
         int64_t first = 1;
         for (int64_t size : {1, 2, 1023, 1, 500, 77}) {
-            ASSERT_EQ(kwf_fuzz::readWideLines(m, KWF_Tetrahedra, first, first + size - 1, &parts[(size_t)(5 * (first - 1))]),
+            ASSERT_EQ(kwf_fuzz::readWideLines(m, KWF_Tetrahedra, first, first + size - 1,
+                                              &parts[(size_t)(5 * (first - 1))]),
                       1);
             first += size;
             ASSERT_EQ(kwf_fuzz::readWideLines(m, KWF_Vertices, 1, 2000, other.data()), 1);
@@ -221,7 +245,9 @@ TEST(KwfParallel, ChunksGiveTheValuesOfOneRead)
         }
         for (; first <= n; first += 1024) {
             const int64_t last = std::min(n, first + 1023);
-            ASSERT_EQ(kwf_fuzz::readWideLines(m, KWF_Tetrahedra, first, last, &parts[(size_t)(5 * (first - 1))]), 1);
+            ASSERT_EQ(kwf_fuzz::readWideLines(m, KWF_Tetrahedra, first, last,
+                                              &parts[(size_t)(5 * (first - 1))]),
+                      1);
         }
         for (size_t i = 0; i < whole.size(); i++)
             ASSERT_EQ(parts[i].l, whole[i].l) << "value " << i;
@@ -257,7 +283,8 @@ Index indexOf(const std::string& path)
     for (int code = 1; code < KWF_NMB_KWD; code++) {
         const KwfKeyword* k = &m->Kwd[code];
         char head[160];
-        snprintf(head, sizeof head, "%d: typ %d lines %" PRId64 " pos %" PRId64 " deg %d nodes %d values %d types %d",
+        snprintf(head, sizeof head,
+                 "%d: typ %d lines %" PRId64 " pos %" PRId64 " deg %d nodes %d values %d types %d",
                  code, k->Typ, k->NmbLin, k->Pos, k->Deg, k->NmbNod, k->NmbVal, k->NmbTyp);
         out.sections.push_back(head + std::string(k->Fmt, (size_t)k->NmbVal));
     }
@@ -278,8 +305,9 @@ TEST(KwfParallel, ThreadsMakeTheIndexOfOneThread)
         "Reserved Time nan\nSolAtVertices 2 1 1 inf\n-nan\nEnd\nCorners 1 9\n# Edges 1\n";
     std::vector<std::string> paths = {writeTemp("tricky.mesh", tricky),
                                       writeTemp("varied_index.mesh", variedMesh(200, 300, 5))};
-    for (const char* name : {"cube_v2.mesh", "cube_v1.sol", "many.mesh", "hostile/comments.mesh",
-                             "hostile/longword_body.mesh", "hostile/badcount.mesh", "hostile/hugecount.mesh"})
+    for (const char* name :
+         {"cube_v2.mesh", "cube_v1.sol", "many.mesh", "hostile/comments.mesh",
+          "hostile/longword_body.mesh", "hostile/badcount.mesh", "hostile/hugecount.mesh"})
         paths.push_back(file(name));
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
@@ -298,10 +326,12 @@ TEST(KwfParallel, ThreadsMakeTheIndexOfOneThread)
     // count, the later "Corners" does, keywords after "End" do.
     KwfMesh* m = kwf_OpenMesh(paths[0].c_str(), 1, nullptr, nullptr);
     ASSERT_NE(m, nullptr) << kwf_LastOpenError();
-    const int64_t want[][2] = {{KWF_Vertices, 0}, {KWF_Edges, 0}, {KWF_Triangles, 0}, {KWF_Comments, 3},
-                               {KWF_Corners, 1},  {KWF_Ridges, 1}, {KWF_Time, 1},     {KWF_SolAtVertices, 2}};
+    const int64_t want[][2] = {{KWF_Vertices, 0}, {KWF_Edges, 0},        {KWF_Triangles, 0},
+                               {KWF_Comments, 3}, {KWF_Corners, 1},      {KWF_Ridges, 1},
+                               {KWF_Time, 1},     {KWF_SolAtVertices, 2}};
     for (const auto& w : want)
-        EXPECT_EQ(kwf_StatKeyword(m, (int)w[0], nullptr, nullptr, nullptr), w[1]) << kwf_KeywordTable[w[0]][0];
+        EXPECT_EQ(kwf_StatKeyword(m, (int)w[0], nullptr, nullptr, nullptr), w[1])
+            << kwf_KeywordTable[w[0]][0];
     int32_t c = 0;
     ASSERT_EQ(kwf_GetBlock(m, KWF_Corners, 1, 1, 0, nullptr, nullptr, KWF_INT32, &c, &c), 1);
     EXPECT_EQ(c, 9);

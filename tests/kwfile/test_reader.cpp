@@ -2,14 +2,14 @@
 // Python writer (tools/testfiles).
 #include "kwf_test_util.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <algorithm>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -70,7 +70,14 @@ TEST(KwfRead, SameSolutionInEveryVersionAndByteOrder)
         for (const Expected& e : exp)
             expectKeyword(h.msh, e);
 
-        struct Sol { int code; int64_t lines; std::vector<int> types; int nval; int deg; int nodes; };
+        struct Sol {
+            int code;
+            int64_t lines;
+            std::vector<int> types;
+            int nval;
+            int deg;
+            int nodes;
+        };
         const Sol sols[] = {{KWF_SolAtVertices, 27, {1, 2}, 4, -1, -1},
                             {64, 4, {1, 7}, 1, -1, -1},
                             {108, 2, {1}, 6, 2, 6},
@@ -125,8 +132,9 @@ TEST(KwfRead, WideSolutionLinesOf9000Values)
         EXPECT_EQ(nv, 9000);
         // One vector descriptor covering the whole line.
         std::vector<double> vals(3 * 9000);
-        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_SolAtVertices, 1, 3, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 9000,
-                               &vals[0], &vals[2 * 9000]), 1);
+        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_SolAtVertices, 1, 3, 0, nullptr, nullptr, KWF_DOUBLE_VEC,
+                               9000, &vals[0], &vals[2 * 9000]),
+                  1);
         for (int l = 0; l < 3; l++)
             for (int j = 0; j < 9000; j += 997) {
                 double w = std::stod(exp[0].rows[(size_t)l][(size_t)j]);
@@ -168,7 +176,8 @@ TEST(KwfRead, GetLineReadsTheFileWidths)
         ASSERT_EQ(kwf_GotoKeyword(h.msh, KWF_Time), 1);
         double t = 0;
         float tf = 0;
-        ASSERT_EQ(h.ver == 1 ? kwf_GetLine(h.msh, KWF_Time, &tf) : kwf_GetLine(h.msh, KWF_Time, &t), 1);
+        ASSERT_EQ(h.ver == 1 ? kwf_GetLine(h.msh, KWF_Time, &tf) : kwf_GetLine(h.msh, KWF_Time, &t),
+                  1);
         EXPECT_EQ(h.ver == 1 ? (double)tf : t, 0.125);
 
         char text[257];
@@ -199,32 +208,47 @@ TEST(KwfRead, BlockRangesMapsAndStrides)
         // Corners hold the vertex numbers 1, 3, 7, 9, 19, 21, 25, 27.
         int32_t dst[10];
         std::fill(dst, dst + 10, -1);
-        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Corners, 3, 5, 0, nullptr, nullptr, KWF_INT32, &dst[0], &dst[2]), 1);
+        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Corners, 3, 5, 0, nullptr, nullptr, KWF_INT32, &dst[0],
+                               &dst[2]),
+                  1);
         EXPECT_EQ(std::vector<int32_t>(dst, dst + 4), (std::vector<int32_t>{7, 9, 19, -1}));
 
-        struct MapCase { int typ; std::vector<int> slots; };
+        struct MapCase {
+            int typ;
+            std::vector<int> slots;
+        };
         int32_t map32[4] = {0, 7, 2, 9};
         int64_t map64[4] = {0, 7, 2, 9};
         for (int typ : {3, 4}) {
             SCOPED_TRACE(typ);
             std::fill(dst, dst + 10, -1);
             void* map = typ == 3 ? (void*)map32 : (void*)map64;
-            ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Corners, 3, 5, typ, map, nullptr, KWF_INT32, &dst[0], &dst[2]), 1);
-            EXPECT_EQ(std::vector<int32_t>(dst, dst + 10), (std::vector<int32_t>{-1, 9, -1, -1, -1, -1, 7, -1, 19, -1}));
+            ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Corners, 3, 5, typ, map, nullptr, KWF_INT32, &dst[0],
+                                   &dst[2]),
+                      1);
+            EXPECT_EQ(std::vector<int32_t>(dst, dst + 10),
+                      (std::vector<int32_t>{-1, 9, -1, -1, -1, -1, 7, -1, 19, -1}));
         }
 
         // One line: stride 0, only the first slot is written.
         std::fill(dst, dst + 10, -1);
-        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Corners, 8, 8, 0, nullptr, nullptr, KWF_INT32, &dst[0], &dst[0]), 1);
+        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Corners, 8, 8, 0, nullptr, nullptr, KWF_INT32, &dst[0],
+                               &dst[0]),
+                  1);
         EXPECT_EQ(dst[0], 27);
         EXPECT_EQ(dst[1], -1);
 
         // Interleaved records: the stride of every field is the record size,
         // with a vector field for the coordinates.
-        struct Rec { float xyz[3]; int64_t ref; char pad[4]; };
+        struct Rec {
+            float xyz[3];
+            int64_t ref;
+            char pad[4];
+        };
         std::vector<Rec> recs(28);
-        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Vertices, 1, 27, 0, nullptr, nullptr, KWF_FLOAT_VEC, 3, recs[1].xyz,
-                               recs[27].xyz, KWF_INT64, &recs[1].ref, &recs[27].ref), 1);
+        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Vertices, 1, 27, 0, nullptr, nullptr, KWF_FLOAT_VEC, 3,
+                               recs[1].xyz, recs[27].xyz, KWF_INT64, &recs[1].ref, &recs[27].ref),
+                  1);
         EXPECT_EQ(recs[2].xyz[0], 0.65f); // rounded from the file's doubles
         EXPECT_EQ(recs[27].xyz[2], (float)(7.77 * 2 - 1e-3));
         EXPECT_EQ(recs[27].ref, 26 % 4);
@@ -233,8 +257,10 @@ TEST(KwfRead, BlockRangesMapsAndStrides)
         // The variadic form with separate arrays, against the array form.
         std::vector<double> x(27), y(27), z(27);
         std::vector<int32_t> r(27);
-        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Vertices, 1, 27, 0, nullptr, nullptr, KWF_DOUBLE, &x[0], &x[26],
-                               KWF_DOUBLE, &y[0], &y[26], KWF_DOUBLE, &z[0], &z[26], KWF_INT32, &r[0], &r[26]), 1);
+        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Vertices, 1, 27, 0, nullptr, nullptr, KWF_DOUBLE, &x[0],
+                               &x[26], KWF_DOUBLE, &y[0], &y[26], KWF_DOUBLE, &z[0], &z[26],
+                               KWF_INT32, &r[0], &r[26]),
+                  1);
         EXPECT_EQ(x[2], 1.2000000000000002);
         EXPECT_EQ(y[3], 1.0 / 3.0);
         EXPECT_EQ(r[26], 2);
@@ -247,10 +273,14 @@ TEST(KwfRead, VersionOneRealsWidenAndIntegersConvert)
     ASSERT_NE(h.msh, nullptr);
     std::vector<double> v(27 * 5);
     // A vector longer than the line is refused before anything is written.
-    EXPECT_EQ(kwf_GetBlock(h.msh, KWF_Vertices, 1, 27, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 5, &v[0], &v[26 * 5]), 0);
-    ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Vertices, 1, 27, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 4, &v[0], &v[26 * 4]), 1);
-    EXPECT_EQ(v[4], (double)0.65f);     // widened float
-    EXPECT_EQ(v[4 * 26 + 3], 2.0);      // reference read into a double
+    EXPECT_EQ(kwf_GetBlock(h.msh, KWF_Vertices, 1, 27, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 5,
+                           &v[0], &v[26 * 5]),
+              0);
+    ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Vertices, 1, 27, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 4,
+                           &v[0], &v[26 * 4]),
+              1);
+    EXPECT_EQ(v[4], (double)0.65f); // widened float
+    EXPECT_EQ(v[4 * 26 + 3], 2.0);  // reference read into a double
 }
 
 TEST(KwfRead, SixtyFourBitIntegers)
@@ -262,16 +292,18 @@ TEST(KwfRead, SixtyFourBitIntegers)
         int64_t ref64[2] = {0, 0};
         int32_t ref32[2] = {0, 0};
         double xyz[6];
-        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Vertices, 1, 2, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 3, &xyz[0], &xyz[3],
-                               KWF_INT64, &ref64[0], &ref64[1]), 1);
+        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Vertices, 1, 2, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 3,
+                               &xyz[0], &xyz[3], KWF_INT64, &ref64[0], &ref64[1]),
+                  1);
         EXPECT_EQ(ref64[0], (int64_t(1) << 40) + 7);
         EXPECT_EQ(ref64[1], -(int64_t(1) << 33) - 1);
         // Numbers that do not fit their slot are read errors, binary or
         // written: the coordinates before the first one are stored, nothing
         // after it.
         std::fill(xyz, xyz + 6, -1.0);
-        EXPECT_EQ(kwf_GetBlock(h.msh, KWF_Vertices, 1, 2, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 3, &xyz[0], &xyz[3],
-                               KWF_INT32, &ref32[0], &ref32[1]), 0);
+        EXPECT_EQ(kwf_GetBlock(h.msh, KWF_Vertices, 1, 2, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 3,
+                               &xyz[0], &xyz[3], KWF_INT32, &ref32[0], &ref32[1]),
+                  0);
         EXPECT_EQ(h.msh->ErrCod, KWF_ERR_ASCII_NUMBER);
         EXPECT_EQ(xyz[2], 0.0);
         EXPECT_EQ(ref32[0], 0);
@@ -316,10 +348,12 @@ TEST(KwfRead, IntegersBeyondTheirSlotAreReadErrors)
             for (int64_t first = 1; first <= n && !failedAt; first += rd.chunk) {
                 const int64_t last = std::min(n, first + rd.chunk - 1);
                 const int got =
-                    rd.reversed ? kwf_GetBlock(h.msh, KWF_Edges, first, last, 3, map.data(), nullptr, KWF_INT32_VEC,
-                                               3, &e[0], &e[(size_t)(3 * (n - 1))])
-                                : kwf_GetBlock(h.msh, KWF_Edges, first, last, 0, nullptr, nullptr, KWF_INT32_VEC, 3,
-                                               &e[(size_t)(3 * (first - 1))], &e[(size_t)(3 * (last - 1))]);
+                    rd.reversed
+                        ? kwf_GetBlock(h.msh, KWF_Edges, first, last, 3, map.data(), nullptr,
+                                       KWF_INT32_VEC, 3, &e[0], &e[(size_t)(3 * (n - 1))])
+                        : kwf_GetBlock(h.msh, KWF_Edges, first, last, 0, nullptr, nullptr,
+                                       KWF_INT32_VEC, 3, &e[(size_t)(3 * (first - 1))],
+                                       &e[(size_t)(3 * (last - 1))]);
                 if (!got)
                     failedAt = first;
             }
@@ -327,7 +361,8 @@ TEST(KwfRead, IntegersBeyondTheirSlotAreReadErrors)
             EXPECT_EQ(h.msh->ErrCod, KWF_ERR_ASCII_NUMBER);
             for (int64_t t = 1; t <= n; t++) {
                 const int32_t* line = &e[(size_t)(3 * (map[(size_t)t] - 1))];
-                const int32_t want[3] = {int32_t(1 + (t - 1) % 3), int32_t(1 + t % 3), int32_t((t - 1) % 5)};
+                const int32_t want[3] = {int32_t(1 + (t - 1) % 3), int32_t(1 + t % 3),
+                                         int32_t((t - 1) % 5)};
                 for (int j = 0; j < 3; j++) {
                     const bool stored = t < bad || (t == bad && j == 0);
                     ASSERT_EQ(line[j], stored ? want[j] : unset) << "line " << t << " value " << j;
@@ -336,8 +371,9 @@ TEST(KwfRead, IntegersBeyondTheirSlotAreReadErrors)
         }
         // The handle reads on: 64-bit slots take the value as it stands.
         std::vector<int64_t> e64((size_t)(3 * n));
-        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Edges, 1, n, 0, nullptr, nullptr, KWF_INT64_VEC, 3, &e64[0],
-                               &e64[(size_t)(3 * (n - 1))]), 1);
+        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Edges, 1, n, 0, nullptr, nullptr, KWF_INT64_VEC, 3,
+                               &e64[0], &e64[(size_t)(3 * (n - 1))]),
+                  1);
         EXPECT_EQ(e64[(size_t)(3 * (bad - 1) + 1)], (int64_t(1) << 32) + 2);
         EXPECT_EQ(e64[(size_t)(3 * bad)], 1 + bad % 3);
 
@@ -350,15 +386,19 @@ TEST(KwfRead, IntegersBeyondTheirSlotAreReadErrors)
         ASSERT_EQ(kwf_SetHONodesOrdering(h.msh, KWF_TrianglesP2, bas, rev), 1);
         int32_t el[2][7];
         std::fill(&el[0][0], &el[0][0] + 14, unset);
-        EXPECT_EQ(kwf_GetBlock(h.msh, KWF_TrianglesP2, 1, 2, 0, nullptr, nullptr, KWF_INT32_VEC, 7, el[0], el[1]), 0);
+        EXPECT_EQ(kwf_GetBlock(h.msh, KWF_TrianglesP2, 1, 2, 0, nullptr, nullptr, KWF_INT32_VEC, 7,
+                               el[0], el[1]),
+                  0);
         EXPECT_EQ(h.msh->ErrCod, KWF_ERR_ASCII_NUMBER);
-        const int32_t want[2][7] = {{6, 5, 4, 3, 2, 1, 7}, {unset, unset, unset, 13, 12, 11, unset}};
+        const int32_t want[2][7] = {{6, 5, 4, 3, 2, 1, 7},
+                                    {unset, unset, unset, 13, 12, 11, unset}};
         for (int l = 0; l < 2; l++)
             for (int j = 0; j < 7; j++)
                 EXPECT_EQ(el[l][j], want[l][j]) << "line " << l + 1 << " slot " << j;
         int64_t el64[2][7];
-        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_TrianglesP2, 1, 2, 0, nullptr, nullptr, KWF_INT64_VEC, 7, el64[0],
-                               el64[1]), 1);
+        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_TrianglesP2, 1, 2, 0, nullptr, nullptr, KWF_INT64_VEC, 7,
+                               el64[0], el64[1]),
+                  1);
         EXPECT_EQ(el64[1][2], -(int64_t(1) << 31) - 1);
     }
 }
@@ -376,8 +416,9 @@ TEST(KwfRead, BinaryBlocksOfTenThousandLines)
     using Calls = std::vector<std::pair<int64_t, int64_t>>;
     std::vector<int32_t> c(25000);
     Calls calls;
-    ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Corners, 1, 25000, 0, nullptr, recordProgress, &calls, KWF_INT32, &c[0],
-                           &c[24999]), 1);
+    ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Corners, 1, 25000, 0, nullptr, recordProgress, &calls,
+                           KWF_INT32, &c[0], &c[24999]),
+              1);
     EXPECT_EQ(calls, (Calls{{1, 10000}, {10001, 20000}, {20001, 25000}}));
     for (int i = 0; i < 25000; i += 1234)
         ASSERT_EQ(c[(size_t)i], i + 1);
@@ -385,16 +426,18 @@ TEST(KwfRead, BinaryBlocksOfTenThousandLines)
 
     std::vector<int64_t> r(20000);
     calls.clear();
-    ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Ridges, 1, 20000, 0, nullptr, recordProgress, &calls, KWF_INT64, &r[0],
-                           &r[19999]), 1);
+    ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Ridges, 1, 20000, 0, nullptr, recordProgress, &calls,
+                           KWF_INT64, &r[0], &r[19999]),
+              1);
     EXPECT_EQ(calls, (Calls{{1, 10000}, {10001, 20000}, {20001, 20000}}));
     for (int i = 0; i < 20000; i++)
         ASSERT_EQ(r[(size_t)i], -i); // converted to 64 bits across both blocks
 
     // A range inside the keyword starts at the right offset.
     calls.clear();
-    ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Corners, 12345, 12346, 0, nullptr, recordProgress, &calls, KWF_INT32, &c[0],
-                           &c[1]), 1);
+    ASSERT_EQ(kwf_GetBlock(h.msh, KWF_Corners, 12345, 12346, 0, nullptr, recordProgress, &calls,
+                           KWF_INT32, &c[0], &c[1]),
+              1);
     EXPECT_EQ(c[0], 12345);
     EXPECT_EQ(c[1], 12346);
     EXPECT_EQ(calls, (Calls{{1, 2}}));
@@ -406,11 +449,13 @@ TEST(KwfRead, BinaryBlocksOfTenThousandLines)
     Handle a(file("many.mesh"));
     ASSERT_NE(a.msh, nullptr);
     calls.clear();
-    ASSERT_EQ(kwf_GetBlock(a.msh, KWF_Corners, 24998, 25000, 0, nullptr, recordProgress, &calls, KWF_INT32,
-                           &c[0], &c[2]), 1);
+    ASSERT_EQ(kwf_GetBlock(a.msh, KWF_Corners, 24998, 25000, 0, nullptr, recordProgress, &calls,
+                           KWF_INT32, &c[0], &c[2]),
+              1);
     EXPECT_EQ(c[2], 25000);
     EXPECT_EQ(calls, (Calls{{1, 1}, {2, 2}, {3, 3}})); // ASCII reports each line
-    ASSERT_EQ(kwf_GetBlock(a.msh, KWF_Corners, 7, 8, 0, nullptr, nullptr, KWF_INT32, &c[0], &c[1]), 1);
+    ASSERT_EQ(kwf_GetBlock(a.msh, KWF_Corners, 7, 8, 0, nullptr, nullptr, KWF_INT32, &c[0], &c[1]),
+              1);
     ASSERT_EQ(kwf_GetLine(a.msh, KWF_Corners, &next), 1);
     EXPECT_EQ(next, 9);
 }
@@ -422,22 +467,39 @@ TEST(KwfRead, BlockReadRefusals)
         Handle h(file(name));
         ASSERT_NE(h.msh, nullptr);
         int32_t d[16];
-        struct Case { const char* what; int code; int64_t beg, end; int typ; };
-        const Case cases[] = {{"code 0", 0, 1, 1, KWF_INT32},     {"code 199", 199, 1, 1, KWF_INT32},
-                              {"absent", KWF_Prisms, 1, 1, KWF_INT32}, {"no count", KWF_Time, 1, 1, KWF_DOUBLE},
-                              {"begin 0", KWF_Corners, 0, 2, KWF_INT32}, {"begin > end", KWF_Corners, 3, 2, KWF_INT32},
-                              {"end > count", KWF_Corners, 1, 9, KWF_INT32}, {"strings", KWF_Comments, 1, 2, KWF_INT32},
+        struct Case {
+            const char* what;
+            int code;
+            int64_t beg, end;
+            int typ;
+        };
+        const Case cases[] = {{"code 0", 0, 1, 1, KWF_INT32},
+                              {"code 199", 199, 1, 1, KWF_INT32},
+                              {"absent", KWF_Prisms, 1, 1, KWF_INT32},
+                              {"no count", KWF_Time, 1, 1, KWF_DOUBLE},
+                              {"begin 0", KWF_Corners, 0, 2, KWF_INT32},
+                              {"begin > end", KWF_Corners, 3, 2, KWF_INT32},
+                              {"end > count", KWF_Corners, 1, 9, KWF_INT32},
+                              {"strings", KWF_Comments, 1, 2, KWF_INT32},
                               {"bad type", KWF_Corners, 1, 2, 9}};
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             std::fill(d, d + 16, -5);
-            EXPECT_EQ(kwf_GetBlock(h.msh, c.code, c.beg, c.end, 0, nullptr, nullptr, c.typ, &d[0], &d[1]), 0);
+            EXPECT_EQ(
+                kwf_GetBlock(h.msh, c.code, c.beg, c.end, 0, nullptr, nullptr, c.typ, &d[0], &d[1]),
+                0);
             EXPECT_EQ(d[0], -5);
         }
-        EXPECT_EQ(kwf_GetBlock(h.msh, KWF_Corners, 1, 2, 0, nullptr, nullptr, KWF_INT32_VEC, 0, &d[0], &d[1]), 0);
-        EXPECT_EQ(kwf_GetBlock(h.msh, KWF_Corners, 1, 2, 3, nullptr, nullptr, KWF_INT32, &d[0], &d[1]), 0);
+        EXPECT_EQ(kwf_GetBlock(h.msh, KWF_Corners, 1, 2, 0, nullptr, nullptr, KWF_INT32_VEC, 0,
+                               &d[0], &d[1]),
+                  0);
+        EXPECT_EQ(
+            kwf_GetBlock(h.msh, KWF_Corners, 1, 2, 3, nullptr, nullptr, KWF_INT32, &d[0], &d[1]),
+            0);
         // The handle is still good after the refusals.
-        EXPECT_EQ(kwf_GetBlock(h.msh, KWF_Corners, 1, 2, 0, nullptr, nullptr, KWF_INT32, &d[0], &d[1]), 1);
+        EXPECT_EQ(
+            kwf_GetBlock(h.msh, KWF_Corners, 1, 2, 0, nullptr, nullptr, KWF_INT32, &d[0], &d[1]),
+            1);
         EXPECT_EQ(d[1], 3);
     }
 }
@@ -477,23 +539,29 @@ TEST(KwfRead, NodeOrderingRenumbersHighOrderNodes)
         ASSERT_NE(h.msh, nullptr);
         int ord[18];
         ASSERT_EQ(kwf_StatKeyword(h.msh, 129), 6);
-        ASSERT_EQ(kwf_GetBlock(h.msh, 129, 1, 6, 0, nullptr, nullptr, KWF_INT32_VEC, 3, &ord[0], &ord[15]), 1);
+        ASSERT_EQ(kwf_GetBlock(h.msh, 129, 1, 6, 0, nullptr, nullptr, KWF_INT32_VEC, 3, &ord[0],
+                               &ord[15]),
+                  1);
         ASSERT_EQ(kwf_SetHONodesOrdering(h.msh, KWF_TrianglesP2, bas, ord), 1);
         for (int j = 0; j < 6; j++)
             EXPECT_EQ(h.msh->Kwd[KWF_TrianglesP2].NodOrd[j], fileToSystem[j]);
         int32_t el[2][7];
-        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_TrianglesP2, 1, 2, 0, nullptr, nullptr, KWF_INT32_VEC, 7, el[0], el[1]), 1);
+        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_TrianglesP2, 1, 2, 0, nullptr, nullptr, KWF_INT32_VEC, 7,
+                               el[0], el[1]),
+                  1);
         for (int e = 0; e < 2; e++) {
             for (int j = 0; j < 6; j++)
-                EXPECT_EQ(el[e][fileToSystem[j]], std::stoi(p2->rows[(size_t)e][(size_t)j])) << e << " " << j;
+                EXPECT_EQ(el[e][fileToSystem[j]], std::stoi(p2->rows[(size_t)e][(size_t)j]))
+                    << e << " " << j;
             EXPECT_EQ(el[e][6], std::stoi(p2->rows[(size_t)e][6])); // the reference stays
         }
         // Line reads are not renumbered.
         int32_t line[7];
         ASSERT_EQ(kwf_GotoKeyword(h.msh, KWF_TrianglesP2), 1);
         if (h.ver < 4) {
-            ASSERT_EQ(kwf_GetLine(h.msh, KWF_TrianglesP2, &line[0], &line[1], &line[2], &line[3], &line[4], &line[5],
-                                  &line[6]), 1);
+            ASSERT_EQ(kwf_GetLine(h.msh, KWF_TrianglesP2, &line[0], &line[1], &line[2], &line[3],
+                                  &line[4], &line[5], &line[6]),
+                      1);
             EXPECT_EQ(line[0], std::stoi(p2->rows[0][0]));
         }
         // The identity, then an ordering that is no permutation: refused, and
@@ -506,7 +574,9 @@ TEST(KwfRead, NodeOrderingRenumbersHighOrderNodes)
         dup[3] = 2, dup[4] = 0, dup[5] = 0; // node 1 repeats node 0
         EXPECT_EQ(kwf_SetHONodesOrdering(h.msh, KWF_TrianglesP2, bas, dup), 0);
         EXPECT_EQ(h.msh->Kwd[KWF_TrianglesP2].NodOrd, nullptr);
-        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_TrianglesP2, 1, 2, 0, nullptr, nullptr, KWF_INT32_VEC, 7, el[0], el[1]), 1);
+        ASSERT_EQ(kwf_GetBlock(h.msh, KWF_TrianglesP2, 1, 2, 0, nullptr, nullptr, KWF_INT32_VEC, 7,
+                               el[0], el[1]),
+                  1);
         EXPECT_EQ(el[0][0], std::stoi(p2->rows[0][0])); // file order again
         EXPECT_EQ(kwf_SetHONodesOrdering(h.msh, KWF_Vertices, bas, bas), 0);
         EXPECT_EQ(kwf_SetHONodesOrdering(h.msh, 129, bas, bas), 0);
@@ -517,7 +587,11 @@ TEST(KwfOpen, KindIsToldFromTheFileName)
 {
     const std::string body = "MeshVersionFormatted 2\nDimension 3\nCorners\n1\n5\n";
     const std::string dir = ::testing::TempDir();
-    struct Case { std::string name; int typ; int err; };
+    struct Case {
+        std::string name;
+        int typ;
+        int err;
+    };
     const Case cases[] = {
         {"k1.mesh", KWF_ASCII | KWF_MESH, 0},
         {"k2.sol.mesh", KWF_ASCII | KWF_MESH, 0},
@@ -565,7 +639,8 @@ TEST(KwfOpen, NameLengthLimit)
         std::string name = "/nonexistent/" + std::string(len - 13 - 5, 'a') + ".mesh";
         ASSERT_EQ(name.size(), len);
         EXPECT_EQ(kwf_OpenMesh(name.c_str(), 1, nullptr, nullptr), nullptr);
-        EXPECT_EQ(kwf_LastOpenError(), len == 1016 ? KWF_ERR_ASCII_OPEN : KWF_ERR_NAME_LENGTH) << len;
+        EXPECT_EQ(kwf_LastOpenError(), len == 1016 ? KWF_ERR_ASCII_OPEN : KWF_ERR_NAME_LENGTH)
+            << len;
     }
     EXPECT_EQ(kwf_OpenMesh(nullptr, 1, nullptr, nullptr), nullptr);
     // Modes other than reading give no handle.
@@ -574,16 +649,15 @@ TEST(KwfOpen, NameLengthLimit)
 
 TEST(KwfOpen, AsciiHeaderCommentsAndRepeatedKeywords)
 {
-    const std::string text =
-        "junk words 12 before the header\n"
-        "MeshVersionFormatted 3 more junk Dimension\n3\n"
-        "# Corners 99 in a comment\n"
-        "Corners\n2\n4 5\n"
-        "#Triangles\n"
-        "Reserved\n"
-        "Corners 3\n 7 8 9 # the later one counts\n"
-        "End\n"
-        "Ridges 1 6\n";
+    const std::string text = "junk words 12 before the header\n"
+                             "MeshVersionFormatted 3 more junk Dimension\n3\n"
+                             "# Corners 99 in a comment\n"
+                             "Corners\n2\n4 5\n"
+                             "#Triangles\n"
+                             "Reserved\n"
+                             "Corners 3\n 7 8 9 # the later one counts\n"
+                             "End\n"
+                             "Ridges 1 6\n";
     std::string path = writeTemp("repeat.mesh", text);
     int ver = 0, dim = 0;
     KwfMesh* m = kwf_OpenMesh(path.c_str(), 1, &ver, &dim);
@@ -592,7 +666,7 @@ TEST(KwfOpen, AsciiHeaderCommentsAndRepeatedKeywords)
     EXPECT_EQ(dim, 3);
     EXPECT_EQ(kwf_StatKeyword(m, KWF_Corners), 3);
     EXPECT_EQ(kwf_StatKeyword(m, KWF_Triangles), 0);
-    EXPECT_EQ(kwf_StatKeyword(m, 2), 1);       // "Reserved": no count, no values
+    EXPECT_EQ(kwf_StatKeyword(m, 2), 1);          // "Reserved": no count, no values
     EXPECT_EQ(kwf_StatKeyword(m, KWF_Ridges), 1); // keywords after "End" are indexed
     int32_t c[3];
     ASSERT_EQ(kwf_GetBlock(m, KWF_Corners, 1, 3, 0, nullptr, nullptr, KWF_INT32, &c[0], &c[2]), 1);
@@ -608,7 +682,8 @@ TEST(KwfOpen, FailedReadsLeaveTheHandleUsable)
     KwfMesh* m = kwf_OpenMesh(path.c_str(), 1, nullptr, nullptr);
     ASSERT_NE(m, nullptr);
     std::vector<int32_t> c(80, 0);
-    EXPECT_EQ(kwf_GetBlock(m, KWF_Corners, 1, 80, 0, nullptr, nullptr, KWF_INT32, &c[0], &c[79]), 0);
+    EXPECT_EQ(kwf_GetBlock(m, KWF_Corners, 1, 80, 0, nullptr, nullptr, KWF_INT32, &c[0], &c[79]),
+              0);
     EXPECT_EQ(m->ErrCod, KWF_ERR_ASCII_NUMBER);
     EXPECT_EQ(c[7], 27); // what was read before the failure stays
     int32_t e[3];
@@ -637,8 +712,10 @@ TEST(KwfRead, FailedBlockTransferReturnsFailure)
         SCOPED_TRACE(typ);
         std::vector<int64_t> c(25000, -1);
         testing::internal::CaptureStdout();
-        EXPECT_EQ(kwf_GetBlock(m, KWF_Corners, 1, 25000, 0, nullptr, nullptr, typ, &c[0],
-                               typ == KWF_INT32 ? (void*)((int32_t*)c.data() + 24999) : (void*)&c[24999]), 0);
+        EXPECT_EQ(
+            kwf_GetBlock(m, KWF_Corners, 1, 25000, 0, nullptr, nullptr, typ, &c[0],
+                         typ == KWF_INT32 ? (void*)((int32_t*)c.data() + 24999) : (void*)&c[24999]),
+            0);
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_NE(out.find("block      = 2 / 3\n"), std::string::npos) << out;
         EXPECT_NE(out.find("size       = 10000 lines\n"), std::string::npos) << out;
@@ -646,7 +723,9 @@ TEST(KwfRead, FailedBlockTransferReturnsFailure)
     }
     // What is still in the file reads normally.
     int32_t c[3] = {0, 0, 0};
-    EXPECT_EQ(kwf_GetBlock(m, KWF_Corners, 14998, 15000, 0, nullptr, nullptr, KWF_INT32, &c[0], &c[2]), 1);
+    EXPECT_EQ(
+        kwf_GetBlock(m, KWF_Corners, 14998, 15000, 0, nullptr, nullptr, KWF_INT32, &c[0], &c[2]),
+        1);
     EXPECT_EQ(c[2], 15000);
     kwf_CloseMesh(m);
 }
@@ -659,7 +738,12 @@ TEST(KwfRead, AsciiNumberSpellings)
 {
     // Version 4 files hold 64-bit integers, versions 1 to 3 32-bit ones; a
     // slot takes only what fits in it: nothing is wrapped.
-    struct IntCase { const char* text; int bits; bool ok; int64_t value; };
+    struct IntCase {
+        const char* text;
+        int bits;
+        bool ok;
+        int64_t value;
+    };
     const IntCase ints[] = {{"17", 64, true, 17},
                             {"+5", 64, true, 5},
                             {"-0", 64, true, 0},
@@ -677,7 +761,8 @@ TEST(KwfRead, AsciiNumberSpellings)
                             {"-2147483649", 32, false, 0}};
     for (const IntCase& c : ints) {
         SCOPED_TRACE(c.text);
-        std::string path = writeTemp("num.mesh", std::string("MeshVersionFormatted ") + (c.bits == 64 ? "4" : "2") +
+        std::string path = writeTemp("num.mesh", std::string("MeshVersionFormatted ") +
+                                                     (c.bits == 64 ? "4" : "2") +
                                                      "\nDimension 3\nCorners\n1\n" + c.text + "\n");
         KwfMesh* m = kwf_OpenMesh(path.c_str(), 1, nullptr, nullptr);
         ASSERT_NE(m, nullptr);
@@ -695,16 +780,21 @@ TEST(KwfRead, AsciiNumberSpellings)
         }
         kwf_CloseMesh(m);
     }
-    struct RealCase { const char* text; bool ok; double value; };
-    const RealCase reals[] = {{"0.25", true, 0.25},   {"+1e3", true, 1000.0}, {"-.5", true, -0.5},
-                              {"3.", true, 3.0},       {"1E-2", true, 0.01},   {"1e400", true, HUGE_VAL},
-                              {"-1e400", true, -HUGE_VAL}, {"1e-400", true, 0.0}, {"abc", false, 0.0},
-                              {"0x1p1", true, 2.0},    {"-0x1.8p1", true, -3.0}, {"0X.8", true, 0.5},
-                              {"+0x10", true, 16.0},   {"-inf", true, -HUGE_VAL}, {"0x1p5000", true, HUGE_VAL}};
+    struct RealCase {
+        const char* text;
+        bool ok;
+        double value;
+    };
+    const RealCase reals[] = {
+        {"0.25", true, 0.25},        {"+1e3", true, 1000.0},    {"-.5", true, -0.5},
+        {"3.", true, 3.0},           {"1E-2", true, 0.01},      {"1e400", true, HUGE_VAL},
+        {"-1e400", true, -HUGE_VAL}, {"1e-400", true, 0.0},     {"abc", false, 0.0},
+        {"0x1p1", true, 2.0},        {"-0x1.8p1", true, -3.0},  {"0X.8", true, 0.5},
+        {"+0x10", true, 16.0},       {"-inf", true, -HUGE_VAL}, {"0x1p5000", true, HUGE_VAL}};
     for (const RealCase& c : reals) {
         SCOPED_TRACE(c.text);
-        std::string path = writeTemp("num.mesh", std::string("MeshVersionFormatted 2\nDimension 3\nTime ") + c.text +
-                                                     "\n");
+        std::string path = writeTemp(
+            "num.mesh", std::string("MeshVersionFormatted 2\nDimension 3\nTime ") + c.text + "\n");
         KwfMesh* m = kwf_OpenMesh(path.c_str(), 1, nullptr, nullptr);
         ASSERT_NE(m, nullptr);
         double v = -77;
@@ -754,9 +844,14 @@ TEST(KwfOpen, OnlyRegularFilesAreRead)
     ASSERT_EQ(symlink("/dev/zero", (d + "/zero.solb").c_str()), 0);
     const std::string plain = writeTemp("regular.mesh", "MeshVersionFormatted 2\nDimension 3\n");
     ASSERT_EQ(symlink(plain.c_str(), (d + "/link.mesh").c_str()), 0);
-    struct Case { const char* name; int code; };
-    const Case cases[] = {{"folder.mesh", KWF_ERR_NOT_REGULAR}, {"fifo.meshb", KWF_ERR_NOT_REGULAR},
-                          {"random.mesh", KWF_ERR_NOT_REGULAR}, {"zero.solb", KWF_ERR_NOT_REGULAR},
+    struct Case {
+        const char* name;
+        int code;
+    };
+    const Case cases[] = {{"folder.mesh", KWF_ERR_NOT_REGULAR},
+                          {"fifo.meshb", KWF_ERR_NOT_REGULAR},
+                          {"random.mesh", KWF_ERR_NOT_REGULAR},
+                          {"zero.solb", KWF_ERR_NOT_REGULAR},
                           {"link.mesh", 0}}; // a link to a regular file is one
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -773,7 +868,10 @@ TEST(KwfOpen, OnlyRegularFilesAreRead)
 // across the end of the reader's first megabyte of text.
 TEST(KwfRead, LongNumbersAreOneValueEach)
 {
-    struct Case { std::string word; double value; };
+    struct Case {
+        std::string word;
+        double value;
+    };
     const Case cases[] = {{"1" + std::string(1500, '0'), HUGE_VAL},
                           {"-" + std::string(1400, '9') + ".5", -HUGE_VAL},
                           {"0." + std::string(1500, '0') + "1", 0.0},
@@ -784,14 +882,16 @@ TEST(KwfRead, LongNumbersAreOneValueEach)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.word.substr(0, 8) + " threads " + std::to_string(threads));
             const std::string text = "MeshVersionFormatted 2\nDimension 3\nVertices\n2\n" +
-                                     std::string((1 << 20) - 700, ' ') + c.word + " 7 8 1\n4 5 6 2\n";
+                                     std::string((1 << 20) - 700, ' ') + c.word +
+                                     " 7 8 1\n4 5 6 2\n";
             const std::string path = writeTemp("long.mesh", text);
             KwfMesh* m = kwf_OpenMesh(path.c_str(), 1, nullptr, nullptr);
             ASSERT_NE(m, nullptr) << kwf_LastOpenError();
             double xyz[6];
             int32_t ref[2];
-            ASSERT_EQ(kwf_GetBlock(m, KWF_Vertices, 1, 2, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 3, &xyz[0], &xyz[3],
-                                   KWF_INT32, &ref[0], &ref[1]), 1);
+            ASSERT_EQ(kwf_GetBlock(m, KWF_Vertices, 1, 2, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 3,
+                                   &xyz[0], &xyz[3], KWF_INT32, &ref[0], &ref[1]),
+                      1);
             EXPECT_EQ(xyz[0], c.value);
             EXPECT_EQ(std::vector<double>(xyz + 1, xyz + 6), (std::vector<double>{7, 8, 4, 5, 6}));
             EXPECT_EQ(ref[0], 1);
@@ -801,8 +901,9 @@ TEST(KwfRead, LongNumbersAreOneValueEach)
     }
     // Beyond the longest value word: refused as too long, not cut.
     kwf_SetParallelRead(1, -1, -1);
-    const std::string path = writeTemp("long.mesh", "MeshVersionFormatted 2\nDimension 3\nCorners\n2\n" +
-                                                        std::string(70000, '7') + " 1\n");
+    const std::string path =
+        writeTemp("long.mesh", "MeshVersionFormatted 2\nDimension 3\nCorners\n2\n" +
+                                   std::string(70000, '7') + " 1\n");
     KwfMesh* m = kwf_OpenMesh(path.c_str(), 1, nullptr, nullptr);
     ASSERT_NE(m, nullptr);
     int64_t c[2] = {0, 0};

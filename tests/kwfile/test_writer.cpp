@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <sys/resource.h>
@@ -43,7 +43,10 @@ struct Reader {
 // A file being written; closed (and its result kept) by close().
 struct Writer {
     KwfMesh* msh = nullptr;
-    Writer(const std::string& path, int ver, int dim) { msh = kwf_OpenMesh(path.c_str(), 2, ver, dim); }
+    Writer(const std::string& path, int ver, int dim)
+    {
+        msh = kwf_OpenMesh(path.c_str(), 2, ver, dim);
+    }
     int close()
     {
         int r = kwf_CloseMesh(msh);
@@ -73,7 +76,8 @@ Content readContent(const std::string& path)
     c.dim = r.dim;
     std::vector<std::pair<int64_t, int>> order;
     for (int code = 1; code < KWF_NMB_KWD; code++)
-        if (code != KWF_End && kwf_StatKeyword(r.msh, code, nullptr, nullptr, nullptr, nullptr, nullptr))
+        if (code != KWF_End &&
+            kwf_StatKeyword(r.msh, code, nullptr, nullptr, nullptr, nullptr, nullptr))
             order.push_back({r.msh->Kwd[code].Pos, code});
     std::sort(order.begin(), order.end());
     for (auto& o : order) {
@@ -124,8 +128,8 @@ int64_t recordProgress(int64_t beg, int64_t end, void* arg)
 // through our reader; a binary copy is the independent writer's own file.
 TEST(KwfWrite, CopiesOfEveryVariantReadBackTheSame)
 {
-    for (const char* stem : {"cube_v%d.mesh", "cube_v%d.meshb", "cube_v%d_swap.meshb", "cube_v%d.sol",
-                             "cube_v%d.solb", "cube_v%d_swap.solb"}) {
+    for (const char* stem : {"cube_v%d.mesh", "cube_v%d.meshb", "cube_v%d_swap.meshb",
+                             "cube_v%d.sol", "cube_v%d.solb", "cube_v%d_swap.solb"}) {
         for (int v = 1; v <= 4; v++) {
             char src[64];
             snprintf(src, sizeof(src), stem, v);
@@ -133,7 +137,8 @@ TEST(KwfWrite, CopiesOfEveryVariantReadBackTheSame)
             const bool sol = strstr(src, ".sol") != nullptr;
             const Content want = readContent(file(src));
             for (bool binary : {true, false}) {
-                const std::string out = temp(std::string("copy") + (sol ? ".sol" : ".mesh") + (binary ? "b" : ""));
+                const std::string out =
+                    temp(std::string("copy") + (sol ? ".sol" : ".mesh") + (binary ? "b" : ""));
                 kwf_fuzz::CopyResult res = kwf_fuzz::copyFile(file(src).c_str(), out.c_str(), 0);
                 ASSERT_TRUE(res.opened && res.closed);
                 ASSERT_EQ(res.skipped, 0);
@@ -162,7 +167,9 @@ TEST(KwfWrite, TextLayout)
     ASSERT_EQ(kwf_SetLine(w.msh, KWF_Edges, 1, 2, 7), 1);
     int tri[8] = {1, 2, 3, 4, 5, 6, 7, -8};
     ASSERT_EQ(kwf_SetKeyword(w.msh, KWF_Triangles, 2), 1);
-    ASSERT_EQ(kwf_SetBlock(w.msh, KWF_Triangles, 1, 2, 0, nullptr, nullptr, KWF_INT32_VEC, 4, &tri[0], &tri[4]), 1);
+    ASSERT_EQ(kwf_SetBlock(w.msh, KWF_Triangles, 1, 2, 0, nullptr, nullptr, KWF_INT32_VEC, 4,
+                           &tri[0], &tri[4]),
+              1);
     const int types[2] = {2, 1};
     double sol[4] = {0.5, 1.0 / 3.0, -2e-300, 7};
     ASSERT_EQ(kwf_SetKeyword(w.msh, KWF_SolAtVertices, 1, 2, types), 1);
@@ -194,14 +201,16 @@ TEST(KwfWrite, TextWidthsByVersion)
         ASSERT_EQ(kwf_SetLine(w.msh, KWF_Vertices, 1.0 / 3.0, 2.5, 9), 1);
         ASSERT_EQ(w.close(), 1);
     }
-    EXPECT_EQ(readBytes(path), "MeshVersionFormatted 1\n\nDimension 2\n\nVertices\n1\n0.333333 2.5 9 \n\nEnd\n");
+    EXPECT_EQ(readBytes(path),
+              "MeshVersionFormatted 1\n\nDimension 2\n\nVertices\n1\n0.333333 2.5 9 \n\nEnd\n");
     {
         Writer w(path, 4, 3);
         ASSERT_EQ(kwf_SetKeyword(w.msh, KWF_Edges, 1), 1);
         ASSERT_EQ(kwf_SetLine(w.msh, KWF_Edges, (int64_t)1 << 40, (int64_t)-5, (int64_t)3), 1);
         ASSERT_EQ(w.close(), 1);
     }
-    EXPECT_EQ(readBytes(path), "MeshVersionFormatted 4\n\nDimension 3\n\nEdges\n1\n1099511627776 -5 3 \n\nEnd\n");
+    EXPECT_EQ(readBytes(path),
+              "MeshVersionFormatted 4\n\nDimension 3\n\nEdges\n1\n1099511627776 -5 3 \n\nEnd\n");
     remove(path.c_str());
 }
 
@@ -277,8 +286,8 @@ TEST(KwfWrite, BlocksProgressAndMaps)
         std::vector<std::pair<int64_t, int64_t>> got;
         Writer w(path, 2, 3);
         ASSERT_EQ(kwf_SetKeyword(w.msh, KWF_Corners, c.lines), 1);
-        ASSERT_EQ(kwf_SetBlock(w.msh, KWF_Corners, 1, c.lines, 0, nullptr, recordProgress, &got, KWF_INT32,
-                               &rec[0], &rec[(size_t)(2 * (c.lines - 1))]),
+        ASSERT_EQ(kwf_SetBlock(w.msh, KWF_Corners, 1, c.lines, 0, nullptr, recordProgress, &got,
+                               KWF_INT32, &rec[0], &rec[(size_t)(2 * (c.lines - 1))]),
                   1);
         ASSERT_EQ(w.close(), 1);
         EXPECT_EQ(got, c.progress);
@@ -300,8 +309,9 @@ TEST(KwfWrite, BlocksProgressAndMaps)
             int64_t map64[4] = {0, 7, 2, 9};
             Writer w(path, 2, 3);
             ASSERT_EQ(kwf_SetKeyword(w.msh, KWF_Corners, 3), 1);
-            ASSERT_EQ(kwf_SetBlock(w.msh, KWF_Corners, 1, 3, mapTyp, mapTyp == 3 ? (void*)map32 : (void*)map64,
-                                   nullptr, KWF_INT32, &slots[0], &slots[2]),
+            ASSERT_EQ(kwf_SetBlock(w.msh, KWF_Corners, 1, 3, mapTyp,
+                                   mapTyp == 3 ? (void*)map32 : (void*)map64, nullptr, KWF_INT32,
+                                   &slots[0], &slots[2]),
                       1);
             ASSERT_EQ(w.close(), 1);
             Reader r(path);
@@ -323,10 +333,10 @@ TEST(KwfWrite, ConversionsToTheFileWidths)
 {
     struct Case {
         int ver;
-        double x;        // written as double
-        float y;         // written as float
-        int64_t ref;     // written as int64
-        double wantX;    // read back
+        double x;     // written as double
+        float y;      // written as float
+        int64_t ref;  // written as int64
+        double wantX; // read back
         int64_t wantRef;
     };
     const int64_t big = ((int64_t)1 << 40) + 5;
@@ -341,12 +351,14 @@ TEST(KwfWrite, ConversionsToTheFileWidths)
             const std::string path = temp(name);
             Writer w(path, c.ver, 2);
             ASSERT_EQ(kwf_SetKeyword(w.msh, KWF_Vertices, 1), 1);
-            ASSERT_EQ(kwf_SetBlock(w.msh, KWF_Vertices, 1, 1, 0, nullptr, nullptr, KWF_DOUBLE, &c.x, &c.x,
-                                   KWF_FLOAT, &c.y, &c.y, KWF_INT64, &c.ref, &c.ref),
+            ASSERT_EQ(kwf_SetBlock(w.msh, KWF_Vertices, 1, 1, 0, nullptr, nullptr, KWF_DOUBLE, &c.x,
+                                   &c.x, KWF_FLOAT, &c.y, &c.y, KWF_INT64, &c.ref, &c.ref),
                       1);
             int32_t small = -3;
             ASSERT_EQ(kwf_SetKeyword(w.msh, KWF_Corners, 1), 1);
-            ASSERT_EQ(kwf_SetBlock(w.msh, KWF_Corners, 1, 1, 0, nullptr, nullptr, KWF_INT32, &small, &small), 1);
+            ASSERT_EQ(kwf_SetBlock(w.msh, KWF_Corners, 1, 1, 0, nullptr, nullptr, KWF_INT32, &small,
+                                   &small),
+                      1);
             ASSERT_EQ(w.close(), 1);
             Reader r(path);
             std::vector<Value> v;
@@ -383,7 +395,9 @@ TEST(KwfWrite, LongLinesReachTheFileWhole)
             for (int l = 0; l < 3; l++) {
                 for (int i = 0; i < 9000; i++)
                     f[(size_t)i] = (float)(d[(size_t)i] = (l + 1) * 1e-3 * i - 3.0);
-                ASSERT_EQ(kwf_SetLine(w.msh, KWF_SolAtVertices, ver == 1 ? (void*)f.data() : (void*)d.data()), 1);
+                ASSERT_EQ(kwf_SetLine(w.msh, KWF_SolAtVertices,
+                                      ver == 1 ? (void*)f.data() : (void*)d.data()),
+                          1);
             }
             ASSERT_EQ(w.close(), 1);
             Reader r(path);
@@ -393,7 +407,8 @@ TEST(KwfWrite, LongLinesReachTheFileWhole)
             ASSERT_EQ(v.size(), 27000u);
             for (int l = 0; l < 3; l++)
                 for (int i = 0; i < 9000; i += 997)
-                    ASSERT_NEAR(v[(size_t)(l * 9000 + i)].d, (l + 1) * 1e-3 * i - 3.0, ver == 1 ? 1e-5 : 1e-13);
+                    ASSERT_NEAR(v[(size_t)(l * 9000 + i)].d, (l + 1) * 1e-3 * i - 3.0,
+                                ver == 1 ? 1e-5 : 1e-13);
             remove(path.c_str());
         }
     }
@@ -418,7 +433,8 @@ TEST(KwfWrite, ByteFlowRoundTrip)
             EXPECT_EQ(readBytes(path), readBytes(file(native)));
             remove(path.c_str());
         }
-        for (const char* name : {"byteflow_v%d.meshb", "byteflow_v%d_swap.meshb", "byteflow_v%d.mesh"}) {
+        for (const char* name :
+             {"byteflow_v%d.meshb", "byteflow_v%d_swap.meshb", "byteflow_v%d.mesh"}) {
             char src[64];
             snprintf(src, sizeof(src), name, ver);
             SCOPED_TRACE(src);
@@ -462,8 +478,8 @@ TEST(KwfWrite, RealWidthOfTheFile)
     const int32_t ref[2] = {7, 8};
     ASSERT_EQ(kwf_SetKeyword(w.msh, KWF_Vertices, 2), 1);
     EXPECT_EQ(w.msh->Kwd[KWF_Vertices].NmbWrd, 4);
-    ASSERT_EQ(kwf_SetBlock(w.msh, KWF_Vertices, 1, 2, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 3, &xyz[0], &xyz[3],
-                           KWF_INT32, &ref[0], &ref[1]),
+    ASSERT_EQ(kwf_SetBlock(w.msh, KWF_Vertices, 1, 2, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 3,
+                           &xyz[0], &xyz[3], KWF_INT32, &ref[0], &ref[1]),
               1);
     ASSERT_EQ(w.close(), 1);
     // header 8, "Dimension" 12, "FloatingPointPrecision" 12, "Vertices" 12 + 2 x 16, "End" 8
@@ -543,7 +559,8 @@ TEST(KwfWrite, RefusedLinesAndBlocks)
     for (const auto& c : cases)
         EXPECT_EQ(c.res, 0) << c.what;
     EXPECT_EQ(w.msh->ErrCod, 0);
-    ASSERT_EQ(kwf_SetBlock(w.msh, KWF_Corners, 1, 1, 0, nullptr, nullptr, KWF_INT32, &val, &val), 1);
+    ASSERT_EQ(kwf_SetBlock(w.msh, KWF_Corners, 1, 1, 0, nullptr, nullptr, KWF_INT32, &val, &val),
+              1);
     EXPECT_EQ(w.close(), 1);
     remove(path.c_str());
 }
@@ -556,12 +573,9 @@ TEST(KwfWrite, OpenFailures)
         std::string name;
         int mode, ver, dim, code;
     } cases[] = {
-        {"/dev/null/sub.meshb", 2, 2, 3, -22},
-        {"/dev/null/sub.mesh", 2, 2, 3, -23},
-        {temp("v5.meshb"), 2, 5, 3, -18},
-        {temp("v0.mesh"), 2, 0, 3, -18},
-        {temp("dim4.meshb"), 2, 2, 4, -20},
-        {temp("noext"), 2, 2, 3, -5},
+        {"/dev/null/sub.meshb", 2, 2, 3, -22}, {"/dev/null/sub.mesh", 2, 2, 3, -23},
+        {temp("v5.meshb"), 2, 5, 3, -18},      {temp("v0.mesh"), 2, 0, 3, -18},
+        {temp("dim4.meshb"), 2, 2, 4, -20},    {temp("noext"), 2, 2, 3, -5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -591,7 +605,8 @@ TEST(KwfWrite, FullDeviceFailsCleanly)
         ::testing::internal::CaptureStdout();
         const int res[] = {
             kwf_SetKeyword(w.msh, KWF_Corners, 200000),
-            kwf_SetBlock(w.msh, KWF_Corners, 1, 200000, 0, nullptr, nullptr, KWF_INT32, &rec[0], &rec[199999]),
+            kwf_SetBlock(w.msh, KWF_Corners, 1, 200000, 0, nullptr, nullptr, KWF_INT32, &rec[0],
+                         &rec[199999]),
             kwf_SetKeyword(w.msh, KWF_SolAtVertices, 1, 1000, types.data()),
             kwf_SetLine(w.msh, KWF_SolAtVertices, line.data()),
         };
@@ -625,7 +640,8 @@ TEST(KwfWrite, FailedBlockTransferKeepsItsDiagnostics)
     ASSERT_NE(w.msh, nullptr);
     ASSERT_EQ(kwf_SetKeyword(w.msh, KWF_Corners, 100000), 1);
     ::testing::internal::CaptureStdout();
-    const int res = kwf_SetBlock(w.msh, KWF_Corners, 1, 100000, 0, nullptr, nullptr, KWF_INT32, &rec[0], &rec[99999]);
+    const int res = kwf_SetBlock(w.msh, KWF_Corners, 1, 100000, 0, nullptr, nullptr, KWF_INT32,
+                                 &rec[0], &rec[99999]);
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(w.close(), 0);
     setrlimit(RLIMIT_FSIZE, &old);

@@ -12,10 +12,7 @@
 
 namespace meshtest {
 
-inline std::string file(const std::string& name)
-{
-    return std::string(MESHFILES_DIR) + "/" + name;
-}
+inline std::string file(const std::string& name) { return std::string(MESHFILES_DIR) + "/" + name; }
 
 inline std::string readAll(const std::string& path)
 {

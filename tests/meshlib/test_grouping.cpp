@@ -148,11 +148,13 @@ TEST(Grouping, EmptyAndBadArguments)
     EXPECT_EQ(refs, nullptr);
 
     std::vector<int> ref = {1, 2};
-    EXPECT_EQ(orv_SortEntitiesByReference(4, 3, 2, &one, &one, &ref[1], &ref[0], &nbrRef, &refs, st),
-              nullptr);
+    EXPECT_EQ(
+        orv_SortEntitiesByReference(4, 3, 2, &one, &one, &ref[1], &ref[0], &nbrRef, &refs, st),
+        nullptr);
     EXPECT_STRNE(st, "-");
-    EXPECT_EQ(orv_SortEntitiesByReference(4, 3, 2, &one, &one, &ref[0], &ref[1], nullptr, &refs, st),
-              nullptr);
+    EXPECT_EQ(
+        orv_SortEntitiesByReference(4, 3, 2, &one, &one, &ref[0], &ref[1], nullptr, &refs, st),
+        nullptr);
 }
 
 TEST(Grouping, ManyReferencesGrowTheTable)
@@ -189,8 +191,11 @@ TEST(Grouping, SameGroupsWhateverTheReferences)
     struct Row {
         const char* name;
         std::vector<int> refs; // entity j at j + 1, slot 0 unused
-    } rows[] = {{"few, narrow", {}}, {"every entity its own", {}}, {"full int range", {}},
-                {"extremes", {}},    {"chosen for one hash bucket", {}}};
+    } rows[] = {{"few, narrow", {}},
+                {"every entity its own", {}},
+                {"full int range", {}},
+                {"extremes", {}},
+                {"chosen for one hash bucket", {}}};
     for (Row& row : rows)
         row.refs.assign(n + 1, 0);
     for (int j = 1; j <= n; j++) {
@@ -206,7 +211,8 @@ TEST(Grouping, SameGroupsWhateverTheReferences)
     std::vector<int> nodes((size_t)(n + 1) * 3);
     for (int j = 1; j <= n; j++)
         for (int k = 0; k < 3; k++)
-            nodes[(size_t)j * 3 + k] = j % 10 == 0 && k == 1 ? nbrVer + 1 : 1 + (int)(next() % nbrVer);
+            nodes[(size_t)j * 3 + k] =
+                j % 10 == 0 && k == 1 ? nbrVer + 1 : 1 + (int)(next() % nbrVer);
 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -246,8 +252,8 @@ TEST(Grouping, ByteReferencesInAnyRecord)
         memcpy(recs[j].nodes, nodes[j], sizeof(nodes[j]));
     }
     Groups g;
-    g.groups = orv_GroupByReference(4, &recs[0].ref, sizeof(Rec), 1, recs[0].nodes, sizeof(Rec), 2, 3,
-                                    &g.nbrRef, &g.refs);
+    g.groups = orv_GroupByReference(4, &recs[0].ref, sizeof(Rec), 1, recs[0].nodes, sizeof(Rec), 2,
+                                    3, &g.nbrRef, &g.refs);
     ASSERT_EQ(g.nbrRef, 3);
     EXPECT_EQ(std::vector<int>(g.refs, g.refs + 3), std::vector<int>({-128, 5, 127}));
     EXPECT_EQ(g.valid(0), std::vector<int>({1}));

@@ -35,8 +35,10 @@ TEST(OpenMeshFloat, CoordinatesNormalsAndElements)
         int dim;
         int normals;
     };
-    const Case cases[] = {{"surface_v1.mesh", 3, 300}, {"surface_v1.meshb", 3, 300},
-                          {"surface_v2.meshb", 3, 0}, {"surface_planar.meshb", 2, 0}};
+    const Case cases[] = {{"surface_v1.mesh", 3, 300},
+                          {"surface_v1.meshb", 3, 300},
+                          {"surface_v2.meshb", 3, 0},
+                          {"surface_planar.meshb", 2, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Record r;
@@ -50,7 +52,8 @@ TEST(OpenMeshFloat, CoordinatesNormalsAndElements)
         EXPECT_EQ(r->maxVer, 300);
         for (int i : {1, 150, 300}) {
             for (int k = 0; k < 3; k++)
-                EXPECT_EQ(r->verCrdFlt[3 * i + k], k < c.dim ? (float)vertexCoordinate(i, k) : 0.0f);
+                EXPECT_EQ(r->verCrdFlt[3 * i + k],
+                          k < c.dim ? (float)vertexCoordinate(i, k) : 0.0f);
             EXPECT_EQ(r->verRef[i], i % 3 + 1);
         }
         EXPECT_EQ(r->nbrNor, c.normals);
@@ -87,7 +90,9 @@ TEST(OpenMeshFloat, CoordinatesNormalsAndElements)
         const int* a = static_cast<const int*>(orv_GetIndicesArray(single.obj, typ, &n, &p, st));
         const int* b = static_cast<const int*>(orv_GetIndicesArray(twice.obj, typ, &m, &q, st));
         ASSERT_EQ(n, m) << typ;
-        EXPECT_EQ(std::vector<int>(a + p, a + p * (n + 1)), std::vector<int>(b + q, b + q * (m + 1))) << typ;
+        EXPECT_EQ(std::vector<int>(a + p, a + p * (n + 1)),
+                  std::vector<int>(b + q, b + q * (m + 1)))
+            << typ;
     }
     // The failures of orv_OpenMesh, with its texts.
     Record r;
@@ -131,7 +136,7 @@ TEST(ReadSurfaceChunk, RangesOfAnOpenFile)
     const struct {
         int ver[2], tri[2], nor[2];
     } bad[] = {
-        {{0, 10}, {1, 1}, {1, 1}},   {{10, 5}, {1, 1}, {1, 1}},     {{1, 301}, {1, 1}, {1, 1}},
+        {{0, 10}, {1, 1}, {1, 1}},     {{10, 5}, {1, 1}, {1, 1}},  {{1, 301}, {1, 1}, {1, 1}},
         {{1, 10}, {300, 301}, {1, 1}}, {{1, 10}, {1, 1}, {-1, 1}},
     };
     for (const auto& b : bad) {

@@ -25,15 +25,15 @@ struct KindInfo {
 };
 
 const KindInfo kKinds[] = {
-    {3, OrvShapeEdge, 1},          {11, OrvShapeEdge, 2},          {18, OrvShapeEdge, 3},
-    {25, OrvShapeEdge, 4},         {4, OrvShapeTriangle, 1},       {12, OrvShapeTriangle, 2},
-    {19, OrvShapeTriangle, 3},     {26, OrvShapeTriangle, 4},      {6, OrvShapeQuadrilateral, 1},
+    {3, OrvShapeEdge, 1},           {11, OrvShapeEdge, 2},          {18, OrvShapeEdge, 3},
+    {25, OrvShapeEdge, 4},          {4, OrvShapeTriangle, 1},       {12, OrvShapeTriangle, 2},
+    {19, OrvShapeTriangle, 3},      {26, OrvShapeTriangle, 4},      {6, OrvShapeQuadrilateral, 1},
     {13, OrvShapeQuadrilateral, 2}, {20, OrvShapeQuadrilateral, 3}, {27, OrvShapeQuadrilateral, 4},
-    {7, OrvShapeTetrahedron, 1},   {14, OrvShapeTetrahedron, 2},   {21, OrvShapeTetrahedron, 3},
-    {28, OrvShapeTetrahedron, 4},  {8, OrvShapePyramid, 1},        {16, OrvShapePyramid, 2},
-    {23, OrvShapePyramid, 3},      {30, OrvShapePyramid, 4},       {9, OrvShapePrism, 1},
-    {17, OrvShapePrism, 2},        {24, OrvShapePrism, 3},         {31, OrvShapePrism, 4},
-    {10, OrvShapeHexahedron, 1},   {15, OrvShapeHexahedron, 2},    {22, OrvShapeHexahedron, 3},
+    {7, OrvShapeTetrahedron, 1},    {14, OrvShapeTetrahedron, 2},   {21, OrvShapeTetrahedron, 3},
+    {28, OrvShapeTetrahedron, 4},   {8, OrvShapePyramid, 1},        {16, OrvShapePyramid, 2},
+    {23, OrvShapePyramid, 3},       {30, OrvShapePyramid, 4},       {9, OrvShapePrism, 1},
+    {17, OrvShapePrism, 2},         {24, OrvShapePrism, 3},         {31, OrvShapePrism, 4},
+    {10, OrvShapeHexahedron, 1},    {15, OrvShapeHexahedron, 2},    {22, OrvShapeHexahedron, 3},
     {29, OrvShapeHexahedron, 4},
 };
 
@@ -317,8 +317,8 @@ TEST(OpenMesh, DamagedTextFilesKeepTheKindsReadBefore)
         char text[2048];
         snprintf(text, sizeof(text), row.status, path.c_str());
         EXPECT_STREQ(st, text);
-        EXPECT_EQ(r->nbrVer, 3);   // read before the failure
-        EXPECT_EQ(r->nbrTri, 0);   // the failed kind is empty
+        EXPECT_EQ(r->nbrVer, 3); // read before the failure
+        EXPECT_EQ(r->nbrTri, 0); // the failed kind is empty
         EXPECT_TRUE(meshtest::everyKindHasArrays(r.obj));
         unlink(path.c_str());
     }

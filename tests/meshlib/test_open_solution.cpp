@@ -21,10 +21,7 @@ using meshtest::Record;
 namespace {
 
 // Value the generator writes for component c of node k of field f of entity e.
-double solValue(int e, int k, int f, int c)
-{
-    return e + 0.01 * k + 0.125 * c + 100.0 * f;
-}
+double solValue(int e, int k, int f, int c) { return e + 0.01 * k + 0.125 * c + 100.0 * f; }
 
 struct Field {
     int typ, degree, nbrNodes, width, fileField; // fileField: field index in its keyword
@@ -60,20 +57,34 @@ struct KindList {
 };
 
 const KindList kKindLists[] = {
-    {&OrvObject::edgSol, OrvShapeEdge, 1},           {&OrvObject::edgP2Sol, OrvShapeEdge, 2},
-    {&OrvObject::edgP3Sol, OrvShapeEdge, 3},         {&OrvObject::edgP4Sol, OrvShapeEdge, 4},
-    {&OrvObject::triSol, OrvShapeTriangle, 1},       {&OrvObject::triP2Sol, OrvShapeTriangle, 2},
-    {&OrvObject::triP3Sol, OrvShapeTriangle, 3},     {&OrvObject::triP4Sol, OrvShapeTriangle, 4},
-    {&OrvObject::quaSol, OrvShapeQuadrilateral, 1},  {&OrvObject::quaQ2Sol, OrvShapeQuadrilateral, 2},
-    {&OrvObject::quaQ3Sol, OrvShapeQuadrilateral, 3}, {&OrvObject::quaQ4Sol, OrvShapeQuadrilateral, 4},
-    {&OrvObject::tetSol, OrvShapeTetrahedron, 1},    {&OrvObject::tetP2Sol, OrvShapeTetrahedron, 2},
-    {&OrvObject::tetP3Sol, OrvShapeTetrahedron, 3},  {&OrvObject::tetP4Sol, OrvShapeTetrahedron, 4},
-    {&OrvObject::pyrSol, OrvShapePyramid, 1},        {&OrvObject::pyrP2Sol, OrvShapePyramid, 2},
-    {&OrvObject::pyrP3Sol, OrvShapePyramid, 3},      {&OrvObject::pyrP4Sol, OrvShapePyramid, 4},
-    {&OrvObject::priSol, OrvShapePrism, 1},          {&OrvObject::priP2Sol, OrvShapePrism, 2},
-    {&OrvObject::priP3Sol, OrvShapePrism, 3},        {&OrvObject::priP4Sol, OrvShapePrism, 4},
-    {&OrvObject::hexSol, OrvShapeHexahedron, 1},     {&OrvObject::hexQ2Sol, OrvShapeHexahedron, 2},
-    {&OrvObject::hexQ3Sol, OrvShapeHexahedron, 3},   {&OrvObject::hexQ4Sol, OrvShapeHexahedron, 4},
+    {&OrvObject::edgSol, OrvShapeEdge, 1},
+    {&OrvObject::edgP2Sol, OrvShapeEdge, 2},
+    {&OrvObject::edgP3Sol, OrvShapeEdge, 3},
+    {&OrvObject::edgP4Sol, OrvShapeEdge, 4},
+    {&OrvObject::triSol, OrvShapeTriangle, 1},
+    {&OrvObject::triP2Sol, OrvShapeTriangle, 2},
+    {&OrvObject::triP3Sol, OrvShapeTriangle, 3},
+    {&OrvObject::triP4Sol, OrvShapeTriangle, 4},
+    {&OrvObject::quaSol, OrvShapeQuadrilateral, 1},
+    {&OrvObject::quaQ2Sol, OrvShapeQuadrilateral, 2},
+    {&OrvObject::quaQ3Sol, OrvShapeQuadrilateral, 3},
+    {&OrvObject::quaQ4Sol, OrvShapeQuadrilateral, 4},
+    {&OrvObject::tetSol, OrvShapeTetrahedron, 1},
+    {&OrvObject::tetP2Sol, OrvShapeTetrahedron, 2},
+    {&OrvObject::tetP3Sol, OrvShapeTetrahedron, 3},
+    {&OrvObject::tetP4Sol, OrvShapeTetrahedron, 4},
+    {&OrvObject::pyrSol, OrvShapePyramid, 1},
+    {&OrvObject::pyrP2Sol, OrvShapePyramid, 2},
+    {&OrvObject::pyrP3Sol, OrvShapePyramid, 3},
+    {&OrvObject::pyrP4Sol, OrvShapePyramid, 4},
+    {&OrvObject::priSol, OrvShapePrism, 1},
+    {&OrvObject::priP2Sol, OrvShapePrism, 2},
+    {&OrvObject::priP3Sol, OrvShapePrism, 3},
+    {&OrvObject::priP4Sol, OrvShapePrism, 4},
+    {&OrvObject::hexSol, OrvShapeHexahedron, 1},
+    {&OrvObject::hexQ2Sol, OrvShapeHexahedron, 2},
+    {&OrvObject::hexQ3Sol, OrvShapeHexahedron, 3},
+    {&OrvObject::hexQ4Sol, OrvShapeHexahedron, 4},
 };
 
 TEST(OpenSolution, EveryVersionFillsTheListsInOrder)
@@ -108,8 +119,10 @@ TEST(OpenSolution, EveryVersionFillsTheListsInOrder)
         // kinds of degree 1 then have the two "SolAt" fields (a vector and a
         // scalar), which are visited first.
         for (const KindList& k : kKindLists) {
-            SCOPED_TRACE("shape " + std::to_string(k.shape) + " degree " + std::to_string(k.degree));
-            const bool higher = (k.shape == OrvShapePrism || k.shape == OrvShapeHexahedron) && k.degree < 4;
+            SCOPED_TRACE("shape " + std::to_string(k.shape) + " degree " +
+                         std::to_string(k.degree));
+            const bool higher =
+                (k.shape == OrvShapePrism || k.shape == OrvShapeHexahedron) && k.degree < 4;
             const int deg = higher ? k.degree + 1 : k.degree;
             const OrvSolution* f = r.obj->*k.list;
             ASSERT_NE(f, nullptr);
@@ -138,8 +151,8 @@ TEST(OpenSolution, PlanarWidths)
         const OrvSolution* v = r->verSol;
         ASSERT_NE(v, nullptr);
         EXPECT_EQ(v->dim, 2);
-        EXPECT_EQ(v->values[6 * 2 + 1], solValue(6, 0, 0, 1)); // vector: 2 components
-        EXPECT_EQ(v->next->values[6 * 3 + 2], solValue(6, 0, 1, 2)); // symmetric: 3
+        EXPECT_EQ(v->values[6 * 2 + 1], solValue(6, 0, 0, 1));             // vector: 2 components
+        EXPECT_EQ(v->next->values[6 * 3 + 2], solValue(6, 0, 1, 2));       // symmetric: 3
         EXPECT_EQ(v->next->next->values[6 * 4 + 3], solValue(6, 0, 2, 3)); // matrix: 4
         EXPECT_EQ(r->triSol->values[2], solValue(2, 0, 0, 0));
         EXPECT_EQ(r->triSol->time, 0.0); // no "Time" in the file
@@ -171,7 +184,8 @@ TEST(OpenSolution, NameCutAndCompletion)
     // file's own name only.
     Record p;
     ASSERT_EQ(orv_OpenMesh(p.obj, file("completion/run.mesh.d/planar.meshb").c_str(), st), 0) << st;
-    ASSERT_EQ(orv_OpenSolution(p.obj, file("completion/run.mesh.d/planar.meshb").c_str(), st), 0) << st;
+    ASSERT_EQ(orv_OpenSolution(p.obj, file("completion/run.mesh.d/planar.meshb").c_str(), st), 0)
+        << st;
     EXPECT_EQ(std::string(orv_StatusName(st)), file("completion/run.mesh.d/planar.solb"));
 
     struct Row {
@@ -299,7 +313,8 @@ TEST(OpenSolution, ReadingOneKeywordChecksTheLineSize)
     OrvSolution* keep = orv_NewSolution();
     EXPECT_EQ(orv_ReadSolutionKeyword(msh, keep, 62, 3, 0, types, 6, 0, 1, 2, 0, 0.0, st), nullptr);
     EXPECT_STREQ(st, "-"); // no value per line: nothing made, no text
-    EXPECT_EQ(orv_ReadSolutionKeyword(msh, keep, 62, 3, 10, types, 6, 0, 1, 2, 0, 0.0, st), nullptr);
+    EXPECT_EQ(orv_ReadSolutionKeyword(msh, keep, 62, 3, 10, types, 6, 0, 1, 2, 0, 0.0, st),
+              nullptr);
     EXPECT_STREQ(st, "Invalid size of solution for Type SolAtVertices : 9 and it should be 10 \n");
     EXPECT_EQ(keep->next, nullptr);
 
@@ -325,7 +340,8 @@ std::vector<double> listValues(const OrvSolution* s)
 {
     std::vector<double> out;
     for (; s; s = s->next) {
-        const int64_t n = ((int64_t)s->nbrEnt + 1) * s->nbrNodes * orv_SolutionWidth(s->typ, s->dim);
+        const int64_t n =
+            ((int64_t)s->nbrEnt + 1) * s->nbrNodes * orv_SolutionWidth(s->typ, s->dim);
         out.insert(out.end(), s->values, s->values + n);
     }
     return out;
@@ -345,7 +361,8 @@ TEST(OpenSolution, ThreadsLoadTheSameRecord)
         ASSERT_EQ(orv_OpenSolution(one.obj, file(std::string(name) + ".sol").c_str(), st), 0) << st;
         kwf_SetParallelRead(2, 256, 1);
         ASSERT_EQ(orv_OpenMesh(many.obj, file(std::string(name) + ".mesh").c_str(), st), 0) << st;
-        ASSERT_EQ(orv_OpenSolution(many.obj, file(std::string(name) + ".sol").c_str(), st), 0) << st;
+        ASSERT_EQ(orv_OpenSolution(many.obj, file(std::string(name) + ".sol").c_str(), st), 0)
+            << st;
         testing::internal::GetCapturedStdout();
         kwf_SetParallelRead(0, 0, 0);
         EXPECT_EQ(std::vector<double>(one->verCrd, one->verCrd + 3 * 701),
@@ -356,9 +373,11 @@ TEST(OpenSolution, ThreadsLoadTheSameRecord)
             SCOPED_TRACE(typ);
             int n1 = 0, p1 = 0, n2 = 0, p2 = 0;
             const int* a = static_cast<const int*>(orv_GetIndicesArray(one.obj, typ, &n1, &p1, st));
-            const int* b = static_cast<const int*>(orv_GetIndicesArray(many.obj, typ, &n2, &p2, st));
+            const int* b =
+                static_cast<const int*>(orv_GetIndicesArray(many.obj, typ, &n2, &p2, st));
             ASSERT_TRUE(a && b && n1 == n2 && p1 == p2);
-            EXPECT_EQ(std::vector<int>(a, a + (n1 + 1) * p1), std::vector<int>(b, b + (n2 + 1) * p2));
+            EXPECT_EQ(std::vector<int>(a, a + (n1 + 1) * p1),
+                      std::vector<int>(b, b + (n2 + 1) * p2));
             const int* ra = orv_GetReferenceArray(one.obj, typ, st);
             const int* rb = orv_GetReferenceArray(many.obj, typ, st);
             EXPECT_EQ(std::vector<int>(ra, ra + n1 + 1), std::vector<int>(rb, rb + n2 + 1));

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 #include <sys/wait.h>
+#include <vector>
 
 #include "files.h"
 
@@ -127,8 +127,10 @@ TEST(ProbeMesh, FieldSpreadAndFailureLines)
     // A node beyond 32 bits, written or in a binary 64-bit integer: the
     // same refusal, never a wrapped node.
     for (const char* name : {"hostile/nodewrap.mesh", "hostile/nodewrap_v4.meshb"}) {
-        const std::string refusal = std::string(" orv_OpenMesh failed error   2 : Cannot read keyword "
-                                                "Triangles of mesh file ") + name + "\n";
+        const std::string refusal =
+            std::string(" orv_OpenMesh failed error   2 : Cannot read keyword "
+                        "Triangles of mesh file ") +
+            name + "\n";
         out = runProbe(name, &code);
         EXPECT_EQ(code, 2) << name;
         EXPECT_EQ(out.rfind(refusal, 0), 0u) << out;
@@ -206,11 +208,12 @@ TEST(ProbeMesh, ExactTextOfEveryVersionOfTheMeshOfEveryKind)
 {
     const std::string all = everything(4, 3, 1);
     std::vector<Scenario> s;
-    for (const char* mesh : {"allkinds_v2.meshb", "allkinds_v2.mesh", "allkinds_v3.mesh", "allkinds_v3.meshb",
-                             "allkinds_v4.mesh", "allkinds_v4.meshb", "allkinds_swap.meshb"})
+    for (const char* mesh :
+         {"allkinds_v2.meshb", "allkinds_v2.mesh", "allkinds_v3.mesh", "allkinds_v3.meshb",
+          "allkinds_v4.mesh", "allkinds_v4.meshb", "allkinds_swap.meshb"})
         s.push_back({"allkinds.txt", mesh, "allkinds_v4.solb", all, 0});
-    for (const char* sol : {"allkinds_v2.sol", "allkinds_v2.solb", "allkinds_v3.sol", "allkinds_v3.solb",
-                            "allkinds_v4.sol", "allkinds_swap.solb"})
+    for (const char* sol : {"allkinds_v2.sol", "allkinds_v2.solb", "allkinds_v3.sol",
+                            "allkinds_v3.solb", "allkinds_v4.sol", "allkinds_swap.solb"})
         s.push_back({"allkinds.txt", "allkinds_v3.meshb", sol, all, 0});
     for (const char* v1 : {"allkinds_v1.mesh", "allkinds_v1.meshb"}) {
         s.push_back({"allkinds_v1.txt", v1, "allkinds_v1.solb", all, 0});
@@ -221,8 +224,9 @@ TEST(ProbeMesh, ExactTextOfEveryVersionOfTheMeshOfEveryKind)
 
 TEST(ProbeMesh, ExactTextOfEveryOtherMeshFile)
 {
-    const std::string planar = "--groups --elements 3 --elements 4 --elements 6 --field 1 1 --field 1 2 "
-                               "--field 1 3 --field 4 1 --field 6 1 --field 3 1";
+    const std::string planar =
+        "--groups --elements 3 --elements 4 --elements 6 --field 1 1 --field 1 2 "
+        "--field 1 3 --field 4 1 --field 6 1 --field 3 1";
     expectTexts({
         {"noorder.txt", "noorder.mesh", "", everything(0, 0, 0), 0},
         {"planar.txt", "planar.mesh", "planar.sol", planar, 0},

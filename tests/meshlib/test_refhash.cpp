@@ -61,9 +61,14 @@ TEST(ReferenceHash, ListsAndEntitiesOfEachReference)
         int typ, ref;
         std::vector<int> entities;
     } cases[] = {
-        {4, 4, {1, 3, 7}}, {4, 2, {2, 5}}, {4, 7, {4, 6}}, {4, 11, {8}}, {4, 5, {}},
+        {4, 4, {1, 3, 7}},
+        {4, 2, {2, 5}},
+        {4, 7, {4, 6}},
+        {4, 11, {8}},
+        {4, 5, {}},
         // kinds not filled yet
-        {3, 3, {}}, {1, 5, {}},
+        {3, 3, {}},
+        {1, 5, {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(entitiesOf(r.obj, c.ref, c.typ), c.entities) << c.typ << " " << c.ref;
@@ -88,13 +93,13 @@ TEST(ReferenceHash, LargestReference)
     OrvStatus st;
     ASSERT_EQ(orv_OpenMesh(r.obj, file("refs.mesh").c_str(), st), 0) << st;
     meshtest::setVertices(negative.obj, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}, {-3, -7, -4});
-    meshtest::setElements(negative.obj, &OrvObject::nbrTri, &OrvObject::triNod, &OrvObject::triRef, 3, {1, 2, 3},
-                          {-2});
+    meshtest::setElements(negative.obj, &OrvObject::nbrTri, &OrvObject::triNod, &OrvObject::triRef,
+                          3, {1, 2, 3}, {-2});
     const struct {
         OrvObject* obj;
         int typ, max;
     } cases[] = {
-        {r.obj, 4, 11}, {r.obj, 3, 3}, {r.obj, 1, 8}, {r.obj, 2, 8}, {r.obj, 0, 11},
+        {r.obj, 4, 11}, {r.obj, 3, 3}, {r.obj, 1, 8},        {r.obj, 2, 8},        {r.obj, 0, 11},
         {r.obj, 7, 0},  {r.obj, 5, 0}, {negative.obj, 4, 0}, {negative.obj, 0, 0},
     };
     for (const auto& c : cases) {
@@ -111,8 +116,8 @@ TEST(ReferenceHash, TetrahedraStubAndPairRelease)
 {
     Record tets, none;
     meshtest::setVertices(tets.obj, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 1, 1, 1});
-    meshtest::setElements(tets.obj, &OrvObject::nbrTet, &OrvObject::tetNod, &OrvObject::tetRef, 4, {1, 2, 3, 4},
-                          {1});
+    meshtest::setElements(tets.obj, &OrvObject::nbrTet, &OrvObject::tetNod, &OrvObject::tetRef, 4,
+                          {1, 2, 3, 4}, {1});
     const double scaling[4] = {0, 0, 0, 1};
     const struct {
         OrvObject* obj;
@@ -205,7 +210,8 @@ TEST(LagrangeBasis, KroneckerAtTheNodesAndPartitionOfUnity)
             for (int i = 0; i < n; i++) {
                 for (int j = 0; j < n; j++) {
                     std::vector<double> p = pointOf(s.shape, lattice + j * c, d);
-                    ASSERT_NEAR(orv_EvaluateLagrangeBasis(s.kwd, d, i, p.data()), i == j ? 1.0 : 0.0, 1e-9)
+                    ASSERT_NEAR(orv_EvaluateLagrangeBasis(s.kwd, d, i, p.data()),
+                                i == j ? 1.0 : 0.0, 1e-9)
                         << "node " << i << " at node " << j;
                 }
                 sum += orv_EvaluateLagrangeBasis(s.kwd, d, i, s.inside.data());
@@ -236,6 +242,7 @@ TEST(LagrangeBasis, PyramidsAndOutOfRangeArguments)
         int kwd, degree, node;
     } zero[] = {{162, 2, 0}, {191, 2, 0}, {168, 0, 0}, {168, 11, 0}, {168, 2, -1}, {168, 2, 6}};
     for (const auto& z : zero)
-        EXPECT_EQ(orv_EvaluateLagrangeBasis(z.kwd, z.degree, z.node, p), 0.0) << z.kwd << " " << z.degree;
+        EXPECT_EQ(orv_EvaluateLagrangeBasis(z.kwd, z.degree, z.node, p), 0.0)
+            << z.kwd << " " << z.degree;
     EXPECT_EQ(orv_EvaluateLagrangeBasis(168, 2, 0, nullptr), 0.0);
 }

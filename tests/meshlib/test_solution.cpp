@@ -22,8 +22,8 @@ struct Outputs {
 
 double* getArray(OrvObject* obj, int solTyp, int i, Outputs& o, char* status)
 {
-    return orv_GetSolutionArray(obj, solTyp, i, &o.nbrEnt, &o.typ, &o.iteration, &o.time,
-                                &o.degree, &o.nbrNodes, status);
+    return orv_GetSolutionArray(obj, solTyp, i, &o.nbrEnt, &o.typ, &o.iteration, &o.time, &o.degree,
+                                &o.nbrNodes, status);
 }
 
 TEST(SolutionAccess, FieldsByNumberAndType)

@@ -50,8 +50,8 @@ const CodeRow kCodes[] = {
     {29, 4, 125, 8, 3, 127, " Q4 Hexahedra     "},
     {30, 4, 55, 5, 3, 125, " P4 Pyramid       "},
     {31, 4, 75, 6, 4, 126, " P4 Prism         "},
-    {32, 0, 6, 2, 0, 0, "unknown type"},    // P5 edge
-    {36, 0, 216, 8, 0, 0, "unknown type"},  // Q5 hexahedron
+    {32, 0, 6, 2, 0, 0, "unknown type"},   // P5 edge
+    {36, 0, 216, 8, 0, 0, "unknown type"}, // Q5 hexahedron
     {39, 0, 0, 0, 0, 0, " Reference        "},
     {44, 0, 343, 8, 0, 0, "unknown type"},  // Q6 hexahedron
     {72, 0, 1331, 8, 0, 0, "unknown type"}, // Q10 hexahedron
@@ -123,10 +123,10 @@ TEST(TypeTables, SolutionTypeCodes)
     struct Row {
         int solTyp, degree, nbrNod, entTyp;
     } rows[] = {
-        {103, 0, 1, 0},    {104, 2, 14, 16},  {99, 2, 0, 0},     {100, 1, 2, 3},
-        {101, 5, 21, 33},  {108, 1, 3, 4},    {108, 11, 78, 0},  {101, 0, 1, 0},
-        {103, 3, 20, 21},  {103, 7, 120, 50}, {106, 2, 27, 15},  {113, 2, 27, 15},
-        {105, 2, 18, 17},  {127, 10, 1331, 72}, {128, 1, 0, 0},  {124, 4, 35, 28},
+        {103, 0, 1, 0},   {104, 2, 14, 16},    {99, 2, 0, 0},    {100, 1, 2, 3},
+        {101, 5, 21, 33}, {108, 1, 3, 4},      {108, 11, 78, 0}, {101, 0, 1, 0},
+        {103, 3, 20, 21}, {103, 7, 120, 50},   {106, 2, 27, 15}, {113, 2, 27, 15},
+        {105, 2, 18, 17}, {127, 10, 1331, 72}, {128, 1, 0, 0},   {124, 4, 35, 28},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.solTyp) + " degree " + std::to_string(r.degree));
@@ -216,8 +216,8 @@ TEST(SolutionRecords, WidthByTypeAndDimension)
 {
     struct Row {
         int typ, dim, width;
-    } rows[] = {{1, 2, 1}, {1, 3, 1}, {2, 2, 2}, {2, 3, 3}, {3, 2, 3},
-                {3, 3, 6}, {4, 2, 4}, {4, 3, 9}, {2, 0, 3}, {5, 3, 0}, {0, 2, 0}};
+    } rows[] = {{1, 2, 1}, {1, 3, 1}, {2, 2, 2}, {2, 3, 3}, {3, 2, 3}, {3, 3, 6},
+                {4, 2, 4}, {4, 3, 9}, {2, 0, 3}, {5, 3, 0}, {0, 2, 0}};
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.typ) + "/" + std::to_string(r.dim));
         EXPECT_EQ(orv_SolutionWidth(r.typ, r.dim), r.width);

@@ -49,7 +49,8 @@ void expectSameMesh(OrvObject* got, OrvObject* want, double tol)
         const int* b = static_cast<const int*>(orv_GetIndicesArray(want, typ, &m, &q, st));
         ASSERT_EQ(n, m);
         ASSERT_EQ(p, q);
-        EXPECT_EQ(std::vector<int>(a + p, a + (size_t)p * (n + 1)), std::vector<int>(b + p, b + (size_t)p * (n + 1)));
+        EXPECT_EQ(std::vector<int>(a + p, a + (size_t)p * (n + 1)),
+                  std::vector<int>(b + p, b + (size_t)p * (n + 1)));
         const int* ra = orv_GetReferenceArray(got, typ, st);
         const int* rb = orv_GetReferenceArray(want, typ, st);
         EXPECT_EQ(std::vector<int>(ra + 1, ra + n + 1), std::vector<int>(rb + 1, rb + n + 1));
@@ -67,7 +68,8 @@ void expectSameFields(const OrvSolution* got, const OrvSolution* want, int dim, 
         ASSERT_EQ(got->nbrEnt, want->nbrEnt);
         EXPECT_EQ(got->iteration, want->iteration);
         EXPECT_EQ(got->time, want->time);
-        const size_t n = (size_t)(want->nbrEnt + 1) * want->nbrNodes * orv_SolutionWidth(want->typ, dim);
+        const size_t n =
+            (size_t)(want->nbrEnt + 1) * want->nbrNodes * orv_SolutionWidth(want->typ, dim);
         for (size_t i = (size_t)want->nbrNodes * orv_SolutionWidth(want->typ, dim); i < n; i++)
             ASSERT_TRUE(near(got->values[i], want->values[i], tol)) << "value " << i;
     }
@@ -75,14 +77,14 @@ void expectSameFields(const OrvSolution* got, const OrvSolution* want, int dim, 
 }
 
 // The 28 element solution lists of a record.
-OrvSolution* OrvObject::* const kLists[] = {
-    &OrvObject::edgSol,   &OrvObject::edgP2Sol, &OrvObject::edgP3Sol, &OrvObject::edgP4Sol,
-    &OrvObject::triSol,   &OrvObject::triP2Sol, &OrvObject::triP3Sol, &OrvObject::triP4Sol,
-    &OrvObject::quaSol,   &OrvObject::quaQ2Sol, &OrvObject::quaQ3Sol, &OrvObject::quaQ4Sol,
-    &OrvObject::tetSol,   &OrvObject::tetP2Sol, &OrvObject::tetP3Sol, &OrvObject::tetP4Sol,
-    &OrvObject::pyrSol,   &OrvObject::pyrP2Sol, &OrvObject::pyrP3Sol, &OrvObject::pyrP4Sol,
-    &OrvObject::priSol,   &OrvObject::priP2Sol, &OrvObject::priP3Sol, &OrvObject::priP4Sol,
-    &OrvObject::hexSol,   &OrvObject::hexQ2Sol, &OrvObject::hexQ3Sol, &OrvObject::hexQ4Sol};
+OrvSolution* OrvObject::*const kLists[] = {
+    &OrvObject::edgSol, &OrvObject::edgP2Sol, &OrvObject::edgP3Sol, &OrvObject::edgP4Sol,
+    &OrvObject::triSol, &OrvObject::triP2Sol, &OrvObject::triP3Sol, &OrvObject::triP4Sol,
+    &OrvObject::quaSol, &OrvObject::quaQ2Sol, &OrvObject::quaQ3Sol, &OrvObject::quaQ4Sol,
+    &OrvObject::tetSol, &OrvObject::tetP2Sol, &OrvObject::tetP3Sol, &OrvObject::tetP4Sol,
+    &OrvObject::pyrSol, &OrvObject::pyrP2Sol, &OrvObject::pyrP3Sol, &OrvObject::pyrP4Sol,
+    &OrvObject::priSol, &OrvObject::priP2Sol, &OrvObject::priP3Sol, &OrvObject::priP4Sol,
+    &OrvObject::hexSol, &OrvObject::hexQ2Sol, &OrvObject::hexQ3Sol, &OrvObject::hexQ4Sol};
 
 void expectSameSolutions(OrvObject* got, OrvObject* want, double tol)
 {
@@ -126,9 +128,10 @@ std::vector<std::pair<int, int64_t>> keywordsOf(const std::string& path)
 // read back, the record is the same, without its corners.
 TEST(WriteMesh, RoundTripOfEveryKindAndDegree)
 {
-    const char* names[] = {"allkinds_v1.mesh", "allkinds_v1.meshb", "allkinds_v2.mesh", "allkinds_v3.meshb",
-                           "allkinds_v4.mesh", "allkinds_v4.meshb", "allkinds_swap.meshb", "noorder.mesh",
-                           "planar.mesh",      "planar.meshb",      "refs.mesh",        "onlyvertices.meshb"};
+    const char* names[] = {"allkinds_v1.mesh",    "allkinds_v1.meshb", "allkinds_v2.mesh",
+                           "allkinds_v3.meshb",   "allkinds_v4.mesh",  "allkinds_v4.meshb",
+                           "allkinds_swap.meshb", "noorder.mesh",      "planar.mesh",
+                           "planar.meshb",        "refs.mesh",         "onlyvertices.meshb"};
     for (const char* name : names) {
         Record src;
         OrvStatus st = "";
@@ -158,8 +161,14 @@ TEST(WriteMesh, ElementKeywordsWithTheirOrderings)
         std::vector<std::pair<int, int64_t>> keywords;
     };
     const Case cases[] = {
-        {"planar.mesh", {{KWF_Vertices, 6}, {KWF_Edges, 3}, {141, 2}, {KWF_Triangles, 2}, {143, 3},
-                         {KWF_Quadrilaterals, 1}, {145, 4}}},
+        {"planar.mesh",
+         {{KWF_Vertices, 6},
+          {KWF_Edges, 3},
+          {141, 2},
+          {KWF_Triangles, 2},
+          {143, 3},
+          {KWF_Quadrilaterals, 1},
+          {145, 4}}},
         {"refs.mesh", {{KWF_Vertices, 8}, {KWF_Edges, 2}, {141, 2}, {KWF_Triangles, 8}, {143, 3}}},
         {"onlyvertices.meshb", {{KWF_Vertices, 4}}},
     };
@@ -190,8 +199,9 @@ TEST(WriteMesh, ElementKeywordsWithTheirOrderings)
     int ver = 0, dim = 0;
     KwfMesh* msh = kwf_OpenMesh(out.c_str(), 1, &ver, &dim);
     ASSERT_NE(msh, nullptr);
-    const int shapes[7] = {OrvShapeEdge, OrvShapeTriangle, OrvShapeQuadrilateral, OrvShapeTetrahedron,
-                           OrvShapePyramid, OrvShapePrism, OrvShapeHexahedron};
+    const int shapes[7] = {OrvShapeEdge,        OrvShapeTriangle, OrvShapeQuadrilateral,
+                           OrvShapeTetrahedron, OrvShapePyramid,  OrvShapePrism,
+                           OrvShapeHexahedron};
     for (int s = 0; s < 7; s++) {
         for (int d = 1; d <= 4; d++) {
             const std::pair<int, int64_t>& elt = kws[(size_t)(1 + 2 * (4 * s + d - 1))];
@@ -204,8 +214,8 @@ TEST(WriteMesh, ElementKeywordsWithTheirOrderings)
                       std::string(kwf_KeywordTable[ord.first][0]).size() - 8);
             ASSERT_EQ(ord.second, nodes);
             std::vector<int> table((size_t)(nodes * coe));
-            ASSERT_EQ(kwf_GetBlock(msh, ord.first, 1, nodes, 0, nullptr, nullptr, KWF_INT32_VEC, coe, &table[0],
-                                   &table[(size_t)((nodes - 1) * coe)]),
+            ASSERT_EQ(kwf_GetBlock(msh, ord.first, 1, nodes, 0, nullptr, nullptr, KWF_INT32_VEC,
+                                   coe, &table[0], &table[(size_t)((nodes - 1) * coe)]),
                       1);
             const int* sys = NodeToLattice(shapes[s], d);
             EXPECT_EQ(table, std::vector<int>(sys, sys + nodes * coe));
@@ -237,13 +247,16 @@ TEST(WriteMesh, Failures)
         {"null status", loaded.obj, temp("x.mesh"), false, nullptr},
         {"single precision only", single.obj, temp("x.mesh"), true, nullptr},
         {"new record", empty.obj, temp("x.mesh"), true, nullptr},
-        {"no such folder", loaded.obj, "/dev/null/x.meshb", true, "Cannot open mesh file /dev/null/x.meshb\n"},
+        {"no such folder", loaded.obj, "/dev/null/x.meshb", true,
+         "Cannot open mesh file /dev/null/x.meshb\n"},
         {"full device", loaded.obj, full, true, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         strcpy(st, "unchanged");
-        EXPECT_EQ(orv_WriteMesh(c.obj, c.name.empty() ? nullptr : c.name.c_str(), c.status ? st : nullptr), 2);
+        EXPECT_EQ(orv_WriteMesh(c.obj, c.name.empty() ? nullptr : c.name.c_str(),
+                                c.status ? st : nullptr),
+                  2);
         if (c.text) {
             EXPECT_STREQ(st, c.text);
         } else if (c.status) {
@@ -287,12 +300,14 @@ TEST(WriteSolution, SelectionByDegree)
 {
     Record r;
     meshtest::setVertices(r.obj, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}, {1, 1, 1});
-    meshtest::setElements(r.obj, &OrvObject::nbrTri, &OrvObject::triNod, &OrvObject::triRef, 3, {1, 2, 3}, {1});
+    meshtest::setElements(r.obj, &OrvObject::nbrTri, &OrvObject::triNod, &OrvObject::triRef, 3,
+                          {1, 2, 3}, {1});
     // Triangles: a degree-0 vector and a degree-3 scalar of 10 nodes; vertices: a scalar.
     meshtest::pushField(&r->triSol, 2, 3, 1, 0, {1, 2, 3}, 3);
     OrvSolution* ho = meshtest::pushField(&r->triSol, 1, 3, 10, 3, std::vector<double>(10, 0.5), 1);
     OrvSolution* ver = meshtest::pushField(&r->verSol, 1, 3, 1, 0, {4, 5, 6}, 1);
-    const std::pair<int, int64_t> solAtTri = {64, 1}, hoTriP1 = {107, 1}, solAtVer = {KWF_SolAtVertices, 3},
+    const std::pair<int, int64_t> solAtTri = {64, 1}, hoTriP1 = {107, 1},
+                                  solAtVer = {KWF_SolAtVertices, 3},
                                   iterations = {KWF_Iterations, 1}, time = {KWF_Time, 1};
     struct Case {
         int solDeg;
@@ -378,7 +393,9 @@ TEST(WriteSolution, FieldsOfOneDegreeShareTheirLines)
     EXPECT_EQ(deg, 2);
     EXPECT_EQ(nn, 6);
     std::vector<double> line(72);
-    ASSERT_EQ(kwf_GetBlock(msh, 108, 1, 2, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 36, &line[0], &line[36]), 1);
+    ASSERT_EQ(
+        kwf_GetBlock(msh, 108, 1, 2, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 36, &line[0], &line[36]),
+        1);
     // Entity 2, node 1: vector 1 of field a, then of field b.
     EXPECT_EQ(std::vector<double>(line.begin() + 36 + 6, line.begin() + 36 + 12),
               (std::vector<double>{21, 22, 23, 121, 122, 123}));
@@ -414,7 +431,8 @@ TEST(WriteSolution, RefusedFieldsOfOneDegree)
         {"no field of the degree", msh, same, 107, 2, 0, "unchanged"},
         {"no file", nullptr, same, 107, 1, 2, "Wrong OutSol     parameter on input\n"},
         {"negative degree", msh, same, 107, -1, 2, "Wrong SolDeg     parameter on input\n"},
-        {"degree 1 under SolAt", msh, same, 64, 1, 2, "Mismatch of a solution of degree 1 with solution keyword\n"},
+        {"degree 1 under SolAt", msh, same, 64, 1, 2,
+         "Mismatch of a solution of degree 1 with solution keyword\n"},
         {"degree 0 under a degree-1 keyword", msh, same, 107, 0, 2,
          "Mismatch of a solution of degree 0 with solution keyword\n"},
         {"node counts", msh, nodes, 107, 1, 2,
@@ -425,7 +443,8 @@ TEST(WriteSolution, RefusedFieldsOfOneDegree)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         OrvStatus st = "unchanged";
-        EXPECT_EQ(orv_WriteSolutionsOfDegree(c.file, 3, c.list, c.kwd, c.deg, &time, &it, st), c.res);
+        EXPECT_EQ(orv_WriteSolutionsOfDegree(c.file, 3, c.list, c.kwd, c.deg, &time, &it, st),
+                  c.res);
         EXPECT_STREQ(st, c.text);
     }
     EXPECT_EQ(orv_WriteSolutionsOfDegree(msh, 3, same, 107, 1, &time, &it, nullptr), 2);
@@ -443,13 +462,17 @@ TEST(WriteSolution, OneKeywordFromCallerArrays)
     const int types[2] = {1, 1};
     const double sol[6] = {0, 1, 2, 3, 4, 5};
     OrvStatus st = "";
-    ASSERT_EQ(orv_WriteSolutionFile(out.c_str(), 3, 2, types, KWF_SolAtVertices, 3, 0, 0, 1, sol, st), 0) << st;
+    ASSERT_EQ(
+        orv_WriteSolutionFile(out.c_str(), 3, 2, types, KWF_SolAtVertices, 3, 0, 0, 1, sol, st), 0)
+        << st;
     int ver, dim;
     KwfMesh* msh = kwf_OpenMesh(out.c_str(), 1, &ver, &dim);
     ASSERT_NE(msh, nullptr);
     EXPECT_EQ(ver, 3);
     std::vector<double> got(6);
-    ASSERT_EQ(kwf_GetBlock(msh, KWF_SolAtVertices, 1, 3, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 2, &got[0], &got[4]), 1);
+    ASSERT_EQ(kwf_GetBlock(msh, KWF_SolAtVertices, 1, 3, 0, nullptr, nullptr, KWF_DOUBLE_VEC, 2,
+                           &got[0], &got[4]),
+              1);
     EXPECT_EQ(got, std::vector<double>(sol, sol + 6));
     kwf_CloseMesh(msh);
     // A high-order keyword carries its degree and node count.
@@ -476,15 +499,18 @@ TEST(WriteSolution, OneKeywordFromCallerArrays)
     } cases[] = {
         {"null name", nullptr, types, 62, 3, sol, "NULL (MshFile)   parameter on input\n"},
         {"null types", out.c_str(), nullptr, 62, 3, sol, "NULL (SolTyp)    parameter on input\n"},
-        {"null values", out.c_str(), types, 62, 3, nullptr, "NULL (Sol)       parameter on input\n"},
+        {"null values", out.c_str(), types, 62, 3, nullptr,
+         "NULL (Sol)       parameter on input\n"},
         {"not a solution keyword", out.c_str(), types, KWF_Vertices, 3, sol, nullptr},
-        {"no such folder", "/dev/null/x.sol", types, 62, 3, sol, "Cannot open mesh file /dev/null/x.sol\n"},
+        {"no such folder", "/dev/null/x.sol", types, 62, 3, sol,
+         "Cannot open mesh file /dev/null/x.sol\n"},
         {"full device", full.c_str(), types, 62, 150000, many.data(), nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         strcpy(st, "unchanged");
-        EXPECT_EQ(orv_WriteSolutionFile(c.name, 3, 2, c.types, c.kwd, c.lines, 0, 0, 1, c.sol, st), 2);
+        EXPECT_EQ(orv_WriteSolutionFile(c.name, 3, 2, c.types, c.kwd, c.lines, 0, 0, 1, c.sol, st),
+                  2);
         if (c.text) {
             EXPECT_STREQ(st, c.text);
         } else {

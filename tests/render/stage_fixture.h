@@ -16,41 +16,41 @@
 
 // One draw object and the buffer object that uploads and draws it.
 struct TestElement {
-  std::unique_ptr<OrvDrawObject> object;
-  std::unique_ptr<OrvBufferObject> buffer;
-  QOpenGLFunctions_4_0_Core* gl = nullptr;
-  TestElement() = default;
-  TestElement(TestElement&&) = default;
-  TestElement& operator=(TestElement&& other);
-  ~TestElement() { release(); }
-  void release();  // frees the buffer's GL objects
+    std::unique_ptr<OrvDrawObject> object;
+    std::unique_ptr<OrvBufferObject> buffer;
+    QOpenGLFunctions_4_0_Core* gl = nullptr;
+    TestElement() = default;
+    TestElement(TestElement&&) = default;
+    TestElement& operator=(TestElement&& other);
+    ~TestElement() { release(); }
+    void release(); // frees the buffer's GL objects
 };
 
 class StageFixture : public GLTest {
- protected:
-  // The named program of the bundle (built on first use, kept for the
-  // whole binary), made current with the plain uniforms of a
-  // width x height frame (stage_programs.h).
-  GLSLProgram& program(const char* name, int width, int height);
+protected:
+    // The named program of the bundle (built on first use, kept for the
+    // whole binary), made current with the plain uniforms of a
+    // width x height frame (stage_programs.h).
+    GLSLProgram& program(const char* name, int width, int height);
 
-  // A draw object of drawType holding nElt elements whose nodes are the
-  // vertices xyz (3 floats each) in order: element e uses vertices
-  // e * k .. e * k + k - 1, k the nodes per element of the type.
-  TestElement element(int drawType, const std::vector<float>& xyz, int nElt = 1);
-  // Same, with explicit 0-based indices.
-  TestElement element(int drawType, const std::vector<float>& xyz, int nElt,
-                      const std::vector<unsigned>& idx);
+    // A draw object of drawType holding nElt elements whose nodes are the
+    // vertices xyz (3 floats each) in order: element e uses vertices
+    // e * k .. e * k + k - 1, k the nodes per element of the type.
+    TestElement element(int drawType, const std::vector<float>& xyz, int nElt = 1);
+    // Same, with explicit 0-based indices.
+    TestElement element(int drawType, const std::vector<float>& xyz, int nElt,
+                        const std::vector<unsigned>& idx);
 
-  // Attaches a field: palette (kept by the caller), degree and control
-  // values, as attaching a solution does.
-  void attachField(TestElement& e, OrvDrawPalette* palette, int degree,
-                   const std::vector<float>& values);
+    // Attaches a field: palette (kept by the caller), degree and control
+    // values, as attaching a solution does.
+    void attachField(TestElement& e, OrvDrawPalette* palette, int degree,
+                     const std::vector<float>& values);
 
-  // Draws the element with the program current; returns what render returns.
-  int draw(TestElement& e, GLSLProgram& p);
+    // Draws the element with the program current; returns what render returns.
+    int draw(TestElement& e, GLSLProgram& p);
 
-  // Primitives generated while drawing the element.
-  unsigned generated(TestElement& e, GLSLProgram& p);
+    // Primitives generated while drawing the element.
+    unsigned generated(TestElement& e, GLSLProgram& p);
 };
 
 #endif

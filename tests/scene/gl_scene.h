@@ -14,19 +14,22 @@
 // window's own handlers ask for are counted (a loaded X server can send
 // exposes at any time).
 class FrameCountingWindow : public OrvSceneWindow {
- public:
-  using OrvSceneWindow::OrvSceneWindow;
-  void render() override {
-    frames++;
-    OrvSceneWindow::render();
-  }
-  int frames = 0;
-  bool countOnlyRequests = false;
+public:
+    using OrvSceneWindow::OrvSceneWindow;
+    void render() override
+    {
+        frames++;
+        OrvSceneWindow::render();
+    }
+    int frames = 0;
+    bool countOnlyRequests = false;
 
- protected:
-  void exposeEvent(QExposeEvent* e) override {
-    if (!countOnlyRequests) OrvSceneWindow::exposeEvent(e);
-  }
+protected:
+    void exposeEvent(QExposeEvent* e) override
+    {
+        if (!countOnlyRequests)
+            OrvSceneWindow::exposeEvent(e);
+    }
 };
 
 // Creates the application once (it lives as long as the process).

@@ -11,9 +11,10 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
-StbImage::StbImage(const std::string& path) {
-  int channels = 0;
-  m_data = stbi_load(path.c_str(), &m_width, &m_height, &channels, 4);
+StbImage::StbImage(const std::string& path)
+{
+    int channels = 0;
+    m_data = stbi_load(path.c_str(), &m_width, &m_height, &channels, 4);
 }
 
 StbImage::~StbImage() { stbi_image_free(m_data); }

@@ -6,20 +6,20 @@
 
 // An RGBA image read from a PNG file; rows from the top.
 class StbImage {
- public:
-  explicit StbImage(const std::string& path);
-  ~StbImage();
-  StbImage(const StbImage&) = delete;
-  StbImage& operator=(const StbImage&) = delete;
-  bool ok() const { return m_data != nullptr; }
-  int width() const { return m_width; }
-  int height() const { return m_height; }
-  // The four bytes of pixel (x, y), y from the top.
-  const unsigned char* at(int x, int y) const { return m_data + 4 * (y * m_width + x); }
+public:
+    explicit StbImage(const std::string& path);
+    ~StbImage();
+    StbImage(const StbImage&) = delete;
+    StbImage& operator=(const StbImage&) = delete;
+    bool ok() const { return m_data != nullptr; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    // The four bytes of pixel (x, y), y from the top.
+    const unsigned char* at(int x, int y) const { return m_data + 4 * (y * m_width + x); }
 
- private:
-  unsigned char* m_data = nullptr;
-  int m_width = 0, m_height = 0;
+private:
+    unsigned char* m_data = nullptr;
+    int m_width = 0, m_height = 0;
 };
 
 #endif

@@ -29,7 +29,8 @@ inline bool writeFiles(const uint8_t* data, size_t size, const std::string& base
 {
     if (size < 5)
         return false;
-    const uint32_t len = (uint32_t)data[1] | (uint32_t)data[2] << 8 | (uint32_t)data[3] << 16 | (uint32_t)data[4] << 24;
+    const uint32_t len = (uint32_t)data[1] | (uint32_t)data[2] << 8 | (uint32_t)data[3] << 16 |
+                         (uint32_t)data[4] << 24;
     const size_t meshLen = len < size - 5 ? len : size - 5;
     mesh = base + ((data[0] & 1) ? ".meshb" : ".mesh");
     sol = base + ((data[0] & 2) ? ".solb" : ".sol");
@@ -68,7 +69,8 @@ struct Field {
         OrvStatus st;
         int typ = 0, iteration = 0;
         double time = 0;
-        values = orv_GetSolutionArray(obj, solTyp, i, &nbrEnt, &typ, &iteration, &time, &degree, &nodes, st);
+        values = orv_GetSolutionArray(obj, solTyp, i, &nbrEnt, &typ, &iteration, &time, &degree,
+                                      &nodes, st);
         if (!values || nbrEnt < 0 || nodes < 1)
             return false;
         if (typ == 2)
@@ -95,15 +97,17 @@ inline void groupAll(OrvObject* obj, int nbrVer)
         if (typ == 5)
             continue;
         int n = 0, npe = 0;
-        const int* rows = typ == 2 ? obj->corVer : (const int*)orv_GetIndicesArray(obj, typ, &n, &npe, st);
+        const int* rows =
+            typ == 2 ? obj->corVer : (const int*)orv_GetIndicesArray(obj, typ, &n, &npe, st);
         if (typ == 2)
             n = count(obj, 2), npe = 1;
         const int* refs = orv_GetReferenceArray(obj, typ, st);
         if (!rows || !refs || n < 1)
             continue;
         int nbrRef = 0, *refList = nullptr;
-        ReferenceGroup* g = orv_SortEntitiesByReference(typ, nbrVer, n, rows + npe, rows + (size_t)n * npe, refs + 1,
-                                                        refs + n, &nbrRef, &refList, st);
+        ReferenceGroup* g =
+            orv_SortEntitiesByReference(typ, nbrVer, n, rows + npe, rows + (size_t)n * npe,
+                                        refs + 1, refs + n, &nbrRef, &refList, st);
         orv_FreeReferenceGroups(g, nbrRef);
         free(refList);
     }
@@ -111,21 +115,24 @@ inline void groupAll(OrvObject* obj, int nbrVer)
 
 // Values of a field on listed faces of one kind (4 triangles, 6
 // quadrilaterals), and of the vertex field spread to their nodes.
-inline void faceValues(OrvObject* obj, int solTyp, const Field* kindField, const Field* vertexField, int nbrVer,
-                       int surfTyp, int nbrFac, const int* nod, int nodPer, const FaceLink* lnk)
+inline void faceValues(OrvObject* obj, int solTyp, const Field* kindField, const Field* vertexField,
+                       int nbrVer, int surfTyp, int nbrFac, const int* nod, int nodPer,
+                       const FaceLink* lnk)
 {
     OrvStatus st;
     if (nbrFac < 1)
         return;
     if (kindField)
-        free(orv_GetFaceSolution(kindField->degree, solTyp, kindField->values, surfTyp, nbrFac, lnk, st));
+        free(orv_GetFaceSolution(kindField->degree, solTyp, kindField->values, surfTyp, nbrFac, lnk,
+                                 st));
     if (vertexField && nodPer > 0)
-        free(orv_SpreadVertexSolutionPacked(obj, vertexField->values, nbrVer, 1, nod, nodPer, nbrFac));
+        free(orv_SpreadVertexSolutionPacked(obj, vertexField->values, nbrVer, 1, nod, nodPer,
+                                            nbrFac));
 }
 
 // Everything of one volume kind (degree d from 1, shape s).
-inline void volumeKind(OrvObject* obj, int d, int s, const double planes[][4], int nbrPlanes, const Field* vertexField,
-                       int nbrVer)
+inline void volumeKind(OrvObject* obj, int d, int s, const double planes[][4], int nbrPlanes,
+                       const Field* vertexField, int nbrVer)
 {
     OrvStatus st;
     const int typ = kVolume[d - 1][s], nbrEnt = count(obj, typ);
@@ -150,17 +157,20 @@ inline void volumeKind(OrvObject* obj, int d, int s, const double planes[][4], i
     // Boundary surfaces per reference, with the records of the surface
     // elements and the fields on both.
     const int nbrSurf[2] = {count(obj, kTriangle[d - 1]), count(obj, kQuadrilateral[d - 1])};
-    std::vector<SurfaceFaceLink> rec[2] = {std::vector<SurfaceFaceLink>((size_t)nbrSurf[0] + 1, SurfaceFaceLink()),
-                                           std::vector<SurfaceFaceLink>((size_t)nbrSurf[1] + 1, SurfaceFaceLink())};
+    std::vector<SurfaceFaceLink> rec[2] = {
+        std::vector<SurfaceFaceLink>((size_t)nbrSurf[0] + 1, SurfaceFaceLink()),
+        std::vector<SurfaceFaceLink>((size_t)nbrSurf[1] + 1, SurfaceFaceLink())};
     int nbrRef = 0, zero, *refs = nullptr, *nTri = nullptr, *nQua = nullptr, perTri = 0, perQua = 0;
     int **triNod = nullptr, **quaNod = nullptr;
     FaceLink **triLnk = nullptr, **quaLnk = nullptr;
-    if (orv_ExtractSurfaceFromVolumeByReference(obj, typ, &nbrRef, &zero, &refs, &nTri, &triNod, &triLnk,
-                                                rec[0].data(), &perTri, &nQua, &quaNod, &quaLnk, rec[1].data(),
-                                                &perQua, st) == 0) {
+    if (orv_ExtractSurfaceFromVolumeByReference(obj, typ, &nbrRef, &zero, &refs, &nTri, &triNod,
+                                                &triLnk, rec[0].data(), &perTri, &nQua, &quaNod,
+                                                &quaLnk, rec[1].data(), &perQua, st) == 0) {
         for (int r = 0; r < nbrRef; r++) {
-            faceValues(obj, solTyps[s], kindField[s], vertexField, nbrVer, 4, nTri[r], triNod[r], perTri, triLnk[r]);
-            faceValues(obj, solTyps[s], kindField[s], vertexField, nbrVer, 6, nQua[r], quaNod[r], perQua, quaLnk[r]);
+            faceValues(obj, solTyps[s], kindField[s], vertexField, nbrVer, 4, nTri[r], triNod[r],
+                       perTri, triLnk[r]);
+            faceValues(obj, solTyps[s], kindField[s], vertexField, nbrVer, 6, nQua[r], quaNod[r],
+                       perQua, quaLnk[r]);
             free(triNod[r]), free(quaNod[r]), free(triLnk[r]), free(quaLnk[r]);
         }
         free(refs), free(nTri), free(nQua), free(triNod), free(quaNod), free(triLnk), free(quaLnk);
@@ -172,8 +182,8 @@ inline void volumeKind(OrvObject* obj, int d, int s, const double planes[][4], i
                 any = any || solDegs[k] == p;
             if (any)
                 free(orv_GetOrientedFaceSolution(p, solTyps, kindValues, solDegs, volTyps, 4,
-                                                 kind ? kQuadrilateral[0] : kTriangle[0], nbrSurf[kind],
-                                                 rec[kind].data(), st));
+                                                 kind ? kQuadrilateral[0] : kTriangle[0],
+                                                 nbrSurf[kind], rec[kind].data(), st));
         }
 
     for (int pl = 0; pl < nbrPlanes; pl++) {
@@ -184,10 +194,12 @@ inline void volumeKind(OrvObject* obj, int d, int s, const double planes[][4], i
             for (int r = 0; r < nRef; r++) {
                 int nt = 0, nq = 0, pt = 0, pq = 0, *tn = nullptr, *qn = nullptr;
                 FaceLink *tl = nullptr, *ql = nullptr;
-                if (orv_GetBoundaryFacesOfEntities(obj, typ, cnt[r], lst[r], &nt, &tn, &tl, &pt, &nq, &qn, &ql, &pq,
-                                                   st) == 0) {
-                    faceValues(obj, solTyps[s], kindField[s], vertexField, nbrVer, 4, nt, tn, pt, tl);
-                    faceValues(obj, solTyps[s], kindField[s], vertexField, nbrVer, 6, nq, qn, pq, ql);
+                if (orv_GetBoundaryFacesOfEntities(obj, typ, cnt[r], lst[r], &nt, &tn, &tl, &pt,
+                                                   &nq, &qn, &ql, &pq, st) == 0) {
+                    faceValues(obj, solTyps[s], kindField[s], vertexField, nbrVer, 4, nt, tn, pt,
+                               tl);
+                    faceValues(obj, solTyps[s], kindField[s], vertexField, nbrVer, 6, nq, qn, pq,
+                               ql);
                 }
                 free(tn), free(qn), free(tl), free(ql), free(lst[r]);
             }
@@ -202,21 +214,21 @@ inline void volumeKind(OrvObject* obj, int d, int s, const double planes[][4], i
             int nt = 0, nq = 0;
             double *tri = nullptr, *tp = nullptr, *qua = nullptr, *qp = nullptr;
             CapLink *tl = nullptr, *ql = nullptr;
-            const int ier = typ == 14 ? orv_CutHOTetrahedra(obj, plane, typ, n, capLst, &nt, &tri, &tp, &tl, &nq, &qua,
-                                                            &qp, &ql, st)
-                                      : orv_capping(obj, plane, typ, n, capLst, &nt, &tri, &tp, &tl, &nq, &qua, &qp,
-                                                    &ql, st);
+            const int ier = typ == 14 ? orv_CutHOTetrahedra(obj, plane, typ, n, capLst, &nt, &tri,
+                                                            &tp, &tl, &nq, &qua, &qp, &ql, st)
+                                      : orv_capping(obj, plane, typ, n, capLst, &nt, &tri, &tp, &tl,
+                                                    &nq, &qua, &qp, &ql, st);
             if (ier == 0 && typ != 14) {
                 double *tv = nullptr, *qv = nullptr;
                 const Field* f = kindField[s];
                 if (f && f->degree >= 0 && f->degree <= 10) {
-                    orv_EvaluateCappingSolution(obj, 0, f->nodes, f->values, f->degree, f->degree, nt, tp, tl, &tv,
-                                                nq, qp, ql, &qv, st);
+                    orv_EvaluateCappingSolution(obj, 0, f->nodes, f->values, f->degree, f->degree,
+                                                nt, tp, tl, &tv, nq, qp, ql, &qv, st);
                     free(tv), free(qv);
                 }
                 if (vertexField) {
-                    orv_EvaluateCappingSolution(obj, 1, 1, vertexField->values, 1, 1, nt, tp, tl, &tv, nq, qp, ql,
-                                                &qv, st);
+                    orv_EvaluateCappingSolution(obj, 1, 1, vertexField->values, 1, 1, nt, tp, tl,
+                                                &tv, nq, qp, ql, &qv, st);
                     free(tv), free(qv);
                 }
             }
@@ -238,16 +250,16 @@ inline void runMesh(OrvObject* obj)
     orv_GetBoundingBox(obj, box, st);
     const double* v1 = obj->verCrd ? obj->verCrd + 3 : box;
     const double planes[3][4] = {
-        {1, 0, 0, 0.5 * (box[0] + box[1])},                                          // the viewer's default cut
+        {1, 0, 0, 0.5 * (box[0] + box[1])}, // the viewer's default cut
         {1, 0.3, 0.2, 0.5 * (box[0] + box[1]) + 0.15 * (box[2] + box[3]) + 0.1 * (box[4] + box[5])},
-        {0.2, 0.3, 1, 0.2 * v1[0] + 0.3 * v1[1] + v1[2]},                           // through vertex 1
+        {0.2, 0.3, 1, 0.2 * v1[0] + 0.3 * v1[1] + v1[2]}, // through vertex 1
     };
     groupAll(obj, nbrVer);
     Field vertexFields[3];
     const Field* vertexField = nullptr;
     for (int i = 0; i < 3; i++)
-        if (vertexFields[i].read(obj, 99, i + 1) && vertexFields[i].nbrEnt == nbrVer && vertexFields[i].nodes == 1 &&
-            !vertexField)
+        if (vertexFields[i].read(obj, 99, i + 1) && vertexFields[i].nbrEnt == nbrVer &&
+            vertexFields[i].nodes == 1 && !vertexField)
             vertexField = &vertexFields[i];
     for (int d = 1; d <= 4; d++) {
         for (int s = 0; s < 4; s++)
@@ -267,7 +279,8 @@ inline bool runFiles(const char* mesh, const char* sol)
     if (orv_NewInterface(&obj) != 0)
         return false;
     int nbrVer = 0;
-    const bool opened = orv_OpenMesh(obj, mesh, st) == 0 && orv_GetNumberOfVertices(obj, &nbrVer, st) == 0 && nbrVer > 0;
+    const bool opened = orv_OpenMesh(obj, mesh, st) == 0 &&
+                        orv_GetNumberOfVertices(obj, &nbrVer, st) == 0 && nbrVer > 0;
     if (opened) {
         orv_OpenSolution(obj, sol, st);
         runMesh(obj);

@@ -37,8 +37,8 @@ inline bool copyBlock(KwfMesh* in, KwfMesh* out, int code)
         begs[(size_t)j] = &buf[(size_t)j];
         ends[(size_t)j] = &buf[(size_t)((n - 1) * nv + j)];
     }
-    return kwf_SetBlock(out, code, 1, n, 0, nullptr, nullptr, KWF_ARRAY_FORM, types.data(), counts.data(),
-                        begs.data(), ends.data()) == 1;
+    return kwf_SetBlock(out, code, 1, n, 0, nullptr, nullptr, KWF_ARRAY_FORM, types.data(),
+                        counts.data(), begs.data(), ends.data()) == 1;
 }
 
 // One line read by the line reader: reals as double, integers as int64,
@@ -63,9 +63,9 @@ inline bool readLine(KwfMesh* in, int code, const std::string& fmt, Line& line)
         p[j] = &s[j];
     if (fmt[0] == 'c')
         p[0] = line.str;
-    if (!kwf_GetLine(in, code, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11], p[12],
-                     p[13], p[14], p[15], p[16], p[17], p[18], p[19], p[20], p[21], p[22], p[23], p[24], p[25],
-                     p[26], p[27], p[28], p[29], p[30], p[31]))
+    if (!kwf_GetLine(in, code, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10],
+                     p[11], p[12], p[13], p[14], p[15], p[16], p[17], p[18], p[19], p[20], p[21],
+                     p[22], p[23], p[24], p[25], p[26], p[27], p[28], p[29], p[30], p[31]))
         return false;
     size_t n = strnlen(line.str, 256);
     while (n > 0 && (line.str[n - 1] == '\n' || line.str[n - 1] == '\r' || line.str[n - 1] == ' '))
@@ -89,21 +89,23 @@ inline int writeLine(KwfMesh* out, int code, const std::string& fmt, const Line&
         return kwf_SetLine(out, code, l.str, (int32_t)l.i[0], (int32_t)l.i[1], (int32_t)l.i[2]);
     }
     if (fmt[0] == 'r')
-        return kwf_SetLine(out, code, r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10], r[11],
-                           r[12], r[13], r[14], r[15], r[16], r[17], r[18], r[19], r[20], r[21], r[22], r[23],
-                           r[24], r[25], r[26], r[27], r[28], r[29], r[30], r[31]);
+        return kwf_SetLine(out, code, r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9],
+                           r[10], r[11], r[12], r[13], r[14], r[15], r[16], r[17], r[18], r[19],
+                           r[20], r[21], r[22], r[23], r[24], r[25], r[26], r[27], r[28], r[29],
+                           r[30], r[31]);
     if (out->Ver >= 4) {
         const int64_t* v = l.i;
-        return kwf_SetLine(out, code, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11],
-                           v[12], v[13], v[14], v[15], v[16], v[17], v[18], v[19], v[20], v[21], v[22], v[23],
-                           v[24], v[25], v[26], v[27], v[28], v[29], v[30], v[31]);
+        return kwf_SetLine(out, code, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9],
+                           v[10], v[11], v[12], v[13], v[14], v[15], v[16], v[17], v[18], v[19],
+                           v[20], v[21], v[22], v[23], v[24], v[25], v[26], v[27], v[28], v[29],
+                           v[30], v[31]);
     }
     int32_t v[32];
     for (int j = 0; j < 32; j++)
         v[j] = (int32_t)l.i[j];
-    return kwf_SetLine(out, code, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11],
-                       v[12], v[13], v[14], v[15], v[16], v[17], v[18], v[19], v[20], v[21], v[22], v[23],
-                       v[24], v[25], v[26], v[27], v[28], v[29], v[30], v[31]);
+    return kwf_SetLine(out, code, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10],
+                       v[11], v[12], v[13], v[14], v[15], v[16], v[17], v[18], v[19], v[20], v[21],
+                       v[22], v[23], v[24], v[25], v[26], v[27], v[28], v[29], v[30], v[31]);
 }
 
 // Copies a keyword line by line: every such line of the table is all
@@ -135,10 +137,10 @@ inline bool copyLines(KwfMesh* in, KwfMesh* out, int code)
 }
 
 struct CopyResult {
-    bool opened = false;  // the source opened
-    int copied = 0;       // keywords written
-    int skipped = 0;      // keywords that could not be read or have no line layout here
-    bool closed = false;  // the copy was written out and closed properly
+    bool opened = false; // the source opened
+    int copied = 0;      // keywords written
+    int skipped = 0;     // keywords that could not be read or have no line layout here
+    bool closed = false; // the copy was written out and closed properly
 };
 
 // Copies the keywords of src (in the order the source lists them) into dst
@@ -158,13 +160,16 @@ inline CopyResult copyFile(const char* src, const char* dst, int ver)
     }
     std::vector<int> codes;
     for (int code = 1; code < KWF_NMB_KWD; code++)
-        if (code != KWF_End && kwf_StatKeyword(in, code, nullptr, nullptr, nullptr, nullptr, nullptr))
+        if (code != KWF_End &&
+            kwf_StatKeyword(in, code, nullptr, nullptr, nullptr, nullptr, nullptr))
             codes.push_back(code);
-    std::stable_sort(codes.begin(), codes.end(), [&](int a, int b) { return in->Kwd[a].Pos < in->Kwd[b].Pos; });
+    std::stable_sort(codes.begin(), codes.end(),
+                     [&](int a, int b) { return in->Kwd[a].Pos < in->Kwd[b].Pos; });
     for (int code : codes) {
         const KwfKeyword* k = &in->Kwd[code];
         const bool strings = memchr(k->Fmt, 'c', (size_t)k->NmbVal) != nullptr;
-        bool ok = (k->Typ == 2 || k->Typ == 3) && !strings ? copyBlock(in, out, code) : copyLines(in, out, code);
+        bool ok = (k->Typ == 2 || k->Typ == 3) && !strings ? copyBlock(in, out, code)
+                                                           : copyLines(in, out, code);
         if (ok)
             res.copied++;
         else

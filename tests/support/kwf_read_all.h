@@ -31,8 +31,8 @@ inline int readWideLines(KwfMesh* msh, int code, int64_t first, int64_t last, vo
         begs[(size_t)j] = (char*)out + 8 * j;
         ends[(size_t)j] = (char*)out + 8 * ((last - first) * nv + j);
     }
-    return kwf_GetBlock(msh, code, first, last, 0, nullptr, nullptr, KWF_ARRAY_FORM, types.data(), counts.data(),
-                        begs.data(), ends.data());
+    return kwf_GetBlock(msh, code, first, last, 0, nullptr, nullptr, KWF_ARRAY_FORM, types.data(),
+                        counts.data(), begs.data(), ends.data());
 }
 
 // Reads one keyword: blocks of lines for counted keywords without strings,
@@ -64,11 +64,12 @@ inline bool readKeyword(KwfMesh* msh, int code)
     for (int j = 0; j < 32; j++)
         p[j] = slots[j];
     for (int64_t l = 0; l < k->NmbLin && l < 100000; l++) {
-        int ok = k->Typ == 3 ? kwf_GetLine(msh, code, sol.data())
-                             : kwf_GetLine(msh, code, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8],
-                                           p[9], p[10], p[11], p[12], p[13], p[14], p[15], p[16], p[17],
-                                           p[18], p[19], p[20], p[21], p[22], p[23], p[24], p[25], p[26],
-                                           p[27], p[28], p[29], p[30], p[31]);
+        int ok = k->Typ == 3
+                     ? kwf_GetLine(msh, code, sol.data())
+                     : kwf_GetLine(msh, code, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8],
+                                   p[9], p[10], p[11], p[12], p[13], p[14], p[15], p[16], p[17],
+                                   p[18], p[19], p[20], p[21], p[22], p[23], p[24], p[25], p[26],
+                                   p[27], p[28], p[29], p[30], p[31]);
         if (!ok)
             return false;
     }

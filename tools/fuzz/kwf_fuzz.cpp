@@ -7,9 +7,9 @@
 // read with threads taking pieces of a few bytes, which must give the
 // one-thread results: the same open result, the same result and error code
 // per keyword, the same values wherever one thread stored one.
+#include "kwfile/kwf_internal.h"
 #include "tests/support/kwf_copy.h"
 #include "tests/support/kwf_read_all.h"
-#include "kwfile/kwf_internal.h"
 
 #include <cstdlib>
 
@@ -41,7 +41,8 @@ std::vector<KeywordRead> readEveryKeyword(const char* path)
         const KwfKeyword* k = &m->Kwd[code];
         // The table's keywords have at most 9000 values per line; a few
         // lines of each are enough to compare.
-        if (!k->NmbLin || (k->Typ != 2 && k->Typ != 3) || k->NmbVal == 0 || memchr(k->Fmt, 'c', (size_t)k->NmbVal))
+        if (!k->NmbLin || (k->Typ != 2 && k->Typ != 3) || k->NmbVal == 0 ||
+            memchr(k->Fmt, 'c', (size_t)k->NmbVal))
             continue;
         const int64_t lines = k->NmbLin < 4096 ? k->NmbLin : 4096;
         KeywordRead r{code, 0, 0, std::vector<int64_t>((size_t)(lines * k->NmbVal), kUnset)};
@@ -64,7 +65,8 @@ void compareThreads(const char* path)
     if (one.size() != many.size())
         __builtin_trap();
     for (size_t i = 0; i < one.size(); i++) {
-        if (one[i].code != many[i].code || one[i].result != many[i].result || one[i].error != many[i].error)
+        if (one[i].code != many[i].code || one[i].result != many[i].result ||
+            one[i].error != many[i].error)
             __builtin_trap();
         for (size_t v = 0; v < one[i].values.size(); v++)
             if (one[i].values[v] != kUnset && one[i].values[v] != many[i].values[v])
@@ -77,8 +79,9 @@ void compareThreads(const char* path)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string base = "/tmp/belune-kwf-fuzz-" + std::to_string((long)getpid());
-    const bool binary = size >= 4 && ((data[0] == 1 && data[1] == 0 && data[2] == 0 && data[3] == 0) ||
-                                      (data[0] == 0 && data[1] == 0 && data[2] == 0 && data[3] == 1));
+    const bool binary =
+        size >= 4 && ((data[0] == 1 && data[1] == 0 && data[2] == 0 && data[3] == 0) ||
+                      (data[0] == 0 && data[1] == 0 && data[2] == 0 && data[3] == 1));
     const std::string path = base + (binary ? ".meshb" : ".mesh");
     FILE* f = fopen(path.c_str(), "wb");
     if (!f)

@@ -59,8 +59,8 @@ const char* const kSharedBegin = "// BEGIN SHARED ";
 const char* const kSharedEnd = "// END SHARED";
 
 struct Shared {
-    std::string file;  // where the region is written by hand
-    std::string text;  // its lines, each with its line end
+    std::string file; // where the region is written by hand
+    std::string text; // its lines, each with its line end
 };
 
 double factorial(int n)
@@ -142,7 +142,10 @@ std::vector<TriNode> triangleNodes(int d)
 }
 
 // Node of the quadrilateral lattice point (x, y), from the library's table.
-int quadNode(int x, int y, int d) { return LatticeToNode(OrvShapeQuadrilateral, d)[posQua(x, y, d)]; }
+int quadNode(int x, int y, int d)
+{
+    return LatticeToNode(OrvShapeQuadrilateral, d)[posQua(x, y, d)];
+}
 
 // ---- fragment stages: field values ----
 
@@ -214,7 +217,7 @@ void bernstein(std::ostringstream& o, const std::string& x, int d)
 
 struct Term {
     double coef;
-    int i, j, k;  // powers of u, v, w
+    int i, j, k; // powers of u, v, w
 };
 
 std::string monomialTerm(const Term& t)
@@ -237,7 +240,8 @@ std::string weight(const std::vector<Term>& terms)
     }
     if (out.empty())
         return "";
-    const bool single = out.find(" + ") == std::string::npos && out.find(" - ") == std::string::npos;
+    const bool single =
+        out.find(" + ") == std::string::npos && out.find(" - ") == std::string::npos;
     return single ? out : "(" + out + ")";
 }
 
@@ -256,8 +260,10 @@ void trianglePatch(std::ostringstream& o, int d)
         const double m = factorial(d) / (factorial(t.i) * factorial(t.j) * factorial(t.k));
         const std::string cp = "P(" + std::to_string(t.node) + ")";
         p.push_back(product({monomialTerm({m, t.i, t.j, t.k}), cp}));
-        const std::string wu = weight({{m * t.i, t.i - 1, t.j, t.k}, {-m * t.k, t.i, t.j, t.k - 1}});
-        const std::string wv = weight({{m * t.j, t.i, t.j - 1, t.k}, {-m * t.k, t.i, t.j, t.k - 1}});
+        const std::string wu =
+            weight({{m * t.i, t.i - 1, t.j, t.k}, {-m * t.k, t.i, t.j, t.k - 1}});
+        const std::string wv =
+            weight({{m * t.j, t.i, t.j - 1, t.k}, {-m * t.k, t.i, t.j, t.k - 1}});
         if (!wu.empty())
             pu.push_back(wu + " * " + cp);
         if (!wv.empty())
@@ -281,8 +287,8 @@ void bernsteinWithDerivative(std::ostringstream& o, const std::string& x, int d)
         if (i > 0)
             out = product({literal(c * i), power(px.c_str(), i - 1), power(rx.c_str(), d - i)});
         if (d - i > 0) {
-            const std::string m = product({literal(c * (d - i)), power(px.c_str(), i),
-                                           power(rx.c_str(), d - i - 1)});
+            const std::string m =
+                product({literal(c * (d - i)), power(px.c_str(), i), power(rx.c_str(), d - i - 1)});
             out = out.empty() ? "-" + m : out + " - " + m;
         }
         o << "  db" << x << "[" << i << "] = " << out << ";\n";
@@ -429,8 +435,8 @@ bool collectShared(const std::string& path, const std::string& name,
 }
 
 // Rewrites the generated regions of one file; false with err on failure.
-bool processFile(const std::string& path, const std::map<std::string, Shared>& shared,
-                 int& regions, std::string& err)
+bool processFile(const std::string& path, const std::map<std::string, Shared>& shared, int& regions,
+                 std::string& err)
 {
     std::vector<std::string> lines;
     if (!readLines(path, lines, err))
@@ -451,7 +457,7 @@ bool processFile(const std::string& path, const std::map<std::string, Shared>& s
             return false;
         }
         text += body;
-        k = end - 1;  // the end line is copied by the next turn
+        k = end - 1; // the end line is copied by the next turn
         ++regions;
     }
     std::ofstream w(path, std::ios::trunc);

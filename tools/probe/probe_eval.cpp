@@ -22,9 +22,9 @@ struct EvalType {
 };
 
 const EvalType kTypes[] = {
-    {"edge", OrvShapeEdge, 1},          {"quad", OrvShapeQuadrilateral, 2},
-    {"hex", OrvShapeHexahedron, 3},     {"tri", OrvShapeTriangle, 3},
-    {"tet", OrvShapeTetrahedron, 4},    {"pri", OrvShapePrism, 4},
+    {"edge", OrvShapeEdge, 1},       {"quad", OrvShapeQuadrilateral, 2},
+    {"hex", OrvShapeHexahedron, 3},  {"tri", OrvShapeTriangle, 3},
+    {"tet", OrvShapeTetrahedron, 4}, {"pri", OrvShapePrism, 4},
     {"pyr", OrvShapePyramid, 3},
 };
 
@@ -47,7 +47,8 @@ int probe_eval(int argc, char** argv)
         if (!strcmp(argv[1], t.name))
             type = &t;
     if (!type) {
-        fprintf(stderr, "eval: unknown element type '%s' (edge quad hex tri tet pri pyr)\n", argv[1]);
+        fprintf(stderr, "eval: unknown element type '%s' (edge quad hex tri tet pri pyr)\n",
+                argv[1]);
         return 2;
     }
     int degree = 0;
@@ -56,7 +57,8 @@ int probe_eval(int argc, char** argv)
         return 2;
     }
     if (argc != 3 + type->coords) {
-        fprintf(stderr, "eval: %s takes %d coordinates, got %d\n", type->name, type->coords, argc - 3);
+        fprintf(stderr, "eval: %s takes %d coordinates, got %d\n", type->name, type->coords,
+                argc - 3);
         return 2;
     }
     double x[4] = {0, 0, 0, 0};

@@ -80,8 +80,8 @@ int cut(OrvObject* obj, const double plane[4])
         for (int r = 0; r < nbrRef; r++) {
             int nt = 0, nq = 0, pt, pq, *tn = nullptr, *qn = nullptr;
             FaceLink *tl = nullptr, *ql = nullptr;
-            orv_GetBoundaryFacesOfEntities(obj, typ, cnt[r], lst[r], &nt, &tn, &tl, &pt, &nq, &qn, &ql,
-                                           &pq, st);
+            orv_GetBoundaryFacesOfEntities(obj, typ, cnt[r], lst[r], &nt, &tn, &tl, &pt, &nq, &qn,
+                                           &ql, &pq, st);
             printf("%s reference %d: %d cut elements, skin %d triangles %d quadrilaterals\n",
                    orv_Typ2Name(typ), refs[r], cnt[r], nt, nq);
             if (cnt[r] > 0) {
@@ -108,7 +108,8 @@ void printCaps(const char* what, int n, int nodPerCap, int nbrCor, const double*
 {
     for (int i = 1; i <= n; i++) {
         const double* p = pts + 3 * (size_t)nodPerCap * i;
-        printf("%s %d parent%s%d ref %d:", what, i, orv_Typ2Name(lnk[i].typ), lnk[i].ent, lnk[i].ref);
+        printf("%s %d parent%s%d ref %d:", what, i, orv_Typ2Name(lnk[i].typ), lnk[i].ent,
+               lnk[i].ref);
         for (int j = 0; j < nodPerCap; j++)
             printf(" (%.6g,%.6g,%.6g)", p[3 * j], p[3 * j + 1], p[3 * j + 2]);
         printf("\n");
@@ -139,8 +140,10 @@ int cap(OrvObject* obj, const double plane[4])
         int nt = 0, nq = 0;
         double *tri = nullptr, *tp = nullptr, *qua = nullptr, *qp = nullptr;
         CapLink *tl = nullptr, *ql = nullptr;
-        const int ier = flat ? orv_capping(obj, plane, typ, n, lst, &nt, &tri, &tp, &tl, &nq, &qua, &qp, &ql, st)
-                             : orv_CutHOTetrahedra(obj, plane, typ, n, lst, &nt, &tri, &tp, &tl, &nq, &qua, &qp, &ql, st);
+        const int ier = flat ? orv_capping(obj, plane, typ, n, lst, &nt, &tri, &tp, &tl, &nq, &qua,
+                                           &qp, &ql, st)
+                             : orv_CutHOTetrahedra(obj, plane, typ, n, lst, &nt, &tri, &tp, &tl,
+                                                   &nq, &qua, &qp, &ql, st);
         free(lst);
         if (ier) {
             fprintf(stderr, "geom cap: %s", st);
@@ -167,7 +170,8 @@ int probe_geom(int argc, char** argv)
     if (strcmp(sub, "skin") && !withPlane)
         return usage();
     if (withPlane && (argc != 7 || !parsePlane(argv + 3, plane))) {
-        fprintf(stderr, "geom %s: expected FILE a b c d with a finite plane (a, b, c not all 0)\n", sub);
+        fprintf(stderr, "geom %s: expected FILE a b c d with a finite plane (a, b, c not all 0)\n",
+                sub);
         return 2;
     }
     if (!withPlane && argc != 3)
@@ -191,7 +195,9 @@ int probe_geom(int argc, char** argv)
         orv_FreeInterface(&obj);
         return 2;
     }
-    const int ret = !strcmp(sub, "skin") ? skin(obj) : !strcmp(sub, "cut") ? cut(obj, plane) : cap(obj, plane);
+    const int ret = !strcmp(sub, "skin")  ? skin(obj)
+                    : !strcmp(sub, "cut") ? cut(obj, plane)
+                                          : cap(obj, plane);
     orv_FreeInterface(&obj);
     return ret;
 }

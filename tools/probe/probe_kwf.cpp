@@ -83,13 +83,14 @@ int printByLines(KwfMesh* msh, int code)
     for (; q < 32; q++)
         args[q] = &vals[(size_t)q];
     for (int64_t l = 0; l < k->NmbLin; l++) {
-        int ok = k->Typ == 3 ? kwf_GetLine(msh, code, vals.data())
-                             : kwf_GetLine(msh, code, args[0], args[1], args[2], args[3], args[4], args[5],
-                                           args[6], args[7], args[8], args[9], args[10], args[11], args[12],
-                                           args[13], args[14], args[15], args[16], args[17], args[18],
-                                           args[19], args[20], args[21], args[22], args[23], args[24],
-                                           args[25], args[26], args[27], args[28], args[29], args[30],
-                                           args[31]);
+        int ok =
+            k->Typ == 3
+                ? kwf_GetLine(msh, code, vals.data())
+                : kwf_GetLine(msh, code, args[0], args[1], args[2], args[3], args[4], args[5],
+                              args[6], args[7], args[8], args[9], args[10], args[11], args[12],
+                              args[13], args[14], args[15], args[16], args[17], args[18], args[19],
+                              args[20], args[21], args[22], args[23], args[24], args[25], args[26],
+                              args[27], args[28], args[29], args[30], args[31]);
         if (!ok)
             return 0;
         int a = 0;
@@ -102,13 +103,15 @@ int printByLines(KwfMesh* msh, int code)
                 continue;
             }
             if (k->Typ == 3) {
-                printf("%.17g", msh->FltSiz == 32 ? (double)((float*)vals.data())[j] : ((double*)vals.data())[j]);
+                printf("%.17g", msh->FltSiz == 32 ? (double)((float*)vals.data())[j]
+                                                  : ((double*)vals.data())[j]);
                 continue;
             }
             Slot* s = (Slot*)args[a++];
             if (letter == 'c') {
                 std::string str(((char*)s), strnlen((char*)s, 256));
-                while (!str.empty() && (str.back() == '\n' || str.back() == '\r' || str.back() == ' '))
+                while (!str.empty() &&
+                       (str.back() == '\n' || str.back() == '\r' || str.back() == ' '))
                     str.pop_back();
                 printf("%s", str.c_str());
             } else if (letter == 'r') {
@@ -171,7 +174,8 @@ int copy(int argc, char** argv)
     printf("copied %d keywords\n", res.copied);
     fflush(stdout);
     if (!res.closed || res.skipped) {
-        fprintf(stderr, "belune-probe kwf: cannot write %s (%d keywords not copied)\n", out, res.skipped);
+        fprintf(stderr, "belune-probe kwf: cannot write %s (%d keywords not copied)\n", out,
+                res.skipped);
         return 2;
     }
     return 0;
@@ -201,7 +205,8 @@ int probe_kwf(int argc, char** argv)
     KwfMesh* msh = kwf_OpenMesh(file, 1, &ver, &dim);
     if (!msh) {
         const int err = kwf_LastOpenError();
-        fprintf(stderr, "belune-probe kwf: cannot open %s: %s (error %d)\n", file, kwf_ErrorText(err), err);
+        fprintf(stderr, "belune-probe kwf: cannot open %s: %s (error %d)\n", file,
+                kwf_ErrorText(err), err);
         return 2;
     }
     int ok = 1;
@@ -215,8 +220,8 @@ int probe_kwf(int argc, char** argv)
     }
     fflush(stdout);
     if (!ok) {
-        fprintf(stderr, "belune-probe kwf: cannot read keyword %d of %s: %s (error %d)\n", code, file,
-                kwf_ErrorText(msh->ErrCod), msh->ErrCod);
+        fprintf(stderr, "belune-probe kwf: cannot read keyword %d of %s: %s (error %d)\n", code,
+                file, kwf_ErrorText(msh->ErrCod), msh->ErrCod);
         kwf_CloseMesh(msh);
         return 2;
     }

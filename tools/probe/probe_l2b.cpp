@@ -27,13 +27,14 @@ int probe_l2b(int argc, char** argv)
     if (argc != 4)
         return usage();
     static const char* const names[ORV_SHAPE_COUNT] = {"edge", "tri", "quad", "tet",
-                                                       "pyr", "pri", "hex"};
+                                                       "pyr",  "pri", "hex"};
     int shape = -1;
     for (int s = 0; s < ORV_SHAPE_COUNT; ++s)
         if (!strcmp(argv[1], names[s]))
             shape = s;
     if (shape < 0) {
-        fprintf(stderr, "l2b: unknown element type '%s' (edge tri quad tet pyr pri hex)\n", argv[1]);
+        fprintf(stderr, "l2b: unknown element type '%s' (edge tri quad tet pyr pri hex)\n",
+                argv[1]);
         return 2;
     }
     int degree = 0, nbrComp = 0;

@@ -42,10 +42,7 @@ const int kGroupedKinds[] = {2,  3,  11, 18, 25, 4,  12, 19, 26, 6,  13, 20, 27,
                              21, 28, 8,  16, 23, 30, 9,  17, 24, 31, 10, 15, 22, 29};
 
 // Printed name of an entity kind; corners have none in the type table.
-const char* kindName(int typ)
-{
-    return typ == 2 ? " Corner           " : orv_Typ2Name(typ);
-}
+const char* kindName(int typ) { return typ == 2 ? " Corner           " : orv_Typ2Name(typ); }
 
 void printGroups(OrvObject* mesh, char* status)
 {
@@ -53,15 +50,16 @@ void printGroups(OrvObject* mesh, char* status)
     orv_GetNumberOfVertices(mesh, &nbrVer, status);
     for (int typ : kGroupedKinds) {
         int n = 0, nbrNod = 0;
-        const int* nodes = static_cast<const int*>(orv_GetIndicesArray(mesh, typ, &n, &nbrNod, status));
+        const int* nodes =
+            static_cast<const int*>(orv_GetIndicesArray(mesh, typ, &n, &nbrNod, status));
         const int* refs = orv_GetReferenceArray(mesh, typ, status);
         if (n < 1 || !nodes || !refs)
             continue;
         int nbrRef = 0;
         int* refList = nullptr;
-        ReferenceGroup* groups = orv_SortEntitiesByReference(
-            typ, nbrVer, n, &nodes[nbrNod], &nodes[(size_t)n * nbrNod], &refs[1], &refs[n], &nbrRef,
-            &refList, status);
+        ReferenceGroup* groups =
+            orv_SortEntitiesByReference(typ, nbrVer, n, &nodes[nbrNod], &nodes[(size_t)n * nbrNod],
+                                        &refs[1], &refs[n], &nbrRef, &refList, status);
         if (!groups) {
             printf("%s: grouping failed: %s", kindName(typ), status);
             continue;
@@ -232,8 +230,8 @@ int probe_mesh(int argc, char** argv)
         printf(" orv_OpenMesh : Mesh with no vertices\n");
         orv_FreeInterface(&mesh);
         fflush(stdout);
-        fprintf(stderr, "belune-probe mesh: %s", failure.empty() ? "mesh with no vertices\n"
-                                                                 : failure.c_str());
+        fprintf(stderr, "belune-probe mesh: %s",
+                failure.empty() ? "mesh with no vertices\n" : failure.c_str());
         return 2;
     }
     res = orv_OpenSolution(mesh, solName ? solName : meshName, status);
@@ -252,7 +250,8 @@ int probe_mesh(int argc, char** argv)
     if (groups)
         printGroups(mesh, status);
     for (const Print& p : prints)
-        if (p.typ >= 0 && (p.field ? printField(mesh, p.typ, p.num, status) : printElements(mesh, p.typ, status)))
+        if (p.typ >= 0 &&
+            (p.field ? printField(mesh, p.typ, p.num, status) : printElements(mesh, p.typ, status)))
             exitCode = 2;
     if (writeName && orv_WriteMesh(mesh, writeName, status)) {
         failure = status;

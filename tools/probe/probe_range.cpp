@@ -40,7 +40,8 @@ int probe_range(int argc, char** argv)
     // Degrees below 1 reach the library, which reports them; above 10 the
     // four-way split's factorials would overflow.
     if (!probeParseInt(argv[2], -1000, ORV_MAX_DEGREE, &degree)) {
-        fprintf(stderr, "range: DEG must be an integer up to %d, got '%s'\n", ORV_MAX_DEGREE, argv[2]);
+        fprintf(stderr, "range: DEG must be an integer up to %d, got '%s'\n", ORV_MAX_DEGREE,
+                argv[2]);
         return 2;
     }
     if (!probeParseInt(argv[3], 0, 40, &depth)) {
@@ -54,7 +55,9 @@ int probe_range(int argc, char** argv)
     }
     int n = 0;
     if (degree >= 1)
-        n = edge ? degree + 1 : quad ? (degree + 1) * (degree + 1) : (degree + 1) * (degree + 2) / 2;
+        n = edge   ? degree + 1
+            : quad ? (degree + 1) * (degree + 1)
+                   : (degree + 1) * (degree + 2) / 2;
     std::vector<float> c(n > 0 ? n : 1, 0.0f);
     const int got = probeReadFloats(c.data(), n);
     if (got != n) {
