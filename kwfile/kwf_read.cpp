@@ -471,6 +471,8 @@ void expandFormat(KwfMesh* m, int code)
 // anyone sizes an allocation or a read by it. A binary record ends where the
 // next one begins (recEnd), else with the file: lines counted beyond it would
 // be read from the next record's header.
+constexpr int64_t kEmptyLinesAlways = int64_t(1) << 20;
+
 void checkCount(const KwfMesh* m, const KwfKeyword* k, int64_t recEnd)
 {
     const int64_t rest = m->FilSiz - k->Pos;
@@ -485,9 +487,13 @@ void checkCount(const KwfMesh* m, const KwfKeyword* k, int64_t recEnd)
         if (m->FltSiz == 64)
             for (int j = 0; j < k->NmbVal; j++)
                 lineBytes -= k->Fmt[j] == 'r' ? 4 : 0;
-        // Lines of values must fit in their record; empty lines take no room
-        // anywhere, and only the file's size bounds their count.
-        if (lineBytes > 0 ? lines > recRest / lineBytes : lines > rest + 1)
+        // Lines of values must fit in their record. Empty lines take no room
+        // anywhere: a copy of a file holds them in no bytes at all, so up to
+        // a million are taken whatever follows, and only the file's size
+        // bounds a larger count (readers walk the lines, so the count must
+        // stay bounded).
+        const int64_t emptyLines = rest + 1 > kEmptyLinesAlways ? rest + 1 : kEmptyLinesAlways;
+        if (lineBytes > 0 ? lines > recRest / lineBytes : lines > emptyLines)
             raise(KWF_ERR_COUNT_BEYOND_END);
     } else {
         // n values need at least 2n-1 bytes (a digit and a separator each).

@@ -223,6 +223,8 @@ def hostile(outdir):
     # Lines of fields without values take no room: any count fits the record.
     empty = [kw.Keyword("SolAtTriangles", [[]] * 4, types=[7]), kw.Keyword("SolAtVertices", [[1.0]] * 2, types=[1])]
     put("emptylines_v4.solb", kw.build_binary(4, 3, empty)[0], "open")
+    # More empty lines than bytes follow them, as the writer copies them.
+    put("emptylines_many_v2.solb", kw.build_binary(2, 3, [kw.Keyword("SolAtVertices", [[]] * 5000, types=[7])])[0], "open")
     put("empty.meshb", b"", "refuse -3")
     put("empty.mesh", b"", "refuse -14")
     sdata, srecs = kw.build_binary(2, 3, sol)
