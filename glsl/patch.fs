@@ -52,13 +52,13 @@ void main() {
     float sDotN = abs(dot(s, n));
     vec3 ambient = Light.Intensity * Material.Ka;
     vec3 diffuse = Light.Intensity * Material.Kd * sDotN;
-    vec3 spec = vec3(0.0);
+    vec3 specular = vec3(0.0);
     if (sDotN > 0.0) {
       vec3 r = reflect(-s, n);
-      spec = Light.Intensity * Material.Ks *
+      specular = Light.Intensity * Material.Ks *
              pow(max(dot(r, normalize(-GPosition)), 0.0), Material.Shininess);
     }
-    colour = ambient + diffuse + spec;
+    colour = ambient + diffuse + specular;
   }
   vec4 result = vec4(colour, 1.0);
   if (HighLightAll) result = mix(result, vec4(1.0, 0.0, 0.0, 1.0), 0.6);

@@ -57,6 +57,19 @@ const QVector3D kLightIntensity(0.8f, 0.8f, 0.8f);
 const float kShininess = 80.0f;
 } // namespace scene_uniforms
 
+// The material and the light, the same for every program that shades.
+template <class Target>
+void writeLighting(Target& p)
+{
+    using namespace scene_uniforms;
+    p.setUniform("Material.Kd", kMaterialKd);
+    p.setUniform("Material.Ka", kMaterialKa);
+    p.setUniform("Material.Ks", kMaterialKs);
+    p.setUniform("Light.Position", kLightPosition);
+    p.setUniform("Light.Intensity", kLightIntensity);
+    p.setUniform("Material.Shininess", kShininess);
+}
+
 template <class Target>
 void writeCommonUniforms(Target& p, const FrameUniformInputs& in, const RenderState& s)
 {
@@ -83,12 +96,7 @@ void writeCommonUniforms(Target& p, const FrameUniformInputs& in, const RenderSt
     p.setUniform("IsoWidth", in.device(in.isoWidth));
     p.setUniform("Line.Color", kLineColor);
     p.setUniform("CutPlane", kDefaultCutPlane);
-    p.setUniform("Material.Kd", kMaterialKd);
-    p.setUniform("Material.Ka", kMaterialKa);
-    p.setUniform("Material.Ks", kMaterialKs);
-    p.setUniform("Light.Position", kLightPosition);
-    p.setUniform("Light.Intensity", kLightIntensity);
-    p.setUniform("Material.Shininess", kShininess);
+    writeLighting(p);
 }
 
 // The subset that the patch program uses.
@@ -105,12 +113,7 @@ void writePatchUniforms(Target& p, const FrameUniformInputs& in, const RenderSta
     p.setUniform("IsoWidth", in.device(in.isoWidth));
     p.setUniform("Line.Width", in.device(s.WireSiz));
     p.setUniform("Line.Color", kLineColor);
-    p.setUniform("Material.Kd", kMaterialKd);
-    p.setUniform("Material.Ka", kMaterialKa);
-    p.setUniform("Material.Ks", kMaterialKs);
-    p.setUniform("Light.Position", kLightPosition);
-    p.setUniform("Light.Intensity", kLightIntensity);
-    p.setUniform("Material.Shininess", kShininess);
+    writeLighting(p);
 }
 
 // Render mode m = (RenMod >> 1) & 7 for an object of reference ref: 0 lines

@@ -342,10 +342,10 @@ void quadLattice(std::ostringstream& o, int d)
 
 // ---- regions ----
 
-bool generate(const std::string& spec, const std::map<std::string, Shared>& shared,
+bool generate(const std::string& header, const std::map<std::string, Shared>& shared,
               std::string& out, std::string& err)
 {
-    std::istringstream in(spec);
+    std::istringstream in(header);
     std::string kind, name;
     int degree = 0;
     in >> kind;
@@ -376,7 +376,7 @@ bool generate(const std::string& spec, const std::map<std::string, Shared>& shar
     else if (kind == "quadrilateral-lattice" && hasDegree && degree >= 1 && degree <= 4)
         quadLattice(o, degree);
     else {
-        err = "unknown generated region '" + spec + "'";
+        err = "unknown generated region '" + header + "'";
         return false;
     }
     out = o.str();
