@@ -9,9 +9,11 @@ in vec4 VEdgeDistance[];
 in vec2 VBarycentric[];
 in vec3 VPosition[];
 in vec3 RPosition[];
-// The patch's number from the evaluation stage: after tessellation some
-// drivers (llvmpipe) count the small primitives in gl_PrimitiveIDIn, and the
-// fragment stage needs the element's number for picking, highlight and field.
+// The element's number, carried from the vertex stage through the control
+// and evaluation stages: after tessellation some drivers count the small
+// primitives in gl_PrimitiveIDIn, and llvmpipe restarts the patch number
+// of the tessellation stages every 1024 indices of a draw; the fragment
+// stage needs the element's number for picking, highlight and field.
 in int VPatch[];
 in vec3 VNormal[];
 

@@ -1,7 +1,9 @@
 // Buffer objects: factory, uploads, textures, bounding boxes and draws.
 #include "render/bufferobject.h"
 
+#include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -153,6 +155,40 @@ void OrvBufferObject::uploadElements(QOpenGLFunctions_4_0_Core* gl, int nVer, co
         gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
+bool OrvBufferObject::uploadControlPoints(QOpenGLFunctions_4_0_Core* gl, int nVer, const float* xyz,
+                                          int nElt, const unsigned* idx, int k)
+{
+    // Each element's control points in its node order, one copy per element:
+    // the draw is not indexed, so the k vertices of element e are k e ..
+    // k e + k - 1 and the vertex stage's gl_VertexID / k is the element's
+    // number on every driver.
+    const size_t count = static_cast<size_t>(nElt) * static_cast<size_t>(k);
+    if (count > static_cast<size_t>(INT_MAX) / 3)
+        return false;
+    std::vector<float> points(3 * count);
+    for (size_t i = 0; i < count; i++) {
+        const unsigned v = idx[i];
+        if (v >= static_cast<unsigned>(nVer))
+            return false;
+        for (int c = 0; c < 3; c++)
+            points[3 * i + c] = xyz[3 * static_cast<size_t>(v) + c];
+    }
+    nbrVertices = nVer;
+    nbrElements = nElt;
+    releaseVao(gl);
+    gl->glGenVertexArrays(1, &vaoHandle);
+    gl->glBindVertexArray(vaoHandle);
+    gl->glGenBuffers(1, vbo);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, vbo[0]);
+    gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(float) * points.size()),
+                     points.data(), GL_STATIC_DRAW);
+    gl->glEnableVertexAttribArray(0);
+    gl->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    gl->glBindVertexArray(0);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
+
 void OrvBufferObject::setupTextures(QOpenGLFunctions_4_0_Core* gl, int n, const float* values)
 {
     if (!gl)
@@ -247,6 +283,15 @@ void OrvBufferObject::setHighlight(OrvDrawObject* obj, GLSLProgram* program)
     }
 }
 
+int OrvBufferElementsBase::patchesPerDraw(int tessVertices)
+{
+    // llvmpipe numbers the vertices that the evaluation stage makes in one
+    // piece of a draw with 16-bit indices: past 65536 of them the small
+    // triangles join the wrong vertices. Patches are drawn in groups whose
+    // vertices at the highest level stay within that.
+    return std::max(1, 65535 / std::max(1, tessVertices));
+}
+
 void OrvBufferElementsBase::printType() { printf("%s\n", m_name); }
 
 void OrvBufferElementsBase::updateVao(QOpenGLFunctions_4_0_Core* gl, int nVer, const float* xyz,
@@ -261,7 +306,10 @@ void OrvBufferElementsBase::updateVao(QOpenGLFunctions_4_0_Core* gl, int nVer, c
     }
     if (nVer <= 0 || nElt <= 0 || !xyz || !idx)
         return;
-    uploadElements(gl, nVer, xyz, nElt, idx, m_k);
+    if (m_primitive == GL_PATCHES)
+        uploadControlPoints(gl, nVer, xyz, nElt, idx, m_k);
+    else
+        uploadElements(gl, nVer, xyz, nElt, idx, m_k);
 }
 
 void OrvBufferCutPlane::updateVao(QOpenGLFunctions_4_0_Core* gl, int nVer, const float* xyz,
@@ -348,9 +396,14 @@ int OrvBufferElementsBase::render(int, OrvDrawObject* obj, QOpenGLFunctions_4_0_
     if (m_textures)
         bindTextures(gl, program);
     gl->glBindVertexArray(vaoHandle);
-    if (m_primitive == GL_PATCHES)
+    if (m_primitive == GL_PATCHES) {
         gl->glPatchParameteri(GL_PATCH_VERTICES, m_k);
-    gl->glDrawElements(m_primitive, nbrElements * m_k, GL_UNSIGNED_INT, nullptr);
+        const int group = patchesPerDraw(m_tessVertices);
+        for (int first = 0; first < nbrElements; first += group)
+            gl->glDrawArrays(GL_PATCHES, first * m_k, std::min(group, nbrElements - first) * m_k);
+    } else {
+        gl->glDrawElements(m_primitive, nbrElements * m_k, GL_UNSIGNED_INT, nullptr);
+    }
     gl->glBindVertexArray(0);
     if (m_textures) {
         gl->glActiveTexture(GL_TEXTURE0);

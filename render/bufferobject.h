@@ -28,7 +28,7 @@ public:
     OrvBufferObject& operator=(const OrvBufferObject&) = delete;
 
     // ---- counts and identity ----
-    int nbrVertices = 0; // vertices uploaded by the last updateVao
+    int nbrVertices = 0; // vertices given to the last updateVao
     int nbrElements = 0; // elements uploaded (vertices for points); the draw count
     int ref = 0;         // reference of the draw object, copied by render
     int solDeg = 0;      // degree 0..10 of the attached solution ("solDeg")
@@ -94,6 +94,11 @@ protected:
     // Shared first-form upload: k indices per element (0: no element buffer).
     void uploadElements(QOpenGLFunctions_4_0_Core* gl, int nVer, const float* xyz, int nElt,
                         const unsigned* idx, int k);
+    // Patch upload: the k control points of each element copied out of the
+    // shared vertices, for a draw without indices. False, leaving the buffer
+    // as it was, when an index is not below nVer or the copy is too large.
+    bool uploadControlPoints(QOpenGLFunctions_4_0_Core* gl, int nVer, const float* xyz, int nElt,
+                             const unsigned* idx, int k);
     // Empties the buffer (no vertex, no element).
     void clearGeometry(QOpenGLFunctions_4_0_Core* gl);
     // Highlight uniforms of step 4 of a draw.
@@ -101,16 +106,22 @@ protected:
     bool hasVao(QOpenGLFunctions_4_0_Core* gl) const;
 };
 
-// Element classes: k indices per element, drawn as primitive (patches of k
-// vertices when the primitive is GL_PATCHES); faces also bind textures.
+// Element classes: k indices per element, drawn as primitive; faces also
+// bind textures. Patch classes (GL_PATCHES, k control points per patch)
+// hold each element's control points apart and draw them without indices,
+// so that every stage knows the element by its first control point.
 class OrvBufferElementsBase : public OrvBufferObject {
 public:
-    OrvBufferElementsBase(const char* name, int k, GLenum primitive, bool textures, bool countTest)
+    // tessVertices: for patches, the most vertices the evaluation stage makes
+    // of one patch (at tessellation level 32).
+    OrvBufferElementsBase(const char* name, int k, GLenum primitive, bool textures, bool countTest,
+                          int tessVertices = 0)
         : m_name(name)
         , m_k(k)
         , m_primitive(primitive)
         , m_textures(textures)
         , m_countTest(countTest)
+        , m_tessVertices(tessVertices)
     { }
     void printType() override;
     void updateVao(QOpenGLFunctions_4_0_Core* gl, int nVer, const float* xyz, int nElt,
@@ -121,6 +132,9 @@ public:
     using OrvBufferObject::render;
     int indicesPerElement() const { return m_k; }
     GLenum primitive() const { return m_primitive; }
+    // Patches drawn per draw call, so that the vertices the tessellation
+    // makes of one draw keep within 16-bit numbers.
+    static int patchesPerDraw(int tessVertices);
 
 private:
     void bindTextures(QOpenGLFunctions_4_0_Core* gl, GLSLProgram* program);
@@ -129,28 +143,31 @@ private:
     GLenum m_primitive;
     bool m_textures;
     bool m_countTest;
+    int m_tessVertices;
 };
 
-#define ORV_ELEMENT_BUFFER_CLASS(Name, K, Prim, Tex)                                               \
+#define ORV_ELEMENT_BUFFER_CLASS(Name, K, Prim, Tex, TessVertices)                                 \
     class Name : public OrvBufferElementsBase {                                                    \
     public:                                                                                        \
         Name()                                                                                     \
-            : OrvBufferElementsBase(#Name, K, Prim, Tex, true)                                     \
+            : OrvBufferElementsBase(#Name, K, Prim, Tex, true, TessVertices)                       \
         { }                                                                                        \
     };
-ORV_ELEMENT_BUFFER_CLASS(OrvBufferEdge, 2, GL_LINES, false)
-ORV_ELEMENT_BUFFER_CLASS(OrvBufferEdgeP2, 3, GL_PATCHES, false)
-ORV_ELEMENT_BUFFER_CLASS(OrvBufferEdgeP3, 4, GL_PATCHES, false)
-ORV_ELEMENT_BUFFER_CLASS(OrvBufferEdgeP4, 5, GL_PATCHES, false)
-ORV_ELEMENT_BUFFER_CLASS(OrvBufferIsoLine, 2, GL_LINES, false)
-ORV_ELEMENT_BUFFER_CLASS(OrvBufferTriangle, 3, GL_TRIANGLES, true)
-ORV_ELEMENT_BUFFER_CLASS(OrvBufferTriangleP2, 6, GL_PATCHES, true)
-ORV_ELEMENT_BUFFER_CLASS(OrvBufferTriangleP3, 10, GL_PATCHES, true)
-ORV_ELEMENT_BUFFER_CLASS(OrvBufferTriangleP4, 15, GL_PATCHES, true)
-ORV_ELEMENT_BUFFER_CLASS(OrvBufferQuad, 4, GL_PATCHES, true)
-ORV_ELEMENT_BUFFER_CLASS(OrvBufferQuadQ2, 9, GL_PATCHES, true)
-ORV_ELEMENT_BUFFER_CLASS(OrvBufferQuadQ3, 16, GL_PATCHES, true)
-ORV_ELEMENT_BUFFER_CLASS(OrvBufferQuadQ4, 25, GL_PATCHES, true)
+// At level 32 a curve makes 33 vertices, a triangle 3 (32 + 30 + .. + 2) + 1
+// and a quadrilateral 33 x 33.
+ORV_ELEMENT_BUFFER_CLASS(OrvBufferEdge, 2, GL_LINES, false, 0)
+ORV_ELEMENT_BUFFER_CLASS(OrvBufferEdgeP2, 3, GL_PATCHES, false, 33)
+ORV_ELEMENT_BUFFER_CLASS(OrvBufferEdgeP3, 4, GL_PATCHES, false, 33)
+ORV_ELEMENT_BUFFER_CLASS(OrvBufferEdgeP4, 5, GL_PATCHES, false, 33)
+ORV_ELEMENT_BUFFER_CLASS(OrvBufferIsoLine, 2, GL_LINES, false, 0)
+ORV_ELEMENT_BUFFER_CLASS(OrvBufferTriangle, 3, GL_TRIANGLES, true, 0)
+ORV_ELEMENT_BUFFER_CLASS(OrvBufferTriangleP2, 6, GL_PATCHES, true, 817)
+ORV_ELEMENT_BUFFER_CLASS(OrvBufferTriangleP3, 10, GL_PATCHES, true, 817)
+ORV_ELEMENT_BUFFER_CLASS(OrvBufferTriangleP4, 15, GL_PATCHES, true, 817)
+ORV_ELEMENT_BUFFER_CLASS(OrvBufferQuad, 4, GL_PATCHES, true, 1089)
+ORV_ELEMENT_BUFFER_CLASS(OrvBufferQuadQ2, 9, GL_PATCHES, true, 1089)
+ORV_ELEMENT_BUFFER_CLASS(OrvBufferQuadQ3, 16, GL_PATCHES, true, 1089)
+ORV_ELEMENT_BUFFER_CLASS(OrvBufferQuadQ4, 25, GL_PATCHES, true, 1089)
 #undef ORV_ELEMENT_BUFFER_CLASS
 
 // Outline of the cut plane: line segments; uploads positions even without

@@ -202,9 +202,18 @@ TEST_F(BufferTest, P2TrianglesUploadAndDrawTheirPrimitives)
     EXPECT_EQ(buf->nbrVertices, 9);
     EXPECT_EQ(buf->nbrElements, 2);
     EXPECT_TRUE(gl->glIsVertexArray(buf->vaoHandle));
-    EXPECT_EQ(bufferSize(buf->vbo[0], GL_ARRAY_BUFFER), 9 * 12);
-    EXPECT_EQ(bufferSize(buf->vbo[1], GL_ELEMENT_ARRAY_BUFFER), 2 * 6 * 4);
-    for (int i = 2; i < 5; i++)
+    // Each element's own control points in node order, with no index buffer:
+    // the draw numbers the elements by their place.
+    EXPECT_EQ(bufferSize(buf->vbo[0], GL_ARRAY_BUFFER), 2 * 6 * 12);
+    std::vector<float> held(2 * 6 * 3, -7.0f);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, buf->vbo[0]);
+    gl->glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(held.size() * 4),
+                           held.data());
+    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    for (size_t i = 0; i < mesh.idx.size(); i++)
+        for (int c = 0; c < 3; c++)
+            EXPECT_EQ(held[3 * i + c], mesh.xyz[3 * mesh.idx[i] + c]) << i << " " << c;
+    for (int i = 1; i < 5; i++)
         EXPECT_EQ(buf->vbo[i], 0u);
 
     framed = true;
@@ -250,8 +259,36 @@ TEST_F(BufferTest, ElementBuffersHoldTheirIndicesPerElement)
         buf->updateVao(gl, 30, xyz.data(), 3, idx.data());
         EXPECT_EQ(buf->nbrVertices, 30);
         EXPECT_EQ(buf->nbrElements, 3);
-        EXPECT_EQ(bufferSize(buf->vbo[0], GL_ARRAY_BUFFER), 30 * 12);
-        EXPECT_EQ(bufferSize(buf->vbo[1], GL_ELEMENT_ARRAY_BUFFER), 3 * r.k * 4);
+        const auto* elements = dynamic_cast<OrvBufferElementsBase*>(buf);
+        ASSERT_NE(elements, nullptr);
+        if (elements->primitive() == GL_PATCHES) {
+            // Patches hold each element's control points, without indices.
+            EXPECT_EQ(bufferSize(buf->vbo[0], GL_ARRAY_BUFFER), 3 * r.k * 12);
+            EXPECT_EQ(buf->vbo[1], 0u);
+        } else {
+            EXPECT_EQ(bufferSize(buf->vbo[0], GL_ARRAY_BUFFER), 30 * 12);
+            EXPECT_EQ(bufferSize(buf->vbo[1], GL_ELEMENT_ARRAY_BUFFER), 3 * r.k * 4);
+        }
+    }
+}
+
+// A patch's control points are copied out of the vertices on the CPU: an
+// index past the vertices is refused and leaves the buffer as it was.
+TEST_F(BufferTest, PatchIndicesPastTheVerticesAreRefused)
+{
+    P2Pair mesh;
+    OrvBufferObject* buf = make(ORV_DRAW_TRIANGLEP2);
+    buf->updateVao(gl, 9, mesh.xyz.data(), 2, mesh.idx.data());
+    const GLuint vao = buf->vaoHandle, vbo = buf->vbo[0];
+    for (unsigned bad : {9u, 4000000000u}) {
+        SCOPED_TRACE(bad);
+        std::vector<unsigned> idx = mesh.idx;
+        idx[10] = bad;
+        buf->updateVao(gl, 9, mesh.xyz.data(), 2, idx.data());
+        EXPECT_EQ(buf->vaoHandle, vao);
+        EXPECT_EQ(buf->vbo[0], vbo);
+        EXPECT_EQ(buf->nbrElements, 2);
+        EXPECT_EQ(bufferSize(buf->vbo[0], GL_ARRAY_BUFFER), 2 * 6 * 12);
     }
 }
 

@@ -288,13 +288,16 @@ TEST_F(StageTest, TessellationFollowsTheShapeOfTheElement)
          125,
          true,
          2},
+        // Twist 0.5: inner levels 11; the straight sides stay one segment
+        // each, as in any neighbour, so 2 x 9 x 9 inner triangles and a ring
+        // of 4 x (9 + 1).
         {"trapezoid with the field",
          "QuaSha",
          ORV_DRAW_QUAD,
          {0, 0, 0, 2, 0, 0, 1.5f, 1, 0, 0.5f, 1, 0},
          4,
          true,
-         242},
+         202},
         {"trapezoid without the field",
          "QuaSha",
          ORV_DRAW_QUAD,
