@@ -276,10 +276,9 @@ int kwf_SetHONodesOrdering(KwfMesh* msh, int code, const int* BasTab, const int*
 
 /* Every write operation returns 1 on success and 0 on failure. A failed
  * write (a full disk, a position a version 1 or 2 file cannot hold, an
- * integer a version 1 to 3 file cannot hold) leaves
- * the file incomplete: the handle refuses every later write, and
- * kwf_CloseMesh returns 0. Arguments outside the rules below give 0 and
- * write nothing. */
+ * integer a version 1 to 3 file cannot hold) leaves the file incomplete:
+ * the handle refuses every later write, and kwf_CloseMesh returns 0.
+ * Arguments outside the rules below give 0 and write nothing. */
 
 /* Writes the header of keyword code (1..198) after writing out the lines of
  * the previous keyword. The lines of the keyword must follow: NmbLin of
@@ -319,9 +318,9 @@ int kwf_SetLine(KwfMesh* msh, int code, ...);
  *      values (mixed kinds are converted, saturating). In versions 1 to 3
  *      every int64 given for an "i" value must fit in 32 bits: one that
  *      does not fails the call before any line is written (it is never cut
- *      to its low bits), and the handle then refuses further writes. A failed block
- *      transfer prints the request (aio_fildes, aio_buf, aio_offset,
- *      aio_nbytes, errno) on standard output and returns 0. */
+ *      to its low bits), and the handle then refuses further writes. A
+ *      failed block transfer prints the request (aio_fildes, aio_buf,
+ *      aio_offset, aio_nbytes, errno) on standard output and returns 0. */
 int kwf_SetBlock(KwfMesh* msh, int code, int64_t BegLin, int64_t EndLin, int MapTyp, void* MapTab,
                  KwfProgress prc, ...);
 
