@@ -53,6 +53,13 @@ struct KwfTextReader {
     int lastCode; // 0: none yet
     int64_t lastLine;
     int64_t lastPos;
+    // ASCII files: where the text of each keyword ends, the offset of the
+    // next keyword's name (or the end of the file), as the index found it;
+    // the keyword whose header the index read last; and the values found
+    // after each keyword's last line by the last block read that reached it.
+    int64_t dataEnd[KWF_NMB_KWD];
+    int indexed;
+    int64_t surplus[KWF_NMB_KWD];
 };
 
 namespace {
@@ -725,11 +732,16 @@ void indexWord(KwfMesh* m)
         txtSkipLine(r);
         return;
     }
+    const int64_t at = txtTell(r);
     char word[KWF_MAX_WRD + 1];
     txtWord(r, word);
     const int code = keywordCode(word);
     if (!code)
         return;
+    // The text of the keyword read before ends where this one's name begins.
+    if (r->indexed)
+        r->dataEnd[r->indexed] = at;
+    r->indexed = code;
     scanKeywordHeader(m, code, 0);
     const KwfKeyword* k = &m->Kwd[code];
     if (k->NmbVal == 1 && k->Fmt[0] == 'c') {
@@ -801,7 +813,7 @@ void indexAsciiAlone(KwfMesh* m)
 // find the words that begin with a letter or "#"; the index then visits
 // them in order, passing over those that a comment, a keyword header or
 // string lines took in, exactly as reading the whole file would.
-void indexAscii(KwfMesh* m)
+void indexAsciiWords(KwfMesh* m)
 {
     KwfTextReader* r = m->Txt;
     const int64_t from = txtTell(r);
@@ -824,6 +836,14 @@ void indexAscii(KwfMesh* m)
             raise(KWF_ERR_CHAIN_SEEK);
         indexWord(m);
     }
+}
+
+void indexAscii(KwfMesh* m)
+{
+    indexAsciiWords(m);
+    // The last keyword's text runs to the end of the file.
+    if (m->Txt->indexed)
+        m->Txt->dataEnd[m->Txt->indexed] = m->FilSiz;
 }
 
 struct HoKind {
@@ -962,6 +982,26 @@ bool linesDisjoint(const std::vector<Target>& tgt, int64_t lines)
     return true;
 }
 
+// Values (words that are neither a comment nor begin with a letter) from
+// the reader's position up to offset end, where the next keyword begins.
+// Only the text after a keyword's last line is looked at, which in a sound
+// file is a line end or two.
+int64_t countValuesBefore(KwfTextReader* r, int64_t end)
+{
+    int64_t n = 0;
+    while (txtSkipSpace(r) && txtTell(r) < end) {
+        const unsigned char c = (unsigned char)r->buf[r->beg];
+        if (c == '#') {
+            txtSkipLine(r);
+            continue;
+        }
+        if (!isLetter(c))
+            n++;
+        txtSkipToken(r);
+    }
+    return n;
+}
+
 bool blockAscii(KwfMesh* m, int code, int64_t begLin, int64_t endLin, int mapTyp,
                 const void* mapTab, KwfProgress prc, void* prcArg, const std::vector<Target>& tgt)
 {
@@ -1045,6 +1085,15 @@ bool blockAscii(KwfMesh* m, int code, int64_t begLin, int64_t endLin, int mapTyp
     r->lastCode = code;
     r->lastLine = endLin + 1;
     r->lastPos = txtTell(r);
+    // Values left between the last line and the next keyword mean that the
+    // lines hold more values than the keyword's format (a generator that
+    // writes every node of a high-order element under the degree-1
+    // keyword): every line after the first was read shifted.
+    if (endLin == k->NmbLin) {
+        r->surplus[code] = countValuesBefore(r, r->dataEnd[code]);
+        if (r->surplus[code] > 0)
+            raise(KWF_ERR_SURPLUS_VALUES);
+    }
     return true;
 }
 
@@ -1524,6 +1573,10 @@ const char* kwf_ErrorText(int code)
         return "a record position out of range for the version";
     case KWF_ERR_NOT_REGULAR:
         return "not a regular file";
+    case KWF_ERR_SURPLUS_VALUES:
+        return "values follow the last line of a keyword";
+    case KWF_ERR_WRITE_INT_RANGE:
+        return "an integer does not fit the file's 32-bit slot";
     case KWF_ERR_WRITE_VERSION:
         return "version out of range for writing";
     case KWF_ERR_WRITE_DIMENSION:
@@ -1723,6 +1776,13 @@ int kwf_GetBlock(KwfMesh* msh, int code, int64_t BegLin, int64_t EndLin, int Map
         res = 0;
     }
     return res;
+}
+
+int64_t kwf_SurplusValues(const KwfMesh* msh, int code)
+{
+    if (!msh || !msh->Txt || !(msh->Typ & KWF_ASCII) || code < 1 || code >= KWF_NMB_KWD)
+        return 0;
+    return msh->Txt->surplus[code];
 }
 
 int kwf_SetHONodesOrdering(KwfMesh* msh, int code, const int* BasTab, const int* OrdTab)

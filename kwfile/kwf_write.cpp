@@ -427,7 +427,7 @@ inline void encodeValue(Conv conv, int typ, const char* src, unsigned char* dst)
         memcpy(dst, &l, 8);
         break;
     }
-    case kL8I: {
+    case kL8I: { // values checked to fit (checkIntegersFit)
         uint64_t l;
         memcpy(&l, src, 8);
         uint32_t i = (uint32_t)l;
@@ -585,6 +585,29 @@ void blockAscii(KwfMesh* m, const KwfKeyword* k, int mapTyp, const void* mapTab,
     }
 }
 
+// Integers of versions 1 to 3 are 32 bits wide. A 64-bit caller value for
+// an "i" value that does not fit is refused before any line of the block is
+// written, in ASCII and binary files alike: it is never cut to its low bits
+// (which could turn a node number into another, valid one) nor printed in
+// full where the file cannot hold it.
+void checkIntegersFit(const KwfMesh* m, const KwfKeyword* k, int mapTyp, const void* mapTab,
+                      const std::vector<Target>& tgt)
+{
+    if (m->Ver >= 4)
+        return;
+    for (int j = 0; j < k->NmbVal; j++) {
+        const Target& t = tgt[(size_t)j];
+        if (t.typ != KWF_INT64 || k->Fmt[j] != 'i')
+            continue;
+        for (int64_t line = 1; line <= k->NmbLin; line++) {
+            int64_t v;
+            memcpy(&v, t.base + t.stride * mapSlot(mapTyp, mapTab, line), 8);
+            if (v < INT32_MIN || v > INT32_MAX)
+                raise(KWF_ERR_WRITE_INT_RANGE);
+        }
+    }
+}
+
 /* ---------------- the error exit ---------------- */
 
 // A handle that may be written to: open for writing and without a failed write.
@@ -729,6 +752,7 @@ int kwf_SetBlock(KwfMesh* msh, int code, int64_t BegLin, int64_t EndLin, int Map
     if (!ok)
         return 0;
     return guarded(msh, [&] {
+        checkIntegersFit(msh, k, MapTyp, MapTab, tgt);
         if (ascii(msh))
             blockAscii(msh, k, MapTyp, MapTab, prc, prcArg, tgt);
         else

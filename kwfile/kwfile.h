@@ -222,8 +222,11 @@ typedef int64_t (*KwfProgress)(int64_t beg, int64_t end, void* arg);
  * Returns 1 when all lines were read; 0 for a code outside 1..198, an absent
  * or one-line keyword, a bad line range, bad descriptors, a format holding
  * strings, a failed allocation, a truncated/damaged file (after printing
- * the transfer diagnostics on standard output), or a file integer that does
- * not fit a 32-bit destination (ASCII or binary alike, never wrapped);
+ * the transfer diagnostics on standard output), a file integer that does
+ * not fit a 32-bit destination (ASCII or binary alike, never wrapped), or,
+ * in an ASCII file, when a read that reaches the keyword's last line finds
+ * values after it before the next keyword (lines longer than the keyword's
+ * format, read shifted: kwf_SurplusValues tells how many);
  * msh->ErrCod then tells why.
  * After a failure the values before the failing one are stored; a large
  * ASCII read may have stored values of later lines too.
@@ -245,6 +248,15 @@ typedef int64_t (*KwfProgress)(int64_t beg, int64_t end, void* arg);
 int kwf_GetBlock(KwfMesh* msh, int code, int64_t BegLin, int64_t EndLin, int MapTyp, void* MapTab,
                  KwfProgress prc, ...);
 
+/* Values that an ASCII file holds between the last line of a keyword and
+ * the next keyword (comments and words beginning with a letter are not
+ * values), as found by the last block read of that keyword that reached its
+ * last line; such a read is refused. 0 when none were found, for a keyword
+ * not read that far, and for binary files.
+ *
+ * msh: an open reading handle (null returns 0). */
+int64_t kwf_SurplusValues(const KwfMesh* msh, int code);
+
 /* Builds the node renumbering of a high-order element keyword from the
  * system's reference nodes and the file's node-ordering lines; later block
  * reads of that keyword put the value standing j-th in a file line into node
@@ -263,10 +275,10 @@ int kwf_SetHONodesOrdering(KwfMesh* msh, int code, const int* BasTab, const int*
 /* ------------------------------------------------------------------------ */
 
 /* Every write operation returns 1 on success and 0 on failure. A failed
- * write (a full disk, a position a version 1 or 2 file cannot hold) leaves
- * the file incomplete: the handle refuses every later write, and
- * kwf_CloseMesh returns 0. Arguments outside the rules below give 0 and
- * write nothing. */
+ * write (a full disk, a position a version 1 or 2 file cannot hold, an
+ * integer a version 1 to 3 file cannot hold) leaves the file incomplete:
+ * the handle refuses every later write, and kwf_CloseMesh returns 0.
+ * Arguments outside the rules below give 0 and write nothing. */
 
 /* Writes the header of keyword code (1..198) after writing out the lines of
  * the previous keyword. The lines of the keyword must follow: NmbLin of
@@ -303,9 +315,12 @@ int kwf_SetLine(KwfMesh* msh, int code, ...);
  *      and NmbLin (ASCII files), then prcArg; or null (no argument follows).
  * ...: field descriptors as for kwf_GetBlock, the addresses being those of
  *      line 1 and line NmbLin. Integers go to "i" values, reals to "r"
- *      values (mixed kinds are converted, saturating). A failed block
- *      transfer prints the request (aio_fildes, aio_buf, aio_offset,
- *      aio_nbytes, errno) on standard output and returns 0. */
+ *      values (mixed kinds are converted, saturating). In versions 1 to 3
+ *      every int64 given for an "i" value must fit in 32 bits: one that
+ *      does not fails the call before any line is written (it is never cut
+ *      to its low bits), and the handle then refuses further writes. A
+ *      failed block transfer prints the request (aio_fildes, aio_buf,
+ *      aio_offset, aio_nbytes, errno) on standard output and returns 0. */
 int kwf_SetBlock(KwfMesh* msh, int code, int64_t BegLin, int64_t EndLin, int MapTyp, void* MapTab,
                  KwfProgress prc, ...);
 

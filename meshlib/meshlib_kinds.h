@@ -60,10 +60,21 @@ KwfMesh* orv_OpenWithSuffixes(const char* name, const char* marker, const char* 
                               const char* what, const char* notFound, const char* shown,
                               char* status);
 
+/* Result of the line readers below when the file's lines were refused (a
+ * value that cannot be read, values left after the last line, ...): the
+ * status holds the read failure text and the kind got no arrays. */
+enum { ORV_LINES_REFUSED = 3 };
+
+/* Writes the text of a keyword whose block read failed: "Keyword %s
+ * announces %lld lines, but %lld more values follow them\n" when an ASCII
+ * file holds values after its last line, else "Cannot read keyword %s of
+ * <what> file %s\n" with the file's name. */
+void orv_SetReadFailure(char* status, const KwfMesh* msh, int code, const char* what);
+
 /* Reads lines first..last (1-based, first <= last + 1) of the element
  * keyword of kind k into records 1..n of new arrays of the kind, which take
- * the place of the record's (not released). Returns 0, or 2 with the kind's
- * allocation text or a read failure text. */
+ * the place of the record's (not released). Returns 0, 2 with the kind's
+ * allocation text, or ORV_LINES_REFUSED with the read failure text. */
 int orv_ReadElementLines(OrvObject* obj, KwfMesh* msh, const OrvKind& k, int64_t first,
                          int64_t last, char* status);
 

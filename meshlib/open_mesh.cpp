@@ -143,8 +143,7 @@ int readVertices(OrvObject* obj, KwfMesh* msh, char* status)
         if (!ok) {
             free(crd);
             free(ref);
-            orv_SetStatusMessage(status, "Cannot read keyword %s of mesh file %s\n",
-                                 orv_KeywordName(KWF_Vertices), msh->FilNam);
+            orv_SetReadFailure(status, msh, KWF_Vertices, "mesh");
             return 2;
         }
         /* planar meshes keep z = 0 from the zeroed allocation */
@@ -173,9 +172,8 @@ int readCorners(OrvObject* obj, KwfMesh* msh, char* status)
                                &ver[1], &ver[n])) {
         free(ver);
         free(ref);
-        orv_SetStatusMessage(status, "Cannot read keyword %s of mesh file %s\n",
-                             orv_KeywordName(KWF_Corners), msh->FilNam);
-        return 2;
+        orv_SetReadFailure(status, msh, KWF_Corners, "mesh");
+        return ORV_LINES_REFUSED;
     }
     /* A corner takes its vertex's reference; one whose vertex does not
      * exist gets 0 and nothing is read. */
@@ -218,19 +216,47 @@ int readMesh(OrvObject* obj, KwfMesh* msh, bool single, char* status)
     } else if (readVertices(obj, msh, status)) {
         return 2;
     }
+    /* A kind whose lines the file refuses stays empty and the other kinds
+     * are still read; the load then fails with the first refusal's text. */
+    char refusal[ORV_STATUS_HALF] = "";
+    auto read = [&](int res) {
+        if (res == ORV_LINES_REFUSED) {
+            if (!refusal[0])
+                snprintf(refusal, sizeof(refusal), "%s", orv_StatusMessage(status));
+            return 0;
+        }
+        return res;
+    };
     /* The corners come right after the edges; the single-precision load
      * reads none. */
-    if (readElements(obj, msh, orvKinds[0], status) || (!single && readCorners(obj, msh, status)))
+    if (read(readElements(obj, msh, orvKinds[0], status)) ||
+        (!single && read(readCorners(obj, msh, status))))
         return 2;
     for (int i = 1; i < 28; i++)
-        if (readElements(obj, msh, orvKinds[i], status))
+        if (read(readElements(obj, msh, orvKinds[i], status)))
             return 2;
+    if (refusal[0]) {
+        orv_SetStatusMessage(status, "%s", refusal);
+        return 2;
+    }
     return 0;
 }
 
 } // namespace
 
 const char* orv_KeywordName(int code) { return kwf_KeywordTable[code][0]; }
+
+void orv_SetReadFailure(char* status, const KwfMesh* msh, int code, const char* what)
+{
+    const int64_t surplus = kwf_SurplusValues(msh, code);
+    if (surplus > 0)
+        orv_SetStatusMessage(
+            status, "Keyword %s announces %lld lines, but %lld more values follow them\n",
+            orv_KeywordName(code), (long long)msh->Kwd[code].NmbLin, (long long)surplus);
+    else
+        orv_SetStatusMessage(status, "Cannot read keyword %s of %s file %s\n",
+                             orv_KeywordName(code), what, msh->FilNam);
+}
 
 const char* orv_FileName(const char* path)
 {
@@ -309,9 +335,8 @@ int orv_ReadElementLines(OrvObject* obj, KwfMesh* msh, const OrvKind& k, int64_t
                       &nodes[nod], &nodes[n * nod], KWF_INT32, &ref[1], &ref[n])) {
         free(nodes);
         free(ref);
-        orv_SetStatusMessage(status, "Cannot read keyword %s of mesh file %s\n",
-                             orv_KeywordName(k.meshKwd), msh->FilNam);
-        return 2;
+        orv_SetReadFailure(status, msh, k.meshKwd, "mesh");
+        return ORV_LINES_REFUSED;
     }
     obj->*k.nod = nodes;
     obj->*k.ref = ref;
@@ -337,8 +362,7 @@ int orv_ReadVertexLinesFloat(OrvObject* obj, KwfMesh* msh, int64_t first, int64_
                                (int)msh->Dim, &crd[3], &crd[3 * n], KWF_INT32, &ref[1], &ref[n])) {
         free(crd);
         free(ref);
-        orv_SetStatusMessage(status, "Cannot read keyword %s of mesh file %s\n",
-                             orv_KeywordName(KWF_Vertices), msh->FilNam);
+        orv_SetReadFailure(status, msh, KWF_Vertices, "mesh");
         return 2;
     }
     obj->verCrdFlt = crd;
@@ -359,8 +383,7 @@ int orv_ReadNormalLines(OrvObject* obj, KwfMesh* msh, int64_t first, int64_t las
     if (n > 0 && !kwf_GetBlock(msh, KWF_Normals, first, last, 0, nullptr, nullptr, KWF_FLOAT_VEC,
                                (int)msh->Dim, &nor[3], &nor[3 * n])) {
         free(nor);
-        orv_SetStatusMessage(status, "Cannot read keyword %s of mesh file %s\n",
-                             orv_KeywordName(KWF_Normals), msh->FilNam);
+        orv_SetReadFailure(status, msh, KWF_Normals, "mesh");
         return 2;
     }
     obj->nor = nor;

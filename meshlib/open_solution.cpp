@@ -276,8 +276,7 @@ OrvSolution* orv_ReadSolutionKeyword(KwfMesh* msh, OrvSolution* list, int kwd, i
             if (!kwf_GetBlock(msh, kwd, (int64_t)1, (int64_t)nbrEnt, 0, nullptr, nullptr,
                               KWF_ARRAY_FORM, types, counts, begins, ends)) {
                 ok = false;
-                orv_SetStatusMessage(status, "Cannot read keyword %s of solution file %s\n",
-                                     orv_KeywordName(kwd), msh->FilNam);
+                orv_SetReadFailure(status, msh, kwd, "solution");
             }
         }
         free(types);

@@ -1,6 +1,7 @@
 // Opening, indexing and reading keyword files written by the independent
 // Python writer (tools/testfiles).
 #include "kwf_test_util.h"
+#include "tests/support/grid_mesh_text.h"
 
 #include <algorithm>
 #include <climits>
@@ -911,6 +912,93 @@ TEST(KwfRead, LongNumbersAreOneValueEach)
     EXPECT_EQ(m->ErrCod, KWF_ERR_WORD_TOO_LONG);
     kwf_CloseMesh(m);
     kwf_SetParallelRead(0, 0, 0);
+}
+
+// Values left between a keyword's last line and the next keyword mean that
+// its lines hold more values than its format: a generator that writes the
+// 10 nodes of P3 triangles under "Triangles" would otherwise be read
+// shifted, every triangle after the first garbage. The read that reaches
+// the last line refuses the keyword and says how many values are left; the
+// other keywords read on. Values of a line wrapped over two text lines, and
+// comments or unknown words after the lines, are legal. One thread and
+// several, one read and reads in chunks, give the same.
+TEST(KwfRead, ValuesAfterTheLastLineRefuseTheKeyword)
+{
+    const int m = 23, n = gridmesh::triangleCount(m); // 968 triangles
+    struct Case {
+        const char* what;
+        gridmesh::Layout layout;
+        int64_t surplus; // 0: the triangles read
+    };
+    auto layout = [](bool p3, bool wrapped, const char* after, bool last) {
+        gridmesh::Layout l;
+        l.p3Nodes = p3;
+        l.wrapped = wrapped;
+        l.afterTriangles = after;
+        l.trianglesLast = last;
+        return l;
+    };
+    const Case cases[] = {
+        {"written correctly", layout(false, false, "", false), 0},
+        {"P3 nodes under Triangles", layout(true, false, "", false), 7 * n},
+        {"P3 nodes under Triangles, the last keyword", layout(true, false, "", true), 7 * n},
+        {"lines wrapped over two text lines", layout(false, true, "", false), 0},
+        {"a comment and an unknown word after the lines",
+         layout(false, false, "# 1 2 3 in a comment\nNotAKeyword\n", false), 0},
+        {"values after a comment", layout(false, false, "# note\n 5 6\n", false), 2},
+        {"values before the end of the file", layout(false, false, "5 6 7\n", true), 3},
+    };
+    for (int threads : {1, 4}) {
+        kwf_SetParallelRead(threads, 4096, 1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", threads " + std::to_string(threads));
+            const std::string path = writeTemp("surplus.mesh", gridmesh::text(c.layout));
+            KwfMesh* msh = kwf_OpenMesh(path.c_str(), 1, nullptr, nullptr);
+            ASSERT_NE(msh, nullptr) << kwf_LastOpenError();
+            ASSERT_EQ(kwf_StatKeyword(msh, KWF_Triangles), n);
+            for (int64_t chunk : {(int64_t)n, (int64_t)100}) {
+                std::vector<int32_t> tri((size_t)(4 * n), -1);
+                int got = 1;
+                int64_t first = 1;
+                for (; first <= n && got; first += chunk) {
+                    const int64_t last = std::min<int64_t>(n, first + chunk - 1);
+                    got = kwf_GetBlock(msh, KWF_Triangles, first, last, 0, nullptr, nullptr,
+                                       KWF_INT32_VEC, 4, &tri[(size_t)(4 * (first - 1))],
+                                       &tri[(size_t)(4 * (last - 1))]);
+                }
+                if (c.surplus) {
+                    // Only the read of the last lines is refused.
+                    EXPECT_EQ(got, 0);
+                    EXPECT_EQ(first - chunk, chunk == n ? 1 : 901);
+                    EXPECT_EQ(msh->ErrCod, KWF_ERR_SURPLUS_VALUES);
+                    EXPECT_EQ(kwf_SurplusValues(msh, KWF_Triangles), c.surplus);
+                    continue;
+                }
+                ASSERT_EQ(got, 1);
+                EXPECT_EQ(kwf_SurplusValues(msh, KWF_Triangles), 0);
+                for (int t = 0; t < n; t++) {
+                    int nod[3], ref;
+                    gridmesh::triangle(m, t, nod, &ref);
+                    const int32_t want[4] = {nod[0], nod[1], nod[2], ref};
+                    ASSERT_EQ(
+                        std::vector<int32_t>(&tri[(size_t)(4 * t)], &tri[(size_t)(4 * t + 4)]),
+                        std::vector<int32_t>(want, want + 4))
+                        << "triangle " << t + 1;
+                }
+            }
+            // The keywords before and after read on.
+            std::vector<Value> v;
+            EXPECT_TRUE(readKeyword(msh, KWF_Vertices, v));
+            EXPECT_TRUE(readKeyword(msh, KWF_Quadrilaterals, v));
+            EXPECT_TRUE(readKeyword(msh, KWF_Edges, v));
+            ASSERT_EQ(v.size(), (size_t)(3 * 4 * (m - 1)));
+            EXPECT_EQ(v[v.size() - 1].l, 4);
+            kwf_CloseMesh(msh);
+        }
+    }
+    kwf_SetParallelRead(0, 0, 0);
+    EXPECT_EQ(kwf_SurplusValues(nullptr, KWF_Triangles), 0);
+    EXPECT_STREQ(kwf_ErrorText(KWF_ERR_SURPLUS_VALUES), "values follow the last line of a keyword");
 }
 
 } // namespace

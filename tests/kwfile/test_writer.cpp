@@ -327,8 +327,9 @@ TEST(KwfWrite, BlocksProgressAndMaps)
 }
 
 // Caller values are converted to the file's widths: doubles to floats in
-// version 1, floats widened, int64 cut to their low 32 bits in versions 1
-// to 3, int32 sign-extended in version 4.
+// version 1, floats widened, int64 that fit narrowed in versions 1 to 3
+// (those that do not fit are refused, never cut to their low 32 bits),
+// int32 sign-extended in version 4.
 TEST(KwfWrite, ConversionsToTheFileWidths)
 {
     struct Case {
@@ -338,22 +339,34 @@ TEST(KwfWrite, ConversionsToTheFileWidths)
         int64_t ref;  // written as int64
         double wantX; // read back
         int64_t wantRef;
+        bool refused; // the reference does not fit the file
     };
     const int64_t big = ((int64_t)1 << 40) + 5;
     const Case cases[] = {
-        {1, 1.0 / 3.0, 0.1f, big, (double)(float)(1.0 / 3.0), 5},
-        {2, 1.0 / 3.0, 0.1f, big, 1.0 / 3.0, 5},
-        {4, 1.0 / 3.0, 0.1f, -big, 1.0 / 3.0, -big},
+        {1, 1.0 / 3.0, 0.1f, big, 0, 0, true},
+        {2, 1.0 / 3.0, 0.1f, big, 0, 0, true},
+        {1, 1.0 / 3.0, 0.1f, -5, (double)(float)(1.0 / 3.0), -5, false},
+        {2, 1.0 / 3.0, 0.1f, INT32_MAX, 1.0 / 3.0, INT32_MAX, false},
+        {4, 1.0 / 3.0, 0.1f, -big, 1.0 / 3.0, -big, false},
     };
     for (const Case& c : cases) {
         for (const char* name : {"conv.meshb", "conv.mesh"}) {
-            SCOPED_TRACE(std::string(name) + " v" + std::to_string(c.ver));
+            SCOPED_TRACE(std::string(name) + " v" + std::to_string(c.ver) + " reference " +
+                         std::to_string(c.ref));
             const std::string path = temp(name);
             Writer w(path, c.ver, 2);
             ASSERT_EQ(kwf_SetKeyword(w.msh, KWF_Vertices, 1), 1);
-            ASSERT_EQ(kwf_SetBlock(w.msh, KWF_Vertices, 1, 1, 0, nullptr, nullptr, KWF_DOUBLE, &c.x,
-                                   &c.x, KWF_FLOAT, &c.y, &c.y, KWF_INT64, &c.ref, &c.ref),
-                      1);
+            const int set =
+                kwf_SetBlock(w.msh, KWF_Vertices, 1, 1, 0, nullptr, nullptr, KWF_DOUBLE, &c.x, &c.x,
+                             KWF_FLOAT, &c.y, &c.y, KWF_INT64, &c.ref, &c.ref);
+            if (c.refused) {
+                EXPECT_EQ(set, 0);
+                EXPECT_EQ(w.msh->ErrCod, KWF_ERR_WRITE_INT_RANGE);
+                EXPECT_EQ(w.close(), 0);
+                remove(path.c_str());
+                continue;
+            }
+            ASSERT_EQ(set, 1);
             int32_t small = -3;
             ASSERT_EQ(kwf_SetKeyword(w.msh, KWF_Corners, 1), 1);
             ASSERT_EQ(kwf_SetBlock(w.msh, KWF_Corners, 1, 1, 0, nullptr, nullptr, KWF_INT32, &small,
@@ -371,12 +384,87 @@ TEST(KwfWrite, ConversionsToTheFileWidths)
             else
                 EXPECT_EQ(v[0].d, c.wantX);
             EXPECT_NEAR(v[1].d, 0.1, 1e-7);
-            EXPECT_EQ(v[2].l, text ? c.ref : c.wantRef);
+            EXPECT_EQ(v[2].l, c.wantRef);
             ASSERT_TRUE(readKeyword(r.msh, KWF_Corners, v));
             EXPECT_EQ(v[0].l, -3);
             remove(path.c_str());
         }
     }
+}
+
+// A 64-bit integer that a version 1 to 3 file cannot hold fails the block
+// before any of its lines is written, in ASCII and binary alike: it is
+// never cut to its low bits (a node number would become another, valid
+// one), nor written in full where our reader refuses it. The handle then
+// refuses every write and its close reports the failure, and the file
+// never reads back as elements. Values at the bounds of 32 bits are written.
+TEST(KwfWrite, IntegersBeyond32BitsAreRefusedInVersionsOneToThree)
+{
+    const int64_t n = 1000;
+    struct Case {
+        const char* what;
+        int64_t value;
+        int64_t line; // 1..n
+        int slot;     // nodes 0..2, reference 3
+        bool mapped;  // lines written through a reversing map
+        bool refused;
+    };
+    const Case cases[] = {
+        {"reference 2^33 + 5 on the last line", (int64_t(1) << 33) + 5, n, 3, false, true},
+        {"node 2^32 + 2 on the first line", (int64_t(1) << 32) + 2, 1, 0, false, true},
+        {"node -2^31 - 1 through a map", -(int64_t(1) << 31) - 1, 500, 1, true, true},
+        {"node 2^31", int64_t(1) << 31, 7, 2, false, true},
+        {"largest 32-bit node", INT32_MAX, 7, 2, false, false},
+        {"smallest 32-bit reference through a map", INT32_MIN, n, 3, true, false},
+    };
+    for (int ver = 1; ver <= 3; ver++)
+        for (const char* name : {"wide.meshb", "wide.mesh"})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(name) + " v" + std::to_string(ver) + ": " + c.what);
+                std::vector<int64_t> tri((size_t)(4 * n));
+                for (int64_t l = 0; l < n; l++)
+                    for (int j = 0; j < 4; j++)
+                        tri[(size_t)(4 * l + j)] = j < 3 ? 1 + (l + j) % 3 : l % 7;
+                std::vector<int32_t> map((size_t)(n + 1));
+                for (int64_t t = 1; t <= n; t++)
+                    map[(size_t)t] = (int32_t)(c.mapped ? n + 1 - t : t);
+                // The value of line c.line, in the slot that line is taken from.
+                tri[(size_t)(4 * (map[(size_t)c.line] - 1) + c.slot)] = c.value;
+                const std::string path = temp(name);
+                Writer w(path, ver, 2);
+                const double xy[3][2] = {{0, 0}, {1, 0}, {0, 1}};
+                const int64_t vref[3] = {1, 2, 3};
+                ASSERT_EQ(kwf_SetKeyword(w.msh, KWF_Vertices, 3), 1);
+                ASSERT_EQ(kwf_SetBlock(w.msh, KWF_Vertices, 1, 3, 0, nullptr, nullptr,
+                                       KWF_DOUBLE_VEC, 2, xy[0], xy[2], KWF_INT64, &vref[0],
+                                       &vref[2]),
+                          1);
+                ASSERT_EQ(kwf_SetKeyword(w.msh, KWF_Triangles, n), 1);
+                const int set =
+                    kwf_SetBlock(w.msh, KWF_Triangles, 1, n, c.mapped ? 3 : 0, map.data(), nullptr,
+                                 KWF_INT64_VEC, 4, &tri[0], &tri[(size_t)(4 * (n - 1))]);
+                if (!c.refused) {
+                    ASSERT_EQ(set, 1);
+                    ASSERT_EQ(w.close(), 1);
+                    Reader r(path);
+                    std::vector<Value> v;
+                    ASSERT_TRUE(readKeyword(r.msh, KWF_Triangles, v));
+                    EXPECT_EQ(v[(size_t)(4 * (c.line - 1) + c.slot)].l, c.value);
+                    remove(path.c_str());
+                    continue;
+                }
+                EXPECT_EQ(set, 0);
+                EXPECT_EQ(w.msh->ErrCod, KWF_ERR_WRITE_INT_RANGE);
+                EXPECT_EQ(kwf_SetKeyword(w.msh, KWF_Edges, 1), 0);
+                EXPECT_EQ(w.close(), 0);
+                // Nothing of the block reached the file: the header's lines
+                // are missing, and the file is refused or its elements are.
+                Reader r(path);
+                std::vector<Value> v;
+                EXPECT_TRUE(!r.msh || !readKeyword(r.msh, KWF_Triangles, v));
+                EXPECT_LT(readBytes(path).size(), (size_t)(4 * n));
+                remove(path.c_str());
+            }
 }
 
 // Solution lines far longer than the write buffer: 9000 reals per line.
@@ -461,6 +549,35 @@ TEST(KwfWrite, ByteFlowRoundTrip)
     EXPECT_EQ(kwf_ReadByteFlow(r.msh, &n), nullptr);
     EXPECT_EQ(n, -1);
     remove(path.c_str());
+}
+
+// A copy keeps the bytes of a "ByteFlow", not its words as numbers: from a
+// file of either byte order into files of every version and variant, the
+// bytes read back in the order the source's writer held them.
+TEST(KwfWrite, CopiesKeepByteFlowsAsBytes)
+{
+    const char bytes[12] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 0, 0, 0, 0};
+    for (const char* src : {"byteflow_v2_swap.meshb", "byteflow_v4_swap.meshb", "byteflow_v2.meshb",
+                            "byteflow_v4.meshb", "byteflow_v2.mesh"})
+        for (int ver = 1; ver <= 4; ver++)
+            for (const char* kind : {".meshb", ".mesh"}) {
+                SCOPED_TRACE(std::string(src) + " into" + kind + " v" + std::to_string(ver));
+                const std::string out = temp(std::string("flowcopy") + kind);
+                const kwf_fuzz::CopyResult res =
+                    kwf_fuzz::copyFile(file(src).c_str(), out.c_str(), ver);
+                ASSERT_TRUE(res.closed);
+                EXPECT_EQ(res.skipped, 0);
+                EXPECT_EQ(res.copied, 1);
+                Reader r(out);
+                ASSERT_NE(r.msh, nullptr);
+                int32_t n = -1;
+                int32_t* got = kwf_ReadByteFlow(r.msh, &n);
+                ASSERT_NE(got, nullptr);
+                EXPECT_EQ(n, 8);
+                EXPECT_EQ(std::string((const char*)got, 12), std::string(bytes, 12));
+                free(got);
+                remove(out.c_str());
+            }
 }
 
 // "FloatingPointPrecision" 32 makes every later real 4 bytes wide; the

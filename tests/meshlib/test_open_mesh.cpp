@@ -13,6 +13,7 @@
 #include "files.h"
 #include "meshlib/meshlib.h"
 #include "record_builder.h"
+#include "tests/support/grid_mesh_text.h"
 
 using meshtest::file;
 using meshtest::Record;
@@ -320,6 +321,52 @@ TEST(OpenMesh, DamagedTextFilesKeepTheKindsReadBefore)
         EXPECT_EQ(r->nbrVer, 3); // read before the failure
         EXPECT_EQ(r->nbrTri, 0); // the failed kind is empty
         EXPECT_TRUE(meshtest::everyKindHasArrays(r.obj));
+        unlink(path.c_str());
+    }
+    rmdir(dir);
+}
+
+// A planar mesh whose "Triangles" lines hold the 10 nodes of P3 triangles,
+// as one generator writes them: the keyword is refused with its line count
+// and the number of values left after its last line, and every other kind
+// loads. The same mesh written correctly loads whole.
+TEST(OpenMesh, TrianglesWithSurplusNodesAreRefusedAndTheRestLoads)
+{
+    const int m = 23, n = gridmesh::triangleCount(m);
+    char dir[] = "/tmp/meshlib_testXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    for (bool p3 : {true, false}) {
+        SCOPED_TRACE(p3 ? "P3 nodes under Triangles" : "written correctly");
+        gridmesh::Layout layout;
+        layout.p3Nodes = p3;
+        const std::string path = std::string(dir) + "/grid.mesh";
+        meshtest::writeAll(path, gridmesh::text(layout));
+        Record r;
+        OrvStatus st = "";
+        const int res = orv_OpenMesh(r.obj, path.c_str(), st);
+        EXPECT_EQ(r->nbrVer, m * m);
+        EXPECT_EQ(r->nbrQua, (m - 1) * (m - 1) / 4);
+        EXPECT_EQ(r->nbrEdg, 4 * (m - 1));
+        EXPECT_EQ(r->edgRef[r->nbrEdg], 4);
+        EXPECT_TRUE(meshtest::everyKindHasArrays(r.obj));
+        if (p3) {
+            EXPECT_EQ(res, 2);
+            EXPECT_EQ(std::string(st), "Keyword Triangles announces " + std::to_string(n) +
+                                           " lines, but " + std::to_string(7 * n) +
+                                           " more values follow them\n");
+            EXPECT_EQ(r->nbrTri, 0);
+        } else {
+            ASSERT_EQ(res, 0) << st;
+            ASSERT_EQ(r->nbrTri, n);
+            for (int t = 0; t < n; t++) {
+                int nod[3], ref;
+                gridmesh::triangle(m, t, nod, &ref);
+                ASSERT_EQ(std::vector<int>(&r->triNod[3 * (t + 1)], &r->triNod[3 * (t + 2)]),
+                          std::vector<int>(nod, nod + 3))
+                    << t;
+                ASSERT_EQ(r->triRef[t + 1], ref) << t;
+            }
+        }
         unlink(path.c_str());
     }
     rmdir(dir);

@@ -1,13 +1,17 @@
 // Copies a keyword file through the library: every keyword read with the
 // readers and written with the write side, in the order the source lists
-// them, into a file of any version (ASCII or binary by its name). Shared by
-// the fuzz target, the writer tests and belune-probe. Header-only.
+// them, into a file of any version (ASCII or binary by its name); a
+// "ByteFlow" is copied as its bytes. Integers that the target version cannot
+// hold are refused, never narrowed. Shared by the fuzz target, the writer
+// tests and belune-probe. Header-only.
 #pragma once
 
+#include "kwfile/kwf_internal.h"
 #include "tests/support/kwf_read_all.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -108,9 +112,25 @@ inline int writeLine(KwfMesh* out, int code, const std::string& fmt, const Line&
                        v[22], v[23], v[24], v[25], v[26], v[27], v[28], v[29], v[30], v[31]);
 }
 
+// True when every integer of the lines fits the output's integers: 32 bits
+// in versions 1 to 3, where a line's integers are passed as int32.
+inline bool integersFit(const KwfMesh* out, const std::string& fmt, const std::vector<Line>& lines)
+{
+    if (out->Ver >= 4)
+        return true;
+    const size_t ints = fmt[0] == 'c' ? fmt.size() - 1 : fmt[0] == 'i' ? fmt.size() : 0;
+    for (const Line& l : lines)
+        for (size_t j = 0; j < ints; j++)
+            if (l.i[j] < INT32_MIN || l.i[j] > INT32_MAX)
+                return false;
+    return true;
+}
+
 // Copies a keyword line by line: every such line of the table is all
-// integers, all reals, a string, or a string and three integers.
-inline bool copyLines(KwfMesh* in, KwfMesh* out, int code)
+// integers, all reals, a string, or a string and three integers. *err
+// receives the reason when integers do not fit the output (nothing of the
+// keyword is written then).
+inline bool copyLines(KwfMesh* in, KwfMesh* out, int code, int* err)
 {
     const KwfKeyword* k = &in->Kwd[code];
     const std::string fmt(k->Fmt, (size_t)k->NmbVal);
@@ -128,6 +148,10 @@ inline bool copyLines(KwfMesh* in, KwfMesh* out, int code)
         if (!readLine(in, code, fmt, lines.back()))
             return false;
     }
+    if (!integersFit(out, fmt, lines)) {
+        *err = KWF_ERR_WRITE_INT_RANGE;
+        return false;
+    }
     if (!kwf_SetKeyword(out, code, k->NmbLin))
         return false;
     for (const Line& l : lines)
@@ -136,11 +160,29 @@ inline bool copyLines(KwfMesh* in, KwfMesh* out, int code)
     return true;
 }
 
+// "ByteFlow" holds bytes, not numbers: they are read in the order the
+// source's writer held them and written as they stand, whatever the byte
+// order of either file.
+inline bool copyByteFlow(KwfMesh* in, KwfMesh* out)
+{
+    int32_t n = 0;
+    int32_t* words = kwf_ReadByteFlow(in, &n);
+    if (!words)
+        return false;
+    const int ok = kwf_WriteByteFlow(out, words, n);
+    free(words);
+    return ok == 1;
+}
+
 struct CopyResult {
     bool opened = false; // the source opened
     int copied = 0;      // keywords written
     int skipped = 0;     // keywords that could not be read or have no line layout here
     bool closed = false; // the copy was written out and closed properly
+    int failed = 0;      // the first keyword not copied, 0 when none
+    int error = 0;       // the library's code of that failure (or of the close), 0 when unknown
+    int64_t lines = 0;   // the line count of that keyword
+    int64_t surplus = 0; // values after its last line (ASCII source)
 };
 
 // Copies the keywords of src (in the order the source lists them) into dst
@@ -168,15 +210,28 @@ inline CopyResult copyFile(const char* src, const char* dst, int ver)
     for (int code : codes) {
         const KwfKeyword* k = &in->Kwd[code];
         const bool strings = memchr(k->Fmt, 'c', (size_t)k->NmbVal) != nullptr;
-        bool ok = (k->Typ == 2 || k->Typ == 3) && !strings ? copyBlock(in, out, code)
-                                                           : copyLines(in, out, code);
-        if (ok)
+        in->ErrCod = 0;
+        int err = 0;
+        bool ok = code == KWF_ByteFlow                       ? copyByteFlow(in, out)
+                  : (k->Typ == 2 || k->Typ == 3) && !strings ? copyBlock(in, out, code)
+                                                             : copyLines(in, out, code, &err);
+        if (ok) {
             res.copied++;
-        else
-            res.skipped++;
+            continue;
+        }
+        res.skipped++;
+        if (!res.failed) {
+            res.failed = code;
+            res.error = err ? err : out->ErrCod ? out->ErrCod : in->ErrCod;
+            res.lines = k->NmbLin;
+            res.surplus = kwf_SurplusValues(in, code);
+        }
     }
     kwf_CloseMesh(in);
+    const int writeErr = out->ErrCod;
     res.closed = kwf_CloseMesh(out) == 1;
+    if (!res.closed && !res.error)
+        res.error = writeErr ? writeErr : KWF_ERR_WRITE_BUFFER;
     return res;
 }
 

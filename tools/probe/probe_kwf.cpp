@@ -5,6 +5,7 @@
 //   belune-probe kwf FILE
 //   belune-probe kwf --values CODE FILE
 //   belune-probe kwf --copy OUT [--version V] FILE
+#include "kwfile/kwf_internal.h"
 #include "kwfile/kwfile.h"
 #include "tests/support/kwf_copy.h"
 #include "tests/support/kwf_read_all.h"
@@ -15,6 +16,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -151,7 +154,18 @@ int printByBlocks(KwfMesh* msh, int code)
     return 1;
 }
 
+// Removes a copy that failed, so that no file is left that reads back
+// different from its source: only a regular file (a name that leads to a
+// device is left alone).
+void removeFailedCopy(const char* out)
+{
+    struct stat st;
+    if (lstat(out, &st) == 0 && S_ISREG(st.st_mode))
+        remove(out);
+}
+
 // --copy OUT [--version V] FILE: every keyword read and written again.
+// A copy that cannot be made whole fails with one line and leaves no file.
 int copy(int argc, char** argv)
 {
     int ver = 0;
@@ -173,12 +187,24 @@ int copy(int argc, char** argv)
     }
     printf("copied %d keywords\n", res.copied);
     fflush(stdout);
-    if (!res.closed || res.skipped) {
-        fprintf(stderr, "belune-probe kwf: cannot write %s (%d keywords not copied)\n", out,
-                res.skipped);
-        return 2;
-    }
-    return 0;
+    if (res.closed && !res.skipped)
+        return 0;
+    removeFailedCopy(out);
+    if (res.failed && res.error == KWF_ERR_SURPLUS_VALUES)
+        fprintf(stderr,
+                "belune-probe kwf: cannot copy %s into %s: keyword %s announces %" PRId64
+                " lines, but %" PRId64 " more values follow them (error %d)\n",
+                file, out, kwf_KeywordTable[res.failed][0], res.lines, res.surplus, res.error);
+    else if (res.failed && res.error)
+        fprintf(stderr, "belune-probe kwf: cannot copy %s into %s: keyword %s: %s (error %d)\n",
+                file, out, kwf_KeywordTable[res.failed][0], kwf_ErrorText(res.error), res.error);
+    else if (res.failed)
+        fprintf(stderr, "belune-probe kwf: cannot copy %s into %s: keyword %s cannot be copied\n",
+                file, out, kwf_KeywordTable[res.failed][0]);
+    else
+        fprintf(stderr, "belune-probe kwf: cannot write %s: %s (error %d)\n", out,
+                kwf_ErrorText(res.error), res.error);
+    return 2;
 }
 
 } // namespace
@@ -219,6 +245,15 @@ int probe_kwf(int argc, char** argv)
         ok = lines ? printByLines(msh, code) : printByBlocks(msh, code);
     }
     fflush(stdout);
+    if (!ok && msh->ErrCod == KWF_ERR_SURPLUS_VALUES) {
+        fprintf(stderr,
+                "belune-probe kwf: cannot read keyword %d of %s: keyword %s announces %" PRId64
+                " lines, but %" PRId64 " more values follow them (error %d)\n",
+                code, file, kwf_KeywordTable[code][0], msh->Kwd[code].NmbLin,
+                kwf_SurplusValues(msh, code), msh->ErrCod);
+        kwf_CloseMesh(msh);
+        return 2;
+    }
     if (!ok) {
         fprintf(stderr, "belune-probe kwf: cannot read keyword %d of %s: %s (error %d)\n", code,
                 file, kwf_ErrorText(msh->ErrCod), msh->ErrCod);

@@ -9,6 +9,11 @@ writer (kwfwrite) and the independent reader (kwfread).
    the same keywords, and every copy read by kwfread holds the keywords
    kwfwrite was given (reals within the rounding of the narrower width and
    of the ASCII texts "%g" / "%.15g").
+1b. Copies that cannot be made whole fail with exit 2 and one line on
+   standard error, and leave no file: integers beyond 32 bits into versions
+   1 to 3, a source keyword whose lines are refused, a name linked to
+   /dev/full (the link is left alone). "ByteFlow" copies keep the bytes
+   in the order the source's writer held them, from either byte order.
 2. "belune-probe mesh SRC [SOL] --write OUT --write-sol OUTSOL" of every
    test mesh, text sources into binary files and binary ones into text: kwfread finds in OUT the source's
    vertices and elements (each element keyword followed by its node-ordering
@@ -135,6 +140,44 @@ def check_copy(probe, kdir, work, job):
     return errors
 
 
+def check_refused_copies(probe, kdir, work):
+    errors = []
+    jobs = [("bigint_v4.meshb", v, "error -42") for v in (1, 2, 3)]
+    jobs += [("hostile/surplusvalues.mesh", 2,
+              "keyword Tetrahedra announces 5 lines, but 3 more values follow them (error -41)")]
+    for src, ver, text in jobs:
+        for ext in (".meshb", ".mesh"):
+            out = os.path.join(work, "refused_%s_v%d%s" % (os.path.basename(src).replace(".", "_"), ver, ext))
+            rc, _, err = run(probe, ["kwf", "--copy", out, "--version", str(ver), os.path.join(kdir, src)])
+            lines = err.splitlines()
+            if rc != 2 or len(lines) != 1 or text not in lines[0]:
+                errors.append("%s -> %s: exit %d, stderr %r" % (src, out, rc, err))
+            if os.path.lexists(out):
+                errors.append("%s -> %s: a failed copy left its file" % (src, out))
+    full = os.path.join(work, "full.meshb")
+    if os.path.lexists(full):
+        os.remove(full)
+    os.symlink("/dev/full", full)
+    rc, _, err = run(probe, ["kwf", "--copy", full, os.path.join(kdir, "cube_v2.meshb")])
+    if rc != 2 or len(err.splitlines()) != 1 or not os.path.islink(full):
+        errors.append("copy to /dev/full: exit %d, stderr %r" % (rc, err))
+    os.remove(full)
+    for src in ("byteflow_v2_swap.meshb", "byteflow_v4_swap.meshb", "byteflow_v2.meshb", "byteflow_v4.mesh"):
+        for ver in (1, 2, 3, 4):
+            for ext in (".meshb", ".mesh"):
+                out = os.path.join(work, "flow_%s_v%d%s" % (src.replace(".", "_"), ver, ext))
+                rc, _, err = run(probe, ["kwf", "--copy", out, "--version", str(ver), os.path.join(kdir, src)])
+                try:
+                    k = kwfread.read_file(out).keyword("ByteFlow") if rc == 0 else None
+                except kwfread.FormatError as e:
+                    errors.append("%s: %s" % (out, e))
+                    continue
+                flow = b"".join(struct.pack("<I", line[0] & 0xFFFFFFFF) for line in k.lines[1:]) if k else b""
+                if rc != 0 or k.lines[0] != [8] or flow != b"ABCDEFGH\0\0\0\0":
+                    errors.append("%s -> %s: exit %d %s, bytes %r" % (src, out, rc, err.strip(), flow))
+    return errors
+
+
 # ---------------------------------------------------------------- 2. mesh writes
 
 # degree-1 kinds whose ordering keyword the loader does not apply
@@ -251,6 +294,7 @@ def main():
             errors += res
         for res in pool.map(lambda j: check_mesh(probe, mdir, work, j), MESH_SOURCES):
             errors += res
+    errors += check_refused_copies(probe, kdir, work)
     for e in errors:
         print(e)
     return 1 if errors else 0

@@ -21,6 +21,7 @@ OUTDIR receives:
   hostile/folder.mesh                               a folder named as a mesh
   hostile/nodewrap_v4.meshb, nodewrap_v4_swap.meshb, nodewrap_v4.mesh
         integers that do not fit 32 bits (see nodewrap_keywords)
+  hostile/surplusvalues.mesh   values after the last line of "Tetrahedra"
   hostile/MANIFEST   one line per damaged file: NAME open | NAME refuse CODE
 """
 import os
@@ -239,6 +240,8 @@ def hostile(outdir):
         "refuse -38")
     put("badcount.mesh", text.replace("Tetrahedra\n5\n", "Tetrahedra\nfive\n").encode(), "refuse -1")
     put("shortvalues.mesh", text.replace("Corners\n8\n", "Corners\n80\n").encode(), "open")
+    # Three values after the last line of "Tetrahedra": reading it is refused.
+    put("surplusvalues.mesh", text.replace("\nHexahedra\n", "\n5 6 7\nHexahedra\n").encode(), "open")
     put("longword_header.mesh", ("x" * 2000 + "\n" + text).encode(), "refuse -36")
     put("longword_body.mesh", text.replace("\nEdges\n", "\n" + "Q" * 1500 + "\nEdges\n").encode(),
         "refuse -36")
