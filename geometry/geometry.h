@@ -344,7 +344,9 @@ int orv_EvaluateCappingSolution(OrvObject* obj, int atVertices, int nbrVal, cons
  * ("  Number of Vertex         %d \n") and its boundary faces, the faces of
  * its tetrahedra met once among them ("  Number of boundary faces %d \n").
  * Builds the reference hash of the tetrahedra. Returns 0, or 2 (null record
- * or status, the hash or the table cannot be made). */
+ * or status, the hash or the table cannot be made, or the face table cannot
+ * grow to take a face: the counts of that reference are then not printed
+ * and the references after it are not visited). */
 int orv_PrintReferenceStatistics(OrvObject* obj, char* status);
 
 /* Compact sub-mesh of the triangles of reference ref, as the reference hash

@@ -19,6 +19,7 @@ const char* const kNullObject = "NULL (OrvObject) parameter on input\n";
 struct ReferenceTally {
     int vertices = 0;      /* distinct vertices of its tetrahedra */
     int boundaryFaces = 0; /* faces of its tetrahedra met once among them */
+    bool complete = true;  /* false when the face table could not take a face */
 };
 
 /* Visits the tetrahedra tets[0..n-1] of reference ref: numbers their
@@ -50,7 +51,12 @@ ReferenceTally tallyReference(OrvObject* obj, HashTable* faces, int ref, const i
             std::sort(key, key + 3);
             HashNode* node = hash_Find(faces, 0, 3, key);
             if (!node) {
-                hash_Add(faces, 0, 5, 3, key);
+                /* A face the table cannot store would be met again as new:
+                 * the counts would be wrong, so the tally stops here. */
+                if (!hash_Add(faces, 0, 5, 3, key)) {
+                    t.complete = false;
+                    return t;
+                }
                 t.boundaryFaces++;
             } else if (node->Key[4] == 0 && obj->tetRef[node->Key[3]] == ref) {
                 node->Key[4] = tets[i];
@@ -247,6 +253,12 @@ int orv_PrintReferenceStatistics(OrvObject* obj, char* status)
         printf("  reference %10d %10d tets. \n", refs[i], n);
         ReferenceTally t = tallyReference(obj, faces, refs[i], tets, n, mark, local, i + 1, status);
         free(tets);
+        if (!t.complete) {
+            orv_SetStatusMessage(status, "Allocation failed for the face table of reference %d\n",
+                                 refs[i]);
+            res = 2;
+            break;
+        }
         hash_PrintStats(faces);
         printf("  Number of Vertex         %d \n", t.vertices);
         printf("  Number of boundary faces %d \n", t.boundaryFaces);

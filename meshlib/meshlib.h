@@ -743,12 +743,17 @@ int orv_ReadSurfaceChunk(OrvObject* obj, KwfMesh* mesh, const int verRange[2],
 /* Makes obj's vertices (single precision) and triangles, all with reference
  * ref, from nbrVer points xyz (3 doubles each from position 0) and nbrTri
  * triangles tri (3 vertex numbers from 1 each, from position 0); the record
- * takes nrm (may be null) as its normal array. What the record held in
- * these arrays is released, and so is its reference hash.
+ * takes nrm (may be null) as its normal array, one normal per vertex
+ * (nbrNor becomes nbrVer, 0 without nrm). What the new surface makes stale
+ * is released: the record's vertices, normals, triangles, the fields given
+ * at its vertices and triangles, its corners and elements of every other
+ * kind (their node numbers name the old vertices) with their fields, and
+ * its reference hash. dim is kept.
  * Returns 0, or 2 (null record or array, negative count, allocation failure,
- * with a text).
+ * with a text), the record then as it was.
  *
- * nrm: allocated with malloc, or null; owned by the record afterwards */
+ * nrm: allocated with malloc, (nbrVer + 1) x 3 floats (record 0 unused), or
+ * null; owned by the record after a success */
 int orv_SetTriangleSurface(OrvObject* obj, int ref, const double* xyz, float* nrm, int nbrVer,
                            const int* tri, int nbrTri, char* status);
 

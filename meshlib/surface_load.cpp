@@ -94,24 +94,39 @@ int orv_SetTriangleSurface(OrvObject* obj, int ref, const double* xyz, float* nr
             nod[3 * i + c] = tri[3 * (i - 1) + c];
         triRef[i] = ref;
     }
-    /* What the record held in these arrays is replaced, and its references
-     * are no longer those of the hash. */
+    /* Everything tied to the old vertices and triangles goes: the normals
+     * (replaced by nrm, one per new vertex), the fields given at the old
+     * vertices and triangles, every other kind, whose node numbers name old
+     * vertices, and the reference hash. */
     if (obj->nor != nrm)
         free(obj->nor);
     obj->nor = nrm;
+    obj->nbrNor = nrm ? nbrVer : 0;
     /* Double-precision vertices would hide the new ones from the box. */
     free(obj->verCrd);
     obj->verCrd = nullptr;
     free(obj->verCrdFlt);
     free(obj->verRef);
-    free(obj->triNod);
-    free(obj->triRef);
+    orv_FreeSolutionList(obj->verSol);
+    obj->verSol = nullptr;
+    free(obj->corVer);
+    free(obj->corRef);
+    obj->corVer = obj->corRef = nullptr;
+    obj->nbrCor = obj->maxCor = 0;
+    for (const OrvKind& k : orvKinds) {
+        free(obj->*k.nod);
+        free(obj->*k.ref);
+        orv_FreeSolutionList(obj->*k.sol);
+        obj->*k.nod = obj->*k.ref = nullptr;
+        obj->*k.sol = nullptr;
+        obj->*k.nbr = obj->*k.max = 0;
+    }
     obj->verCrdFlt = crd;
     obj->verRef = verRef;
-    obj->nbrVer = nbrVer;
+    obj->nbrVer = obj->maxVer = nbrVer;
     obj->triNod = nod;
     obj->triRef = triRef;
-    obj->nbrTri = nbrTri;
+    obj->nbrTri = obj->maxTri = nbrTri;
     hash_Free(obj->refHash);
     obj->refHash = nullptr;
     return 0;

@@ -57,7 +57,9 @@ GpuMeshArrays* orv_ElementSubsetArrays(int type, const double scaling[4], int nb
 int orv_SolutionDegree(int type, int nodesPerEnt);
 
 // The palette of a field whose range (lo, hi) is known: the ends widened as
-// every palette is (an empty range is opened), then the quartiles.
+// every palette is (an empty range is opened), then the quartiles, all in
+// double precision and stored as floats (beyond the float range, as the
+// largest float of that sign).
 void orv_KnownRangePalette(float lo, float hi, float out[5]);
 
 // Sets the palette of a newly attached solution whose range is not yet

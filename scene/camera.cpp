@@ -4,10 +4,35 @@
 #include <chrono>
 #include <cmath>
 
+#include "render/renderstate.h"
+
 int64_t orv_MonotonicMsecs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void defaultLight(SceneLight& light)
+{
+    light.position = QVector4D(0.0f, 0.0f, 3.0f, 0.0f);
+    light.ambient = QVector4D(0.1f, 0.1f, 0.1f, 1.0f);
+    light.diffuse = QVector4D(0.9f, 0.9f, 0.9f, 1.0f);
+    light.specular = QVector4D(0.9f, 0.9f, 0.9f, 1.0f);
+}
+
+void defaultMaterial(SceneMaterial& material)
+{
+    material.ambient = QVector4D(1.0f, 1.0f, 1.0f, 1.0f);
+    material.diffuse = QVector4D(0.6f, 0.6f, 0.6f, 1.0f);
+    material.specular = QVector4D(0.4f, 0.4f, 0.4f, 1.0f);
+    material.shininess = 200.0f;
+}
+
+void defaultMaterial(SceneMaterial& material, int ref)
+{
+    defaultMaterial(material);
+    const float* c = ReferenceColors[orv_ReferenceColorIndex(ref)];
+    material.diffuse = QVector4D(c[0], c[1], c[2], 0.0f);
 }
 
 // Moves closer than this to the last accepted one are dropped, which also

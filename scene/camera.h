@@ -31,6 +31,31 @@ struct Camera {
     void reset() { *this = Camera(); }
 };
 
+// Lighting records that go with the camera: a light and a material as
+// RGBA colours (the light's position homogeneous). The frame's lighting
+// uniforms use constants of their own, not these defaults.
+struct SceneLight {
+    QVector4D position;
+    QVector4D ambient;
+    QVector4D diffuse;
+    QVector4D specular;
+};
+
+struct SceneMaterial {
+    QVector4D ambient;
+    QVector4D diffuse;
+    QVector4D specular;
+    float shininess = 0;
+};
+
+// Position (0, 0, 3, 0), ambient 0.1, diffuse and specular 0.9 (alpha 1).
+void defaultLight(SceneLight& light);
+// Ambient 1, diffuse 0.6, specular 0.4 (alpha 1), shininess 200.
+void defaultMaterial(SceneMaterial& material);
+// The same with the colour of reference ref (ReferenceColors, |ref| mod 9)
+// as its diffuse colour, alpha 0.
+void defaultMaterial(SceneMaterial& material, int ref);
+
 // 180 / pi: turns a length on the unit sphere into degrees.
 constexpr double kTrackballDegrees = 57.29577951308232;
 

@@ -87,6 +87,12 @@ void OrvSceneWindow::computeSceneBoundingBox()
     setRotationCenter(rotationCenter);
 }
 
+void OrvSceneWindow::computeSceneBoundingBox(bool compute)
+{
+    if (compute)
+        computeSceneBoundingBox();
+}
+
 int OrvSceneWindow::drawObject(int mode, OrvDrawObject* obj, GLSLProgram* program)
 {
     if (!obj)

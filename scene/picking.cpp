@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "render/bufferobject.h"
 #include "render/drawobject.h"
 #include "scene/scenewindow.h"
 #include "scene/viewmath.h"
@@ -61,6 +62,29 @@ QVector3D projected(const OrvSceneWindow& w, const float p[3])
 bool isFinite(const QVector3D& v)
 {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+// The point of triangle (A, B, C) under the window point q, from the window
+// points a, b, c of its vertices: the barycentric weights of q in (a, b, c)
+// applied to A, B, C. The centroid when the window triangle is flat.
+QVector3D barycentricPoint(const QVector3D& a, const QVector3D& b, const QVector3D& c,
+                           const QVector3D& q, const float A[3], const float B[3], const float C[3])
+{
+    const double whole = area2(a, b, c);
+    const QVector3D centroid = (toVector(A) + toVector(B) + toVector(C)) / 3.0f;
+    // A triangle seen edge-on has no weights: its centroid stands for it. In
+    // single precision the projection of three points of one line keeps an
+    // area of the order of the rounding: below a millionth of the square of
+    // its longest side, a window triangle counts as flat.
+    const double side = std::max({(b - a).toVector2D().length(), (c - b).toVector2D().length(),
+                                  (a - c).toVector2D().length()});
+    if (!(std::fabs(whole) > 1e-6 * side * side))
+        return centroid;
+    const float la = static_cast<float>(area2(q, b, c) / whole);
+    const float lb = static_cast<float>(area2(a, q, c) / whole);
+    const float lc = static_cast<float>(area2(a, b, q) / whole);
+    const QVector3D p = la * toVector(A) + lb * toVector(B) + lc * toVector(C);
+    return isFinite(p) ? p : centroid;
 }
 
 } // namespace
@@ -184,21 +208,23 @@ QVector3D OrvSceneWindow::pickTriangleCoordinates(int x, int y, const float A[3]
 {
     const QVector3D a = projected(*this, A), b = projected(*this, B), c = projected(*this, C);
     const QVector3D q(static_cast<float>(x), static_cast<float>(height() - y), 0.0f);
-    const double whole = area2(a, b, c);
-    const QVector3D centroid = (toVector(A) + toVector(B) + toVector(C)) / 3.0f;
-    // A triangle seen edge-on has no weights: its centroid stands for it. In
-    // single precision the projection of three points of one line keeps an
-    // area of the order of the rounding: below a millionth of the square of
-    // its longest side, a window triangle counts as flat.
-    const double side = std::max({(b - a).toVector2D().length(), (c - b).toVector2D().length(),
-                                  (a - c).toVector2D().length()});
-    if (!(std::fabs(whole) > 1e-6 * side * side))
-        return centroid;
-    const float la = static_cast<float>(area2(q, b, c) / whole);
-    const float lb = static_cast<float>(area2(a, q, c) / whole);
-    const float lc = static_cast<float>(area2(a, b, q) / whole);
-    const QVector3D p = la * toVector(A) + lb * toVector(B) + lc * toVector(C);
-    return isFinite(p) ? p : centroid;
+    return barycentricPoint(a, b, c, q, A, B, C);
+}
+
+QVector3D OrvSceneWindow::pickBufferTriangleCoordinates(OrvDrawObject* obj, int x, int y,
+                                                        const float A[3], const float B[3],
+                                                        const float C[3]) const
+{
+    const OrvBufferObject* buffer = buffers.value(obj, nullptr);
+    if (!buffer)
+        return (toVector(A) + toVector(B) + toVector(C)) / 3.0f;
+    const BufferPlacement place = orv_BufferPlacement(buffer->box, sceneCenter, sceneScaling);
+    const QRect viewport(0, 0, width(), height());
+    auto window = [&](const float p[3]) {
+        return place.place(toVector(p)).project(modelViewMatrix, projectionMatrix, viewport);
+    };
+    const QVector3D q(static_cast<float>(x), static_cast<float>(height() + 1 - y), 0.0f);
+    return barycentricPoint(window(A), window(B), window(C), q, A, B, C);
 }
 
 QVector3D OrvSceneWindow::pickEdgeCoordinates(int x, int y, const float A[3],

@@ -34,8 +34,10 @@ void OrvSceneRegistry::addObject(OrvDrawObject* obj)
         return;
     }
     buffers.insert(obj, createBufferObject(obj).release());
-    objects[obj->type].insert(obj->ref, obj);
+    insertEntry(obj);
 }
+
+void OrvSceneRegistry::insertEntry(OrvDrawObject* obj) { objects[obj->type].insert(obj->ref, obj); }
 
 void OrvSceneRegistry::removeObject(OrvDrawObject* obj)
 {

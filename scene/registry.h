@@ -72,6 +72,9 @@ public:
     QHash<OrvDrawObject*, OrvBufferObject*> buffers;
 
 protected:
+    // Puts obj into objects under its draw type and reference, in front of
+    // the objects already there under that reference (no buffer is made).
+    void insertEntry(OrvDrawObject* obj);
     // Releases the GL names of a buffer that is about to be deleted. The
     // registry alone has no GL; the scene window makes its context current
     // and releases them.

@@ -121,6 +121,14 @@ void OrvSceneWindow::releaseBufferNames(OrvBufferObject* buffer)
     buffer->releaseGL(gl);
 }
 
+void OrvSceneWindow::insertObject(OrvDrawObject* obj)
+{
+    if (!obj)
+        return;
+    insertEntry(obj);
+    obj->setGLfunc(gl);
+}
+
 void OrvSceneWindow::setDimension(int d)
 {
     if (!dimensionSet) {

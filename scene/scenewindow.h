@@ -91,12 +91,26 @@ public:
     QVector3D pickTriangleCoordinates(int x, int y, const float A[3], const float B[3],
                                       const float C[3]) const;
     QVector3D pickEdgeCoordinates(int x, int y, const float A[3], const float B[3]) const;
+    // The point under (x, y) on a triangle of obj given by its vertices in
+    // obj's buffer coordinates (as uploaded), placed in the scene as the
+    // frame's scaling uniforms place them; the result is in the same
+    // buffer coordinates. The vertical window coordinate is
+    // height + 1 - y. The centroid for an object that is not in the scene
+    // or a triangle that projects to no area.
+    QVector3D pickBufferTriangleCoordinates(OrvDrawObject* obj, int x, int y, const float A[3],
+                                            const float B[3], const float C[3]) const;
     // Multi-picking of whole objects by draw type (draw type -> wanted).
     void startMultiPicking(const QMap<int, bool>& request);
     QList<OrvDrawObject*> multiPicking(const QMap<int, bool>& request);
     void endMultiPicking();
     void printMultiPickingList();
     void collectMultiPicked(int id, int x, int y);
+
+    // ---- registry ----
+    // Puts obj into objects as addObject does, without making a buffer,
+    // and hands it the window's GL function table (setGLfunc, which warns
+    // while there is none). Null is ignored.
+    void insertObject(OrvDrawObject* obj);
 
     // ---- uniforms (the program is current) ----
     void setCommonUniforms(const RenderState& state, GLSLProgram* program);
@@ -125,6 +139,8 @@ public:
     void render() override;
     void propagateRenderState();
     void computeSceneBoundingBox();
+    // computeSceneBoundingBox when compute is true; nothing otherwise.
+    void computeSceneBoundingBox(bool compute);
     // Draws obj through its buffer; returns the primitives drawn.
     int drawObject(int mode, OrvDrawObject* obj, GLSLProgram* program);
 

@@ -17,6 +17,7 @@
 
 #include "render/gpuarrays.h"
 #include "render/renderstate.h"
+#include "scene/viewmath.h"
 
 // What the uniforms of a frame are computed from; the scene window fills
 // one per frame (matrices from updateMatrices, sizes from its geometry).
@@ -158,10 +159,9 @@ void writeScalingUniforms(Target& p, const FrameUniformInputs& in, const double 
     computeSceneScaling(box, obj);
     const double S = in.sceneScaling;
     const double* C = in.sceneCenter;
-    p.setUniform("scaling", static_cast<float>(S / obj[3]));
-    p.setUniform("trans", QVector3D(static_cast<float>((obj[0] - C[0]) * S),
-                                    static_cast<float>((obj[1] - C[1]) * S),
-                                    static_cast<float>((obj[2] - C[2]) * S)));
+    const BufferPlacement placement = orv_BufferPlacement(box, C, S);
+    p.setUniform("scaling", placement.scaling);
+    p.setUniform("trans", placement.trans);
     p.setUniform("scenescaling", QVector4D(static_cast<float>(C[0]), static_cast<float>(C[1]),
                                            static_cast<float>(C[2]), static_cast<float>(S)));
     p.setUniform("scaling_norm", static_cast<float>(obj[3]));

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "render/gpuarrays.h"
 #include "scene/camera.h"
 
 ViewMatrices orv_ViewMatrices(const Camera& camera, const QQuaternion& rotation,
@@ -80,4 +81,19 @@ QVector3D orv_SceneNormalised(const double p[3], const double center[3], double 
     return QVector3D(static_cast<float>((p[0] - center[0]) * scaling),
                      static_cast<float>((p[1] - center[1]) * scaling),
                      static_cast<float>((p[2] - center[2]) * scaling));
+}
+
+BufferPlacement orv_BufferPlacement(const double box[6], const double sceneCenter[3],
+                                    double sceneScaling)
+{
+    double obj[4];
+    computeSceneScaling(box, obj);
+    const double S = sceneScaling;
+    const double* C = sceneCenter;
+    BufferPlacement b;
+    b.scaling = static_cast<float>(S / obj[3]);
+    b.trans =
+        QVector3D(static_cast<float>((obj[0] - C[0]) * S), static_cast<float>((obj[1] - C[1]) * S),
+                  static_cast<float>((obj[2] - C[2]) * S));
+    return b;
 }

@@ -41,4 +41,16 @@ void orv_BoxNormalisation(const double box[6], double center[3], double* size, d
 // Scene-normalised position of the world point p: (p - center) * scaling.
 QVector3D orv_SceneNormalised(const double p[3], const double center[3], double scaling);
 
+// Where the frame puts an object's buffer coordinates: a point p of a
+// buffer whose box is box (stored as (x - c) * s, c and s the box's scaling)
+// reaches scene-normalised coordinates as scaling * p + trans = (x - C) * S,
+// C and S the scene centre and scaling. The "scaling" and "trans" uniforms.
+struct BufferPlacement {
+    float scaling = 1;
+    QVector3D trans;
+    QVector3D place(const QVector3D& p) const { return scaling * p + trans; }
+};
+BufferPlacement orv_BufferPlacement(const double box[6], const double sceneCenter[3],
+                                    double sceneScaling);
+
 #endif

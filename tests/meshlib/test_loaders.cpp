@@ -175,9 +175,10 @@ TEST(SetTriangleSurface, VerticesTrianglesAndNormals)
     const double xyz[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 1.0 / 3.0};
     const int tri[6] = {1, 2, 3, 1, 3, 4};
     for (int round = 0; round < 2; round++) {
-        float* nrm = static_cast<float*>(calloc(12, sizeof(float)));
+        float* nrm = static_cast<float*>(calloc(3 * (4 + 1), sizeof(float)));
         ASSERT_EQ(orv_SetTriangleSurface(r.obj, 7, xyz, nrm, 4, tri, 2, st), 0);
         EXPECT_EQ(r->nor, nrm);
+        EXPECT_EQ(r->nbrNor, 4);
         EXPECT_EQ(r->verCrd, nullptr);
         EXPECT_EQ(r->refHash, nullptr);
         ASSERT_EQ(r->nbrVer, 4);
@@ -195,4 +196,84 @@ TEST(SetTriangleSurface, VerticesTrianglesAndNormals)
     EXPECT_EQ(orv_SetTriangleSurface(r.obj, 1, nullptr, nullptr, 4, tri, 2, st), 2);
     EXPECT_EQ(orv_SetTriangleSurface(r.obj, 1, xyz, nullptr, 4, tri, -1, st), 2);
     EXPECT_EQ(r->nbrTri, 2);
+}
+
+// A surface made over a loaded mesh leaves nothing that describes the old
+// vertices and triangles: what each row loads first is gone or fits the new
+// surface, and every kind's node numbers name vertices of the surface.
+TEST(SetTriangleSurface, LeavesNothingStale)
+{
+    using Check = void (*)(OrvObject*);
+    const struct {
+        const char* what;
+        const char* mesh;
+        const char* solution; // or null
+        bool single;          // loaded with orv_OpenMeshFloat
+        Check check;
+    } rows[] = {
+        {"normals of a version-1 file", "surface_v1.mesh", nullptr, true,
+         [](OrvObject* o) {
+             EXPECT_EQ(o->nbrNor, 0);
+             EXPECT_EQ(o->nor, nullptr);
+             OrvStatus st;
+             int n = -1, p = -1;
+             EXPECT_EQ(orv_GetIndicesArray(o, ORV_TYP_NORMAL, &n, &p, st), nullptr);
+             EXPECT_EQ(n, 0);
+         }},
+        {"fields at the vertices and on the triangles", "allkinds_v2.meshb", "allkinds_v2.solb",
+         false,
+         [](OrvObject* o) {
+             EXPECT_EQ(o->verSol, nullptr);
+             EXPECT_EQ(o->triSol, nullptr);
+             OrvStatus st;
+             int n = 0, sz = 0, it = 0, deg = 0, nod = 0;
+             double t = 0;
+             EXPECT_EQ(orv_GetSolutionInfo(o, ORV_SOL_VERTEX, 1, &n, &sz, &it, &t, &deg, &nod, st),
+                       2);
+             EXPECT_EQ(orv_GetNumberOfSolutions(o), 0);
+         }},
+        {"tetrahedra, corners and every other kind", "allkinds_v2.meshb", "allkinds_v2.solb", false,
+         [](OrvObject* o) {
+             EXPECT_EQ(o->nbrTet, 0);
+             EXPECT_EQ(o->tetNod, nullptr);
+             EXPECT_EQ(o->tetSol, nullptr);
+             EXPECT_EQ(o->nbrCor, 0);
+             EXPECT_EQ(o->corVer, nullptr);
+             EXPECT_EQ(o->nbrHexQ4, 0);
+             EXPECT_EQ(o->hexQ4Nod, nullptr);
+         }},
+    };
+    const double xyz[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const int tri[3] = {1, 2, 3};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Record r;
+        OrvStatus st = "";
+        ASSERT_EQ(
+            (row.single ? orv_OpenMeshFloat : orv_OpenMesh)(r.obj, file(row.mesh).c_str(), st), 0)
+            << st;
+        if (row.solution) {
+            ASSERT_EQ(orv_OpenSolution(r.obj, file(row.solution).c_str(), st), 0) << st;
+        }
+        ASSERT_GT(r->nbrVer, 3);
+        ASSERT_EQ(orv_SetTriangleSurface(r.obj, 5, xyz, nullptr, 3, tri, 1, st), 0) << st;
+        row.check(r.obj);
+        // Whatever the row: the surface itself, and no kind naming a vertex
+        // beyond it or keeping a field of another count.
+        ASSERT_EQ(r->nbrVer, 3);
+        ASSERT_EQ(r->nbrTri, 1);
+        EXPECT_EQ(r->maxVer, 3);
+        EXPECT_EQ(r->maxTri, 1);
+        for (int typ = 3; typ <= 31; typ++) {
+            if (typ == 5)
+                continue;
+            int n = 0, p = 0;
+            const int* nod = static_cast<const int*>(orv_GetIndicesArray(r.obj, typ, &n, &p, st));
+            EXPECT_EQ(n, typ == ORV_TYP_TRIANGLE ? 1 : 0) << typ;
+            for (int i = p; i < p * (n + 1); i++) {
+                ASSERT_NE(nod, nullptr);
+                EXPECT_TRUE(nod[i] >= 1 && nod[i] <= 3) << typ << " " << nod[i];
+            }
+        }
+    }
 }

@@ -2,6 +2,7 @@
 // points, solution degrees and the palette rules of an attach.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -129,8 +130,16 @@ TEST(AttachPalette, KnownRangesAreOpenedAndSplitIntoQuartiles)
         {-1, 1, {-1, -0.5f, 0, 0.5f, 1}},
         {5, 5, {4.5f, 4.75f, 5, 5.25f, 5.5f}},
         {0, 0, {-1e-15f, -5e-16f, 0, 5e-16f, 1e-15f}},
+        // Ends whose difference or sum leaves the float range: computed in
+        // double precision, the quartiles are exact and the ends stay.
+        {-2e38f, 2e38f, {-2e38f, -1e38f, 0, 1e38f, 2e38f}},
+        {1e38f, 3e38f, {1e38f, 1.5e38f, 2e38f, 2.5e38f, 3e38f}},
+        {-3e38f, -1e38f, {-3e38f, -2.5e38f, -2e38f, -1.5e38f, -1e38f}},
+        // A widened end beyond the float range stays the largest float.
+        {3.2e38f, 3.2e38f, {2.88e38f, 3.04e38f, 3.2e38f, 3.36e38f, FLT_MAX}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lo << " " << c.hi);
         float v[5];
         orv_KnownRangePalette(c.lo, c.hi, v);
         for (int i = 0; i < 5; i++)
