@@ -170,6 +170,17 @@ OrvDrawSolution* OrvMeshViewer::newSolution()
     return sol;
 }
 
+OrvDrawSolution* OrvMeshViewer::solutionObjectOf(OrvDrawObject* obj, const char* missing)
+{
+    OrvDrawSolution*& sol = m_solutionObjects[obj];
+    if (!sol) {
+        if (missing)
+            printf("%s", missing);
+        sol = newSolution();
+    }
+    return sol;
+}
+
 void OrvMeshViewer::clearScene()
 {
     for (int type = 0; type < ORV_NBR_DRAW_TYPES; type++) {
@@ -194,6 +205,7 @@ void OrvMeshViewer::clearScene()
     sceneCenterMarker = nullptr;
     pick = PickMemory();
     m_kindReferences.clear();
+    m_solutionObjects.clear();
     m_objects.clear();
 }
 
@@ -484,16 +496,8 @@ int OrvMeshViewer::buildSurfaceObjects(bool refresh, int nbrVer, const double* x
         const CArray<double> values =
             grp.nbrValid > 0 ? selectEntities(field, grp.nbrValid, grp.validEntities) : nullptr;
         if (values) {
-            OrvDrawSolution* sol = nullptr;
-            if (refresh) {
-                sol = solutionOf.value(obj, nullptr);
-                if (!sol) {
-                    printf("warning objSol not found \n");
-                    sol = newSolution();
-                }
-            } else {
-                sol = newSolution();
-            }
+            OrvDrawSolution* sol =
+                solutionObjectOf(obj, refresh ? "warning objSol not found \n" : nullptr);
             StageTimer t(stage(&LoadTimings::attach));
             attachData(sol, obj, palette, values.get() + field.nodes, grp.nbrValid, field.nodes);
         }
@@ -630,15 +634,10 @@ void OrvMeshViewer::buildVolumeSurfaces(bool refresh, int nbrVer, const double* 
                 attachFaces(obj, nbrVer, xyz, nbrFaces, nodes, links);
                 const EntityValues values = faceValues(volume, nbrVer, shape.faceType, nbrFaces,
                                                        nodes, perFace, links, status);
-                if (values.values) {
-                    OrvDrawSolution* sol = refresh ? solutionOf.value(obj, nullptr) : nullptr;
-                    if (!sol) {
-                        if (refresh)
-                            printf("%s", shape.missingSolution);
-                        sol = newSolution();
-                    }
-                    attachFaceField(sol, obj, values, nbrFaces);
-                }
+                if (values.values)
+                    attachFaceField(
+                        solutionObjectOf(obj, refresh ? shape.missingSolution : nullptr), obj,
+                        values, nbrFaces);
                 if (!refresh)
                     (this->*shape.store)(degree, s, k, obj);
             }
@@ -690,7 +689,7 @@ int OrvMeshViewer::addCutObjects(int nbrVer, const double* xyz, const double pla
                 const EntityValues values = faceValues(volume, nbrVer, shape.faceType, nbrFaces,
                                                        nodes, perFace, links, status);
                 if (values.values)
-                    attachFaceField(newSolution(), obj, values, nbrFaces);
+                    attachFaceField(solutionObjectOf(obj, nullptr), obj, values, nbrFaces);
                 // User planes are never rebuilt: their objects stay unregistered.
                 if (!isUserPlane)
                     (this->*shape.store)(degree, s, k, obj);

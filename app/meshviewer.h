@@ -163,6 +163,10 @@ private:
     OrvDrawObject* newObject(int type, int ref);
     // A new solution object (reference 0), owned and added to this scene.
     OrvDrawSolution* newSolution();
+    // The solution object of the element object obj: the one made for it
+    // before (new elements detach it from obj, and the next field takes it
+    // again), else a new one, after printing `missing` when given.
+    OrvDrawSolution* solutionObjectOf(OrvDrawObject* obj, const char* missing);
     // Shared body of addSurfaceObjects and refreshSurfaceSolutions.
     int buildSurfaceObjects(bool refresh, int nbrVer, const double* xyz, int entityType, int nbrElt,
                             const SurfaceFaceLink* faceLinks, const int volumeCounts[4],
@@ -203,12 +207,13 @@ private:
     void capLinearKind(int shape, int count, const double plane[4], char* status);
     void capQuadraticTetrahedra(int count, const double plane[4], char* status);
 
-    std::vector<std::unique_ptr<OrvDrawObject>> m_objects; // everything this viewer made
-    bool m_quietFrames = false;                            // see setQuietFrames
-    std::unique_ptr<bool[]> m_fieldRangeKnown;             // behind fieldRangeKnown
-    std::unique_ptr<float[]> m_fieldRangeMin;              // behind fieldRangeMin
-    std::unique_ptr<float[]> m_fieldRangeMax;              // behind fieldRangeMax
-    std::map<int, std::vector<int>> m_kindReferences;      // see kindReferences
+    std::vector<std::unique_ptr<OrvDrawObject>> m_objects;        // everything this viewer made
+    bool m_quietFrames = false;                                   // see setQuietFrames
+    std::unique_ptr<bool[]> m_fieldRangeKnown;                    // behind fieldRangeKnown
+    std::unique_ptr<float[]> m_fieldRangeMin;                     // behind fieldRangeMin
+    std::unique_ptr<float[]> m_fieldRangeMax;                     // behind fieldRangeMax
+    std::map<int, std::vector<int>> m_kindReferences;             // see kindReferences
+    std::map<OrvDrawObject*, OrvDrawSolution*> m_solutionObjects; // see solutionObjectOf
 };
 
 #endif

@@ -127,10 +127,7 @@ void OrvMeshViewer::attachCutField(OrvDrawObject* obj, const EntityValues& value
 {
     if (!obj || !values.values)
         return;
-    OrvDrawSolution* sol = solutionOf.value(obj, nullptr);
-    if (!sol)
-        sol = newSolution();
-    attachFaceField(sol, obj, values, nbrFaces);
+    attachFaceField(solutionObjectOf(obj, nullptr), obj, values, nbrFaces);
 }
 
 void OrvMeshViewer::updateCutPlane()
@@ -317,7 +314,8 @@ void OrvMeshViewer::capQuadraticTetrahedra(int count, const double plane[4], cha
                                 &caps.quaParent, &caps.quaLink, status);
         free(cutList);
     }
-    // Curved caps carry no field.
+    // Curved caps carry no field: filling the cut objects with them drops
+    // the field of the faces they held.
     const CapMesh triMesh(caps.nbrTri, 6, caps.triLink), quaMesh(caps.nbrQua, 9, caps.quaLink);
     fillCutObject(false, 2, 0, 0, ORV_DRAW_CUTTRIANGLEP2, 0, 6 * caps.nbrTri,
                   caps.tri ? caps.tri + 18 : nullptr, caps.nbrTri, triMesh.nodes.data(),

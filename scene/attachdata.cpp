@@ -24,6 +24,18 @@ OrvBufferObject* OrvSceneWindow::attachedBuffer(OrvDrawObject* obj)
     return it.value();
 }
 
+void OrvSceneWindow::detachField(OrvDrawObject* obj, OrvBufferObject* buffer)
+{
+    solutionOf.remove(obj);
+    obj->setPalette(nullptr);
+    buffer->palette = nullptr;
+    buffer->solDeg = 0;
+    // The control values indexed the old elements; the draw binds
+    // placeholders until a new field comes.
+    if (makeContextCurrent() && gl)
+        buffer->releaseTextures(gl);
+}
+
 void OrvSceneWindow::upload(OrvBufferObject* buffer, GpuMeshArrays* a)
 {
     if (!a)
@@ -83,6 +95,7 @@ void OrvSceneWindow::attachData(OrvDrawObject* obj, const double bbox[6], int nb
     OrvBufferObject* b = attachedBuffer(obj);
     if (!b)
         return;
+    detachField(obj, b);
     obj->nbrEntities = nbrTri;
     b->setBox(bbox);
     double s[4];
@@ -102,6 +115,7 @@ void OrvSceneWindow::attachSelection(OrvDrawObject* obj, int nbrVer, const T* xy
     OrvBufferObject* b = attachedBuffer(obj);
     if (!b)
         return;
+    detachField(obj, b);
     obj->nbrEntities = nbrSel;
     // Every object made from one mesh shares the box of all its vertices.
     b->computeBox(nbrVer, xyz);
@@ -172,6 +186,7 @@ void OrvSceneWindow::attachData(OrvDrawObject* obj, int nbrVer, const float* xyz
     OrvBufferObject* b = attachedBuffer(obj);
     if (!b)
         return;
+    detachField(obj, b);
     obj->nbrEntities = nbrTri;
     b->computeBox(nbrVer, xyz);
     double s[4];
@@ -193,6 +208,7 @@ void OrvSceneWindow::attachAll(OrvDrawObject* obj, int nbrVer, const T* xyz, int
     double s[4] = {0.0, 0.0, 0.0, 1.0};
     const bool bar = obj->type == ORV_DRAW_PALETTE;
     if (!bar) {
+        detachField(obj, b);
         b->computeBox(nbrVer, xyz);
         computeSceneScaling(b->box, s);
     }

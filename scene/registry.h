@@ -63,7 +63,7 @@ public:
     QMap<int, OrvDrawObject*> srfQuadObjects;     // boundary-surface quadrilaterals 58..61, cut key
     QMap<int, OrvDrawObject*> surfaceObjects;     // mesh surface elements, surface key
     QMap<OrvDrawObject*, OrvDrawSolution*>
-        solutionOf; // last solution attached to each element object
+        solutionOf; // solution shown by each element object (until new elements)
     // Every registered object: draw type, then reference; the object added
     // last comes first among those of one reference. An entry of a draw type
     // stays once made, even empty (the frame builds its program).

@@ -189,6 +189,9 @@ public:
     // Triangles with normals at the vertices.
     void attachData(OrvDrawObject* obj, int nbrVer, const float* xyz, const float* nrm, int nbrTri,
                     const int* tri);
+    // Every form that gives an object new elements drops the field attached
+    // to its old ones (solutionOf, the palette, the control values): a field
+    // is attached after the geometry, each time.
     // All elements (parents: one triple per element for face objects, may be
     // null). The palette bar (32) keeps its coordinates and its box.
     void attachData(OrvDrawObject* obj, int nbrVer, const float* xyz, int nbrElt,
@@ -292,6 +295,10 @@ private:
                        const int* selection);
     // Buffer of obj, or null with the "is not present in the scene" warning.
     OrvBufferObject* attachedBuffer(OrvDrawObject* obj);
+    // New elements replace obj's: the field of the old ones goes with them
+    // (the solution link, the palette, the control values), so that
+    // elements given no field of their own never show another's.
+    void detachField(OrvDrawObject* obj, OrvBufferObject* buffer);
     // Uploads compact arrays into buffer (context made current) and frees them.
     void upload(OrvBufferObject* buffer, GpuMeshArrays* arrays);
     // The passes of a frame.

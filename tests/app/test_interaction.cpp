@@ -7,8 +7,10 @@
 #include <QVector3D>
 #include <QVector4D>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/meshviewer.h"
 #include "app/program.h"
@@ -37,6 +39,7 @@ TEST_F(Interaction, MovingPlaneFillsEmptiesAndKeepsCutObjects)
     OrvDrawObject* high = cutTriangles(1);
     ASSERT_TRUE(low && high);
     const int objectsBefore = viewer->objects.value(ORV_DRAW_CUTTRIANGLE).size();
+    const int solutionsBefore = viewer->objects.value(ORV_DRAW_SOLUTION).size();
 
     // y = 0.8 meets only the top layer of cells of reference 2: its skin is
     // 4 x (3 + 3 + 9) triangles. Reference 1 keeps its position, so its
@@ -61,6 +64,8 @@ TEST_F(Interaction, MovingPlaneFillsEmptiesAndKeepsCutObjects)
     EXPECT_TRUE(low->visible);
     EXPECT_EQ(high->nbrEntities, 44);
     EXPECT_EQ(viewer->objects.value(ORV_DRAW_CUTTRIANGLE).size(), objectsBefore);
+    // Each refill takes the object's solution object again.
+    EXPECT_EQ(viewer->objects.value(ORV_DRAW_SOLUTION).size(), solutionsBefore);
 
     // A plane outside the mesh cuts nothing: every object is emptied.
     viewer->trackball.setCutPlane(QVector4D(1, 0, 0, 5));
@@ -169,6 +174,119 @@ TEST_F(Interaction, CappedFrameHasNoHole)
     for (OrvDrawObject* o : viewer->cutQuadObjects)
         o->visible = false;
     EXPECT_GT(backgroundPixels("uncapped.png"), inner.width() * inner.height() / 2);
+}
+
+// Caps that carry no field: the curved caps of P2 tetrahedra, and the caps
+// of P1 pyramids whose field of degree 4 is not evaluated on caps. The cut
+// objects that they fill held the field of the cut faces before; the caps
+// must not show it. Each mesh is cut by the plane x = c (which gives the
+// cut objects their field), then capped, and looked at along the x axis
+// with the field switched on and flat reference colours: inside the section
+// every pixel is the colour of the caps' reference or, where no cap lies,
+// the background.
+TEST_F(Interaction, CapsWithoutAFieldShowNone)
+{
+    const TetGrid tets = tetGrid(5, [](int, int, int) { return 1; });
+    const TetGridP2 p2 = quadraticTetGrid(tets);
+    const PyramidGrid pyramids = pyramidGrid(4);
+    writeFile("p2.mesh", quadraticMeshText(p2));
+    writeFile("p2.sol", pointFieldText(p2.nodes, [](double x, double y, double z) {
+                  return std::sin(7 * x) + std::cos(5 * y) * z;
+              }));
+    writeFile("pyr.mesh", pyramidMeshText(pyramids));
+    writeFile("pyr.sol",
+              pyramidFieldText(pyramids, 4, [](int e, int k) { return (e * 7 + k * 3) % 11; }));
+    struct Case {
+        const char* name;
+        const char *mesh, *solution;
+        size_t elements;
+        double x; // the plane x = x
+    } cases[] = {
+        {"P2 tetrahedra, between vertex layers", "p2.mesh", "p2.sol", p2.tets.size(), 0.5},
+        {"P2 tetrahedra, on a vertex layer", "p2.mesh", "p2.sol", p2.tets.size(), 0.4},
+        {"P1 pyramids, through cell centres", "pyr.mesh", "pyr.sol", pyramids.pyramids.size(),
+         0.375},
+        {"P1 pyramids, elsewhere", "pyr.mesh", "pyr.sol", pyramids.pyramids.size(), 0.3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(c.elements, 300u);
+        viewer->clearScene();
+        viewer->resetDimension();
+        load(c.mesh, c.solution);
+        ASSERT_TRUE(viewer->hasSolution);
+        viewer->renderState.SolOn = true;
+        viewer->renderState.RenMod = (2 << 1) | 17; // colour by reference
+        viewer->renderState.ShaMod = 3;             // no shading
+        viewer->renderState.LineOn = false;
+        viewer->cutPlaneShown = true;
+        viewer->trackball.m_mode = 1;
+        viewer->trackball.setRotation(QQuaternion::fromAxisAndAngle(0, 1, 0, -90));
+        viewer->fovy = 25;
+        viewer->trackball.setCutPlane(QVector4D(1, 0, 0, static_cast<float>(c.x)));
+        printed([&] { viewer->updateCutPlane(); });
+        const std::string out = printed([&] { viewer->updateCapping(); });
+        // Only the cut objects: no boundary surface, no vertex.
+        for (const auto* reg : {&viewer->srfTriangleObjects, &viewer->srfQuadObjects})
+            for (OrvDrawObject* o : *reg)
+                o->visible = false;
+        for (OrvDrawObject* o : viewer->objects.value(ORV_DRAW_VERTEX))
+            o->visible = false;
+        // The caps fill the cut objects of position 0, the cut's (reference
+        // 1) or, for a shape that the cut did not make, new ones (reference 0).
+        int caps = 0;
+        std::vector<const float*> own;
+        for (const auto* reg : {&viewer->cutTriangleObjects, &viewer->cutQuadObjects})
+            for (OrvDrawObject* o : *reg) {
+                if (!o->visible)
+                    continue;
+                EXPECT_FALSE(viewer->solutionOf.contains(o));
+                caps += o->nbrEntities;
+                own.push_back(ReferenceColors[orv_ReferenceColorIndex(o->ref)]);
+            }
+        EXPECT_GT(caps, 40) << out;
+        viewer->renderNow();
+
+        // The section, less a tenth at each side, in window pixels (y down).
+        auto window = [&](double y, double z) {
+            const QVector3D s(
+                static_cast<float>((c.x - viewer->sceneCenter[0]) * viewer->sceneScaling),
+                static_cast<float>((y - viewer->sceneCenter[1]) * viewer->sceneScaling),
+                static_cast<float>((z - viewer->sceneCenter[2]) * viewer->sceneScaling));
+            const QVector3D w = s.project(viewer->modelViewMatrix, viewer->projectionMatrix,
+                                          QRect(0, 0, viewer->width(), viewer->height()));
+            return QPoint(qRound(w.x()), viewer->height() - qRound(w.y()));
+        };
+        const QRect inner = QRect(window(0.1, 0.1), window(0.9, 0.9)).normalized();
+        ASSERT_TRUE(QRect(0, 0, viewer->width(), viewer->height()).contains(inner));
+        ASSERT_GT(inner.width(), 100);
+        const std::string name = "caps" + std::to_string(&c - cases) + ".png";
+        viewer->requestScreenshot(name.c_str());
+        StbImage image(name);
+        ASSERT_TRUE(image.ok());
+        ASSERT_EQ(image.width(), viewer->width()); // one device pixel per pixel
+        int ownColour = 0, background = 0, other = 0;
+        for (int y = inner.top(); y <= inner.bottom(); y++)
+            for (int x = inner.left(); x <= inner.right(); x++) {
+                const unsigned char* p = image.at(x, y);
+                bool same = false;
+                for (const float* rgb : own) {
+                    bool near = true;
+                    for (int k = 0; k < 3; k++)
+                        near = near && std::abs(p[k] - std::lround(rgb[k] * 255)) <= 1;
+                    same = same || near;
+                }
+                if (same)
+                    ownColour++;
+                else if (p[0] == 255 && p[1] == 255 && p[2] == 255)
+                    background++;
+                else
+                    other++;
+            }
+        EXPECT_EQ(other, 0) << ownColour << " caps' pixels, " << background << " background";
+        // The caps cover the section.
+        EXPECT_GT(ownColour, 9 * inner.width() * inner.height() / 10);
+    }
 }
 
 TEST_F(Interaction, CentringOnAPickedVertexAndTheMarker)

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "childprocess.h"
+#include "render/colormaps.h"
 #include "scratchdir.h"
 #include "stb_reader.h"
 #include "testmeshes.h"
@@ -180,21 +182,28 @@ std::string p3TetrahedronText()
     return s + "1\nEnd\n";
 }
 
+// Looking down the z axis at the shown plane -z = -0.5, which keeps the
+// half below it, with the field z shown, unshaded, without wire lines: the
+// caps lie in the plane, where the field is 0.5, the middle of the palette
+// [0, 1]; the faces of a cut and the boundary lie at other heights and show
+// other colours.
 TEST_F(Program, MovieCappingCapsEachFrame)
 {
-    const TetGrid g = tetGrid(2, [](int, int, int) { return 1; });
+    const TetGrid g = tetGrid(5, [](int, int, int) { return 1; });
     writeFile("cube.mesh", meshText(g, false));
-    writeFile("cube.sol", vertexFieldText(g, [](double x, double, double) { return x; }));
+    writeFile("cube.sol", vertexFieldText(g, [](double, double, double z) { return z; }));
     writeFile("p3.mesh", p3TetrahedronText());
     writeFile("orvex.movie", "cube.mesh cube.sol\np3.mesh\n");
-    writeFile("orvex.data", "Rotation\n1 0 0 0\nShowCutPlane\n1\nCutPlaneEquation\n0 0 1 0.5\n");
+    writeFile("orvex.data", "Rotation\n1 0 0 0\nShowCutPlane\n1\nCutPlaneEquation\n0 0 -1 -0.5\n"
+                            "Fovy\n25\nSolOn\n1\nShaMod\n3\nLineOn\n0\n");
     const ChildResult r = run({"-moviecapping"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("  Launching movie capping frames generator\n"), std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("CutPlane Equation 0.000000 0.000000 1.000000 0.500000 \n"),
+    EXPECT_NE(r.out.find("CutPlane Equation 0.000000 0.000000 -1.000000 -0.500000 \n"),
               std::string::npos)
         << r.out;
+    EXPECT_NE(r.out.find("  Palette set to [0 0.25 0.5 0.75 1]\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("screen shot done in file : cube.png"), std::string::npos) << r.out;
     // The P3 frame is drawn without caps, once the refusal is said.
     EXPECT_NE(r.out.find("Capping not done for element  P3 Tetrahedra     of degree > 1 \n"),
@@ -203,8 +212,22 @@ TEST_F(Program, MovieCappingCapsEachFrame)
     EXPECT_NE(r.out.find("screen shot done in file : p3.png"), std::string::npos) << r.out;
     StbImage cube(dir + "/cube.png");
     ASSERT_TRUE(cube.ok());
-    const unsigned char* p = cube.at(400, 300);
-    EXPECT_FALSE(p[0] == 255 && p[1] == 255 && p[2] == 255);
+    ASSERT_EQ(cube.width(), 800);
+    ASSERT_EQ(cube.height(), 600);
+    // The section spans 451 pixels around the window's centre (a field of
+    // view of 25 degrees at the distance 3); its middle 350 x 350 pixels are
+    // all caps, of the middle colour of the rainbow map (5 entries).
+    const float* middle = ColorMaps[ORV_CM_RAINBOW] + 3 * 2;
+    int caps = 0, others = 0;
+    for (int y = 125; y < 475; y++)
+        for (int x = 225; x < 575; x++) {
+            const unsigned char* p = cube.at(x, y);
+            bool cap = true;
+            for (int k = 0; k < 3; k++)
+                cap = cap && std::abs(p[k] - std::lround(middle[k] * 255)) <= 2;
+            (cap ? caps : others)++;
+        }
+    EXPECT_EQ(others, 0) << caps << " pixels of caps";
 }
 
 TEST_F(Program, MovieFrameThatCannotBeWrittenFails)

@@ -247,6 +247,47 @@ TEST_F(Viewer, ClearingTheSceneLeavesNothingOfTheFirstLoad)
     EXPECT_EQ(viewer->buffers.size(), firstBuffers);
 }
 
+// A displayfield of the parameter file beyond the solution's fields shows
+// field 1 and says so in three lines; a field that exists, or a mesh
+// without a field, leaves it as given, silently.
+TEST_F(Viewer, DisplayFieldBeyondTheFieldsFallsBackToTheFirst)
+{
+    const TetGrid g = twoReferenceCube();
+    writeFile("cube.mesh", meshText(g, false));
+    writeFile("one.sol", vertexFieldText(g, [](double x, double, double) { return x; }));
+    std::string two = "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n" +
+                      std::to_string(g.vertices.size()) + "\n2 1 1\n";
+    for (const auto& v : g.vertices)
+        two += std::to_string(v[0]) + " " + std::to_string(v[1]) + "\n";
+    writeFile("two.sol", two + "End\n");
+    const std::string warning =
+        "  Warning: wrong displayfield given (larger than the number of fields) \n"
+        "  Display Solution Field 1 instead\n"
+        "  Note that the first field is displayed with displayfield equal to 1\n";
+    struct Case {
+        const char* name;
+        const char* solution;
+        int given;
+        bool corrected;
+        int shown;
+    } cases[] = {
+        {"two fields, the third asked for", "two.sol", 3, true, 1},
+        {"one field, the second asked for", "one.sol", 2, true, 1},
+        {"two fields, the second asked for", "two.sol", 2, false, 2},
+        {"no solution", "none.sol", 3, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("cube.orvex", "displayfield " + std::to_string(c.given) + "\n");
+        viewer->clearScene();
+        viewer->resetDimension();
+        const std::string out = load("cube.mesh", c.solution);
+        EXPECT_EQ(out.find(warning) != std::string::npos, c.corrected) << out;
+        EXPECT_EQ(out.find("wrong displayfield") != std::string::npos, c.corrected) << out;
+        EXPECT_EQ(viewer->displayField, c.shown);
+    }
+}
+
 TEST_F(Viewer, MeshWithoutVerticesBuildsNothing)
 {
     writeFile("empty.mesh", "MeshVersionFormatted 2\nDimension 3\nEnd\n");

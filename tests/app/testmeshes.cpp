@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 TetGrid tetGrid(int n, const std::function<int(int, int, int)>& refOfCell)
 {
@@ -80,9 +81,15 @@ std::string meshText(const TetGrid& g, bool withTriangles)
 std::string vertexFieldText(const TetGrid& g,
                             const std::function<double(double, double, double)>& f)
 {
-    std::string s = header() + "SolAtVertices\n" + std::to_string(g.vertices.size()) + "\n1 1\n";
+    return pointFieldText(g.vertices, f);
+}
+
+std::string pointFieldText(const std::vector<std::array<double, 3>>& points,
+                           const std::function<double(double, double, double)>& f)
+{
+    std::string s = header() + "SolAtVertices\n" + std::to_string(points.size()) + "\n1 1\n";
     char line[64];
-    for (const auto& v : g.vertices) {
+    for (const auto& v : points) {
         snprintf(line, sizeof line, "%.17g\n", f(v[0], v[1], v[2]));
         s += line;
     }
@@ -96,6 +103,130 @@ std::string tetFieldText(const TetGrid& g, const std::function<double(int, int)>
     for (size_t e = 0; e < g.tets.size(); e++) {
         snprintf(line, sizeof line, "%.17g\n", f(static_cast<int>(e) + 1, g.tets[e][4]));
         s += line;
+    }
+    return s + "\nEnd\n";
+}
+
+TetGridP2 quadraticTetGrid(const TetGrid& g)
+{
+    static const int edges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+    TetGridP2 q;
+    q.nodes = g.vertices;
+    // One node per edge, shared by the tetrahedra around it; key: the sorted ends.
+    std::map<std::pair<int, int>, int> middle;
+    for (const auto& t : g.tets) {
+        std::array<int, 11> p{};
+        for (int c = 0; c < 4; c++)
+            p[c] = t[c];
+        for (int e = 0; e < 6; e++) {
+            const int a = t[edges[e][0]], b = t[edges[e][1]];
+            const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+            auto it = middle.find(key);
+            if (it == middle.end()) {
+                const auto& u = g.vertices[a - 1];
+                const auto& v = g.vertices[b - 1];
+                q.nodes.push_back({(u[0] + v[0]) / 2, (u[1] + v[1]) / 2, (u[2] + v[2]) / 2});
+                it = middle.emplace(key, static_cast<int>(q.nodes.size())).first;
+            }
+            p[4 + e] = it->second;
+        }
+        p[10] = t[4];
+        q.tets.push_back(p);
+    }
+    return q;
+}
+
+namespace {
+
+std::string verticesText(const std::vector<std::array<double, 3>>& points)
+{
+    std::string s = "Vertices\n" + std::to_string(points.size()) + "\n";
+    char line[96];
+    for (const auto& v : points) {
+        snprintf(line, sizeof line, "%.17g %.17g %.17g 0\n", v[0], v[1], v[2]);
+        s += line;
+    }
+    return s;
+}
+
+template <size_t N>
+std::string elementsText(const char* keyword, const std::vector<std::array<int, N>>& elements)
+{
+    std::string s = "\n" + std::string(keyword) + "\n" + std::to_string(elements.size()) + "\n";
+    for (const auto& e : elements) {
+        for (size_t k = 0; k < N; k++)
+            s += std::to_string(e[k]) + (k + 1 < N ? " " : "\n");
+    }
+    return s;
+}
+
+} // namespace
+
+std::string quadraticMeshText(const TetGridP2& g)
+{
+    return header() + verticesText(g.nodes) + elementsText("TetrahedraP2", g.tets) + "\nEnd\n";
+}
+
+PyramidGrid pyramidGrid(int n)
+{
+    static const int corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                     {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    static const int faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                    {3, 2, 6, 7}, {0, 3, 7, 4}, {1, 2, 6, 5}};
+    PyramidGrid g;
+    auto id = [n](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
+    for (int k = 0; k <= n; k++)
+        for (int j = 0; j <= n; j++)
+            for (int i = 0; i <= n; i++)
+                g.vertices.push_back({static_cast<double>(i) / n, static_cast<double>(j) / n,
+                                      static_cast<double>(k) / n});
+    for (int k = 0; k < n; k++)
+        for (int j = 0; j < n; j++)
+            for (int i = 0; i < n; i++) {
+                g.vertices.push_back({(i + 0.5) / n, (j + 0.5) / n, (k + 0.5) / n});
+                const int apex = static_cast<int>(g.vertices.size());
+                const auto& c = g.vertices.back();
+                for (const auto& f : faces) {
+                    std::array<int, 6> p{};
+                    for (int m = 0; m < 4; m++)
+                        p[m] = id(i + corner[f[m]][0], j + corner[f[m]][1], k + corner[f[m]][2]);
+                    // The base turns counter-clockwise seen from the apex.
+                    const auto& a = g.vertices[p[0] - 1];
+                    const auto& b = g.vertices[p[1] - 1];
+                    const auto& d = g.vertices[p[3] - 1];
+                    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+                    const double v[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+                    const double nrm[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                                           u[0] * v[1] - u[1] * v[0]};
+                    if (nrm[0] * (c[0] - a[0]) + nrm[1] * (c[1] - a[1]) + nrm[2] * (c[2] - a[2]) <
+                        0)
+                        std::swap(p[1], p[3]);
+                    p[4] = apex;
+                    p[5] = 1;
+                    g.pyramids.push_back(p);
+                }
+            }
+    return g;
+}
+
+std::string pyramidMeshText(const PyramidGrid& g)
+{
+    return header() + verticesText(g.vertices) + elementsText("Pyramids", g.pyramids) + "\nEnd\n";
+}
+
+std::string pyramidFieldText(const PyramidGrid& g, int degree,
+                             const std::function<double(int, int)>& f)
+{
+    const int nodes = (degree + 1) * (degree + 2) * (2 * degree + 3) / 6;
+    std::string s = header() + "HOSolAtPyramidsP1\n" + std::to_string(g.pyramids.size()) +
+                    "\n1 1\n" + std::to_string(degree) + " " + std::to_string(nodes) + "\n";
+    char value[32];
+    for (size_t e = 1; e <= g.pyramids.size(); e++) {
+        for (int k = 0; k < nodes; k++) {
+            snprintf(value, sizeof value, "%.17g%c", f(static_cast<int>(e), k),
+                     k + 1 < nodes ? ' ' : '\n');
+            s += value;
+        }
     }
     return s + "\nEnd\n";
 }

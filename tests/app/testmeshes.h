@@ -31,4 +31,31 @@ std::string vertexFieldText(const TetGrid& g,
 // A scalar field of one value per tetrahedron, f(index from 1, reference).
 std::string tetFieldText(const TetGrid& g, const std::function<double(int, int)>& f);
 
+// The grid's tetrahedra of degree 2 with straight edges: a node at the
+// middle of each edge, numbered after the grid's vertices. Nodes per
+// tetrahedron: its corners, then edges 01, 12, 20, 03, 13, 23.
+struct TetGridP2 {
+    std::vector<std::array<double, 3>> nodes;
+    std::vector<std::array<int, 11>> tets; // 10 nodes and the reference
+};
+TetGridP2 quadraticTetGrid(const TetGrid& g);
+std::string quadraticMeshText(const TetGridP2& g);
+
+// A scalar field at every point (vertices and edge nodes alike), f(x, y, z).
+std::string pointFieldText(const std::vector<std::array<double, 3>>& points,
+                           const std::function<double(double, double, double)>& f);
+
+// The unit cube in n^3 cells, each cut into 6 pyramids from its faces to a
+// vertex at its centre (numbered after the grid's vertices), reference 1.
+struct PyramidGrid {
+    std::vector<std::array<double, 3>> vertices;
+    std::vector<std::array<int, 6>> pyramids; // base (turning about the apex), apex, reference
+};
+PyramidGrid pyramidGrid(int n);
+std::string pyramidMeshText(const PyramidGrid& g);
+// A field of the given degree on the pyramids, given per element node:
+// f(element from 1, node from 0).
+std::string pyramidFieldText(const PyramidGrid& g, int degree,
+                             const std::function<double(int, int)>& f);
+
 #endif

@@ -6,7 +6,11 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWheelEvent>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -19,6 +23,7 @@
 #undef QT_WIDGETS_LIB
 #include "render/drawobject.h"
 #include "scene/scenewindow.h"
+#include "stb_reader.h"
 #include <QtTest/QTest>
 
 namespace {
@@ -54,7 +59,9 @@ std::string snapshot(const CountingWindow& w)
       << t.m_angularVelocity << " cut velocity " << t.m_cutAngularVelocity << " rotation "
       << q.scalar() << ' ' << q.x() << ' ' << q.y() << ' ' << q.z() << " cut " << t.cutPlane().x()
       << ' ' << t.cutPlane().y() << ' ' << t.cutPlane().z() << ' ' << t.cutPlane().w() << " picked "
-      << w.pickedObjects.size() << " hidden " << w.hiddenObjects.size() << "\ncalls";
+      << w.pickedObjects.size() << " hidden " << w.hiddenObjects.size() << "\ncentre "
+      << w.rotationCenter[0] << ' ' << w.rotationCenter[1] << ' ' << w.rotationCenter[2]
+      << " pivot " << t.pivot().x() << ' ' << t.pivot().y() << ' ' << t.pivot().z() << "\ncalls";
     for (const std::string& c : w.calls)
         s << ' ' << c;
     return s.str();
@@ -168,6 +175,8 @@ protected:
         w.calls.clear();
         const double box[6] = {0, 1, 0, 1, 0, 1};
         w.setBoundingBox(box);
+        const double corner[3] = {0, 0, 0};
+        w.setRotationCenter(corner);
     }
     static CountingWindow* window;
     static bool shown;
@@ -280,7 +289,10 @@ TEST_F(Bindings, EachBindingChangesItsStateAndDrawsWhenItShould)
          key(Qt::Key_F12), [](CountingWindow& w) { w.renderState.shrink = 1; }, true},
         {"F6 shrinks", none, key(Qt::Key_F6),
          [](CountingWindow& w) { w.renderState.shrink = 0.95f; }, true},
-        {"F7 grows up to 1", none, key(Qt::Key_F7), none, true},
+        {"F7 grows", [](CountingWindow& w) { w.renderState.shrink = 0.9f; }, key(Qt::Key_F7),
+         [](CountingWindow& w) { w.renderState.shrink = 0.9f * 1.05f; }, true},
+        {"F7 grows up to 1", [](CountingWindow& w) { w.renderState.shrink = 0.98f; },
+         key(Qt::Key_F7), [](CountingWindow& w) { w.renderState.shrink = 1; }, true},
         {"a toggles bit 0 without a frame", none, key('a'),
          [](CountingWindow& w) { w.renderState.RenMod = 22; }, false},
         {"Shift+A is unbound", none, key('A'), none, false},
@@ -350,19 +362,33 @@ TEST_F(Bindings, EachBindingChangesItsStateAndDrawsWhenItShould)
         {"z stops at 1e-7", [](CountingWindow& w) { w.fovy = 1e-7; }, key('z'), none, true},
         {"Z stops at 179", [](CountingWindow& w) { w.fovy = 170; }, key('Z'),
          [](CountingWindow& w) { w.fovy = 179; }, true},
-        {"i resets the view",
+        {"i resets the view and turns about the box centre",
          [](CountingWindow& w) {
              w.fovy = 40;
              w.trackball.setTranslation(QVector3D(1, 2, 0));
+             w.trackball.setCutPlane(QVector4D(0, 0, 1, 0.25f));
          },
          key('i'),
          [](CountingWindow& w) {
              w.fovy = 15;
              w.trackball.setTranslation(QVector3D());
              w.trackball.setRotation(QQuaternion::fromEulerAngles(-60, 0, -120));
+             const double centre[3] = {0.5, 0.5, 0.5};
+             w.setRotationCenter(centre); // the pivot goes to 0 with it
          },
          true},
-        {"i in 2-D", [](CountingWindow& w) { w.dimension = 2; }, key('i'), none, true},
+        {"i in 2-D",
+         [](CountingWindow& w) {
+             w.dimension = 2;
+             w.trackball.setRotation(QQuaternion::fromAxisAndAngle(0, 0, 1, 30));
+         },
+         key('i'),
+         [](CountingWindow& w) {
+             w.trackball.setRotation(QQuaternion());
+             const double centre[3] = {0.5, 0.5, 0.5};
+             w.setRotationCenter(centre);
+         },
+         true},
         {"an unbound key", none, key('j'), none, false},
         {"a press with no modifier draws", none, press(), none, true},
         {"a press with Control does nothing", none, press(Qt::ControlModifier), none, false},
@@ -457,6 +483,90 @@ TEST_F(Bindings, ALeftDragTurnsTheSceneAndDrawsEachStep)
     EXPECT_EQ(w.frames - frames, 3);
     EXPECT_GT(std::abs(w.trackball.rotation().scalar()), 0.0f);
     EXPECT_NE(w.trackball.rotation(), QQuaternion());
+}
+
+// Space: a PNG of the window, in device pixels, named after the time.
+TEST_F(Bindings, SpaceWritesAScreenshotOfTheWindow)
+{
+    CountingWindow& w = *window;
+    const std::string dir = scratchFolder("Bindings");
+    auto shots = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+            const std::string n = e.path().filename().string();
+            if (n.rfind("screenshot_", 0) == 0)
+                names.push_back(n);
+        }
+        return names;
+    };
+    for (const std::string& n : shots())
+        std::filesystem::remove(dir + n);
+    const long before = static_cast<long>(time(nullptr));
+    QTest::keyClick(&w, Qt::Key_Space);
+    const long after = static_cast<long>(time(nullptr));
+    const std::vector<std::string> names = shots();
+    ASSERT_EQ(names.size(), 1u);
+    long seconds = -1;
+    char tail[8] = "";
+    ASSERT_EQ(sscanf(names[0].c_str(), "screenshot_%ld%7s", &seconds, tail), 2) << names[0];
+    EXPECT_STREQ(tail, ".png");
+    EXPECT_GE(seconds, before);
+    EXPECT_LE(seconds, after);
+    StbImage png(dir + names[0]);
+    ASSERT_TRUE(png.ok());
+    EXPECT_EQ(png.width(), static_cast<int>(w.width() * w.devicePixelRatio()));
+    EXPECT_EQ(png.height(), static_cast<int>(w.height() * w.devicePixelRatio()));
+    EXPECT_FALSE(w.screenshotRequested);
+}
+
+// "w": the view-state file of what the window holds now.
+TEST_F(Bindings, WWritesTheCurrentView)
+{
+    CountingWindow& w = *window;
+    const std::string file = scratchFolder("Bindings") + "orvex.data";
+    std::remove(file.c_str());
+    OrvDrawTriangle hidden(3);
+    OrvDrawCutQuad cut(7);
+    w.hiddenObjects = {&hidden, &cut};
+    w.fovy = 33;
+    w.trackball.setRotation(QQuaternion(0.5f, 0.5f, -0.5f, 0.5f));
+    w.trackball.setAxis(QVector3D(0, 0.6f, 0.8f));
+    w.trackball.setTranslation(QVector3D(0.25f, -0.5f, 0));
+    w.trackball.setCutPlane(QVector4D(0, 1, 0, 0.25f));
+    w.cutPlaneShown = true;
+    const double centre[3] = {0.75, 0.5, 0.25};
+    w.setRotationCenter(centre);
+    RenderState& r = w.renderState;
+    r.SolOn = true;
+    r.IsoOn = false;
+    r.PalOn = true;
+    r.LineOn = false;
+    r.TessOn = true;
+    r.TessLevel = 7;
+    r.ShaMod = 2;
+    r.RenMod = 21;
+    r.WireSiz = 1.5f;
+    testing::internal::CaptureStdout();
+    QTest::keyClick(&w, 'w');
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "  writing orvex.data\n");
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "WindowSize\n800 600\n"
+                          "Center\n0.250000 0.000000 -0.250000\n"
+                          "Rotation\n0.500000 0.500000 -0.500000 0.500000\n"
+                          "Axis\n0.000000 0.600000 0.800000\n"
+                          "Translation\n0.250000 -0.500000 0.000000\n"
+                          "ShowCutPlane\n1\n"
+                          "CutPlaneEquation\n0.000000 1.000000 0.000000 0.250000\n"
+                          "Fovy\n33.000000\n"
+                          "SolOn\n1\nIsoOn\n0\nPalOn\n1\nLineOn\n0\nTessOn\n1\n"
+                          "TessLevel\n7\nShaMod\n2\nRenMod\n21\n"
+                          "WireSiz\n1.500000\n"
+                          "NumberOfHiddenObjects\n2\n"
+                          "Triangle  3\n"
+                          "CutQuadrilateral  7\n");
+    w.hiddenObjects.clear();
 }
 
 // Q and Escape end the application's event loop, and the handler still

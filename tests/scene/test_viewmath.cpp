@@ -49,6 +49,22 @@ TEST(ViewMatrices, PanMovesInScreenXYOnly)
     EXPECT_NEAR(ndc(a, QVector3D(edge * 800 / 600, 0, 0)).x(), 1.0f, 1e-5);
 }
 
+// The model-view matrix turns about the pivot first and pans after, in
+// screen axes: lookAt (eye (0, 0, 2)) * pan * rotation * (-pivot). With a
+// quarter turn about z, the pan (0.1, 0.2) and the pivot (0.3, 0, 0), the
+// point p goes to R (p - pivot) + (0.1, 0.2, -2).
+TEST(ViewMatrices, RotationAboutThePivotThenPan)
+{
+    const ViewMatrices m =
+        orv_ViewMatrices(Camera(), QQuaternion::fromAxisAndAngle(0, 0, 1, 90),
+                         QVector3D(0.1f, 0.2f, 5.0f), QVector3D(0.3f, 0, 0), 15, 800, 600);
+    const float want[4][4] = {
+        {0, -1, 0, 0.1f}, {1, 0, 0, 0.2f - 0.3f}, {0, 0, 1, -2}, {0, 0, 0, 1}};
+    for (int r = 0; r < 4; r++)
+        for (int c = 0; c < 4; c++)
+            EXPECT_NEAR(m.modelView(r, c), want[r][c], 1e-6) << r << ", " << c;
+}
+
 TEST(ViewMatrices, ViewportScalesByIntegerHalves)
 {
     struct Case {

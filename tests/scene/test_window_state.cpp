@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -275,6 +276,36 @@ TEST_F(Solution, AcceptedAttachRecordsThePairAndTheDegree)
     const float want[5] = {1.8f, 1.9f, 2.0f, 2.1f, 2.2f}; // opened by a tenth
     for (int i = 0; i < 5; i++)
         EXPECT_FLOAT_EQ(pal.values[i], want[i]);
+}
+
+// Whatever form gives the element new elements, the field attached to the
+// old ones goes with them.
+TEST_F(Solution, NewElementsDropTheField)
+{
+    double xyz[27];
+    int nodes[9];
+    for (int k = 0; k < 9; k++) {
+        xyz[3 * k] = k % 3;
+        xyz[3 * k + 1] = k / 3;
+        xyz[3 * k + 2] = 0;
+        nodes[k] = k + 1;
+    }
+    const int one[1] = {1};
+    const std::function<void()> refills[] = {
+        [&] { s->attachData(&quad, 9, xyz, 1, nodes, nullptr); },
+        [&] { s->attachData(&quad, 9, xyz, 1, 1, nodes, one); },
+        [&] { s->attachData(&quad, 9, xyz, xyz + 24, 1, nodes, nodes, 1, one); },
+        [&] { s->attachData(&quad, 0, xyz, 0, nullptr, nullptr); }, // emptied
+    };
+    for (const auto& refill : refills) {
+        attach(values, 1, 9, &pal);
+        ASSERT_EQ(s->bufferOf(&quad)->palette, &pal);
+        refill();
+        EXPECT_FALSE(s->solutionOf.contains(&quad));
+        EXPECT_EQ(quad.getPalette(), nullptr);
+        EXPECT_EQ(s->bufferOf(&quad)->palette, nullptr);
+        EXPECT_EQ(s->bufferOf(&quad)->solDeg, 0);
+    }
 }
 
 TEST_F(Solution, AKnownRangeSetsThePaletteSilently)
