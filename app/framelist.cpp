@@ -2,7 +2,9 @@
 #include "app/framelist.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/filenames.h"
 
@@ -11,9 +13,20 @@ FrameListReader::~FrameListReader() { free(m_line); }
 bool FrameListReader::next(MovieFrame& frame)
 {
     for (;;) {
+        errno = 0;
         const ssize_t n = getline(&m_line, &m_capacity, m_file);
-        if (n < 0)
+        if (n < 0) {
+            if (ferror(m_file))
+                m_error = errno != 0 ? errno : EIO;
             return false;
+        }
+        m_lineNumber++;
+        if (memchr(m_line, '\0', static_cast<size_t>(n))) {
+            fprintf(stderr, "ERROR: frame list line %d holds a NUL byte: line skipped\n",
+                    m_lineNumber);
+            m_refused++;
+            continue;
+        }
         std::string words[2];
         int count = 0;
         for (ssize_t i = 0; i < n && count < 2;) {

@@ -13,6 +13,8 @@ struct MovieFrame {
 
 // Reads frames from an open file (not owned, not closed). Lines may be of
 // any length; further words of a line are ignored; lines without a word are
+// skipped. A line holding a NUL byte is refused: a name cut at that byte
+// would name another file. Its error line goes to standard error and it is
 // skipped.
 class FrameListReader {
 public:
@@ -25,9 +27,17 @@ public:
 
     // The next frame; false at the end of the file or on a read error.
     bool next(MovieFrame& frame);
+    // Lines refused so far.
+    int refusedLines() const { return m_refused; }
+    // The error number of a read that failed (reading a folder gives
+    // EISDIR); 0 when every read succeeded.
+    int readError() const { return m_error; }
 
 private:
     FILE* m_file;
+    int m_lineNumber = 0; // lines read so far
+    int m_refused = 0;
+    int m_error = 0;
     char* m_line = nullptr; // getline's buffer, grown as needed
     size_t m_capacity = 0;
 };

@@ -264,6 +264,7 @@ OrvObject* OrvMeshViewer::loadMesh(const char* meshName, const char* solutionNam
         StageTimer t(stage(&LoadTimings::open));
         ier = orv_OpenMesh(mesh, meshName, status);
     }
+    meshOpened = ier == 0;
     reportOpen("orv_OpenMesh", ier, status);
     orv_PrintMeshInfo(mesh, status);
 

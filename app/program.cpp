@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -114,6 +115,15 @@ int runMovieFrames(const QSurfaceFormat& format, bool capping)
     while (frames.next(frame))
         if (!renderMovieFrame(viewer, frame, capping))
             result = 1;
+    // A refused line is a frame not made; a list that cannot be read (a
+    // folder) made none.
+    if (frames.refusedLines() > 0)
+        result = 1;
+    if (frames.readError() != 0) {
+        printf("  orvex.movie could not be read: %s \n", strerror(frames.readError()));
+        fflush(stdout);
+        result = 1;
+    }
     fclose(list);
     return result;
 }
@@ -124,6 +134,15 @@ bool renderMovieFrame(OrvMeshViewer& viewer, const MovieFrame& frame, bool cappi
     viewer.resetDimension();
     viewer.loadMesh(frame.mesh.c_str(), frame.solution.c_str());
     const std::string image = frameImageName(frame.solution);
+    if (!viewer.meshOpened) {
+        // The reader has said why; an image of nothing would replace any
+        // earlier image of that name.
+        fprintf(stderr, "ERROR: mesh %s could not be opened: no image written to %s\n",
+                frame.mesh.c_str(), image.c_str());
+        viewer.setQuietFrames(false);
+        viewer.clearScene();
+        return false;
+    }
     viewer.readViewState("orvex.data");
     if (capping)
         viewer.updateCapping();

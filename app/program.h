@@ -28,12 +28,13 @@ void probeViewState(OrvMeshViewer& viewer, const std::string& meshName);
 // The batch mode: one frame per line of "orvex.movie" in the current
 // directory, each loaded into one viewer, cut (or capped) and written to a
 // PNG named after its solution. Returns 0, or 1 when the list is missing or
-// a frame could not be written.
+// cannot be read, a line of it was refused, or a frame failed.
 int runMovieFrames(const QSurfaceFormat& format, bool capping);
 
 // One frame of the batch mode in viewer: load, view-state file
 // "orvex.data", cut (or capping), centre, a frame, the frame again written
-// to its PNG, and the scene cleared. False when the PNG was not written.
+// to its PNG, and the scene cleared. False, with no image written, when the
+// mesh file could not be opened; false when the PNG was not written.
 bool renderMovieFrame(OrvMeshViewer& viewer, const MovieFrame& frame, bool capping);
 
 #endif

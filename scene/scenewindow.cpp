@@ -375,7 +375,8 @@ bool OrvSceneWindow::takeScreenshot(const char* name)
     const int w = devicePixels(width()), h = devicePixels(height());
     const std::string file = orv_ScreenshotName(name, time(nullptr));
     unsigned char* pixels = nullptr;
-    if (w > 0 && h > 0 && gl) {
+    // An image the PNG writer cannot encode is not read back at all.
+    if (orv_ScreenshotFits(w, h) && gl) {
         pixels = static_cast<unsigned char*>(malloc(static_cast<size_t>(w) * h * 4));
         if (pixels) {
             gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);

@@ -2,6 +2,7 @@
 // and reader.
 #include "scene/viewstate.h"
 
+#include <QOpenGLFunctions_4_0_Core>
 #include <algorithm>
 #include <cfloat>
 #include <climits>
@@ -10,6 +11,7 @@
 #include "render/drawobject.h"
 #include "render/drawtypes.h"
 #include "scene/scenewindow.h"
+#include "scene/screenshot.h"
 #include "scene/textwords.h"
 
 int orv_DrawTypeOfName(const std::string& name)
@@ -276,8 +278,26 @@ void OrvSceneWindow::readViewState(const char* path)
 
 void OrvSceneWindow::applyViewState(const ViewStateValues& v)
 {
-    if (v.windowSize)
-        resize(*v.windowSize);
+    if (v.windowSize) {
+        // Bounded by what the context can draw and by what a screenshot of
+        // it can hold, before any buffer of that size exists.
+        int side = INT_MAX;
+        if (gl && makeContextCurrent()) {
+            GLint viewport[2] = {0, 0}, renderbuffer = 0;
+            gl->glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+            gl->glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+            for (GLint limit : {viewport[0], viewport[1], renderbuffer})
+                if (limit > 0)
+                    side = std::min(side, static_cast<int>(limit));
+        }
+        const QSize kept = orv_DrawableWindowSize(*v.windowSize, side, devicePixelRatio());
+        if (kept != *v.windowSize) {
+            printf("  ## WARNING: ORVEX: windowsize: %d %d cannot be drawn, size kept %d %d\n",
+                   v.windowSize->width(), v.windowSize->height(), kept.width(), kept.height());
+            fflush(stdout);
+        }
+        resize(kept);
+    }
     if (v.center)
         trackball.setPivot(*v.center);
     if (v.rotation)

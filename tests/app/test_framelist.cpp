@@ -1,6 +1,7 @@
 // The frame list of the batch mode and the names of its images.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -48,6 +49,41 @@ TEST(FrameList, LinesToFrames)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(readAll(c.text), c.frames);
     }
+}
+
+// A name cut at a NUL byte would name another file ("x" for "x\0.mesh"):
+// such a line is refused with its line number and the reading goes on.
+TEST(FrameList, LinesHoldingANulByteAreRefused)
+{
+    const char list[] = "a.mesh\nx\0.mesh\ntet.mesh tet\0.sol\nb.mesh\n";
+    const std::string text(list, sizeof list - 1);
+    FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    ASSERT_NE(f, nullptr);
+    FrameListReader reader(f);
+    std::vector<std::string> frames;
+    MovieFrame frame;
+    testing::internal::CaptureStderr();
+    while (reader.next(frame))
+        frames.push_back(frame.mesh + "|" + frame.solution);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ERROR: frame list line 2 holds a NUL byte: line skipped\n"
+              "ERROR: frame list line 3 holds a NUL byte: line skipped\n");
+    fclose(f);
+    EXPECT_EQ(frames, (std::vector<std::string>{"a.mesh|a.mesh", "b.mesh|b.mesh"}));
+    EXPECT_EQ(reader.refusedLines(), 2);
+    EXPECT_EQ(reader.readError(), 0);
+}
+
+// A folder opens for reading but gives no line: the reader says why.
+TEST(FrameList, AFolderIsAReadError)
+{
+    FILE* f = fopen(testing::TempDir().c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    FrameListReader reader(f);
+    MovieFrame frame;
+    EXPECT_FALSE(reader.next(frame));
+    EXPECT_EQ(reader.readError(), EISDIR);
+    fclose(f);
 }
 
 TEST(FrameList, ImageNames)

@@ -2,6 +2,8 @@
 // its own folder under an X display, with the lines it prints and its exit
 // code; the batch mode's frames read back from their PNG files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "childprocess.h"
+#include "meshlib/meshlib.h"
 #include "render/colormaps.h"
 #include "scratchdir.h"
 #include "stb_reader.h"
@@ -241,6 +244,122 @@ TEST_F(Program, MovieFrameThatCannotBeWrittenFails)
               std::string::npos)
         << r.err;
     // The frames after it are still written.
+    EXPECT_TRUE(StbImage(dir + "/square.png").ok());
+}
+
+std::string contents(const std::string& path)
+{
+    std::string text;
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+            text.append(buf, n);
+        fclose(f);
+    }
+    return text;
+}
+
+// Frames whose mesh cannot be opened: the reader's line, no image (an
+// earlier image of that name stays as it was), the frames after them made,
+// and the batch fails.
+TEST_F(Program, MovieFramesWhoseMeshCannotBeOpenedFail)
+{
+    writeMeshes();
+    // A binary copy of the band, cut inside its records.
+    OrvObject* band = nullptr;
+    OrvStatus status = {};
+    ASSERT_EQ(orv_NewInterface(&band), 0);
+    ASSERT_EQ(orv_OpenMesh(band, "band.mesh", status), 0);
+    ASSERT_EQ(orv_WriteMesh(band, "cut.meshb", status), 0);
+    orv_FreeInterface(&band);
+    struct stat st;
+    ASSERT_EQ(stat("cut.meshb", &st), 0);
+    ASSERT_EQ(truncate("cut.meshb", st.st_size / 2), 0);
+    ASSERT_EQ(mkdir("folder.mesh", 0700), 0);
+    ASSERT_EQ(mkfifo("fifo.mesh", 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", "zero.mesh"), 0);
+    writeFile("past.mesh",
+              "MeshVersionFormatted 2\nDimension 2\nVertices\n40\n0 0 0\n1 0 0\nEnd\n");
+    struct Case {
+        std::string mesh, image, says;
+    } cases[] = {
+        {"missing.mesh", "missing.png", "Cannot open mesh file missing.mesh"},
+        {"folder.mesh", "folder.png", "Cannot open mesh file folder.mesh"},
+        {"fifo.mesh", "fifo.png", "Cannot open mesh file fifo.mesh"},
+        {"zero.mesh", "zero.png", "Cannot open mesh file zero.mesh"},
+        {"cut.meshb", "cut.png", "Cannot open mesh file cut.meshb: truncated file"},
+        {"past.mesh", "past.png", "Cannot open mesh file past.mesh: a keyword announces more"},
+    };
+    std::string list;
+    for (const Case& c : cases) {
+        list += c.mesh + "\n";
+        writeFile(c.image, "earlier image");
+    }
+    writeFile("orvex.movie", list + "square.mesh\n");
+    const ChildResult r = run({"-movie"});
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mesh);
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find("ERROR: mesh " + c.mesh +
+                             " could not be opened: no image written to " + c.image + "\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out.find("screen shot done in file : " + c.image), std::string::npos);
+        EXPECT_EQ(contents(c.image), "earlier image");
+    }
+    EXPECT_NE(r.out.find("screen shot done in file : square.png"), std::string::npos) << r.out;
+    EXPECT_TRUE(StbImage(dir + "/square.png").ok());
+}
+
+// A frame list line holding a NUL byte names no file: cut at that byte its
+// names would be "x" and "band", files that have nothing to do with the batch.
+TEST_F(Program, MovieRefusesFrameListLinesHoldingANulByte)
+{
+    writeMeshes();
+    writeFile("x", "unrelated x");
+    writeFile("band", "unrelated band");
+    const char list[] = "x\0.mesh\nband.mesh band\0.sol\nsquare.mesh\n";
+    writeFile("orvex.movie", std::string(list, sizeof list - 1));
+    const ChildResult r = run({"-movie"});
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("ERROR: frame list line 1 holds a NUL byte: line skipped\n"
+                         "ERROR: frame list line 2 holds a NUL byte: line skipped\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(contents("x"), "unrelated x");
+    EXPECT_EQ(contents("band"), "unrelated band");
+    EXPECT_TRUE(StbImage(dir + "/square.png").ok());
+}
+
+TEST_F(Program, MovieWithAFolderForFrameListFails)
+{
+    ASSERT_EQ(mkdir("orvex.movie", 0700), 0);
+    const ChildResult r = run({"-movie"});
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("  orvex.movie could not be read: Is a directory \n"), std::string::npos)
+        << r.out;
+}
+
+// An image name linked to the full device: nothing can be written there, so
+// the frame fails, with the error line and no "done" line; the device and
+// the link stay, and the next frame is written.
+TEST_F(Program, MovieImageOnAFullDeviceFails)
+{
+    writeMeshes();
+    ASSERT_EQ(symlink("/dev/full", "band.png"), 0);
+    writeFile("orvex.movie", "band.mesh band.sol\nsquare.mesh\n");
+    const ChildResult r = run({"-movie"});
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("ERROR: could not write screenshot file band.png\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find("screen shot done in file : band.png"), std::string::npos) << r.out;
+    struct stat st;
+    ASSERT_EQ(lstat("band.png", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
     EXPECT_TRUE(StbImage(dir + "/square.png").ok());
 }
 

@@ -3,6 +3,8 @@
 // the scene between loads leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <QOpenGLFunctions_4_0_Core>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -13,6 +15,7 @@
 #include "app/program.h"
 #include "gl_scene.h"
 #include "render/palette.h"
+#include "scene/screenshot.h"
 #include "stb_reader.h"
 #include "viewer_fixture.h"
 
@@ -296,6 +299,39 @@ TEST_F(Viewer, MeshWithoutVerticesBuildsNothing)
     EXPECT_TRUE(viewer->buffers.isEmpty());
     EXPECT_EQ(viewer->palette, nullptr);
     EXPECT_EQ(viewer->sceneCenterMarker, nullptr);
+}
+
+// A view-state size that no context could draw (as "-movie" reads it from
+// "orvex.data" and "-in" from a mesh's own view-state file) is brought,
+// before any frame, to the largest of its shape that the context and a
+// screenshot can hold, with one line naming the size kept. No frame is drawn
+// at that size here: the test allocates nothing of it.
+TEST_F(Viewer, WindowSizeOfAViewStateIsWhatTheContextCanDraw)
+{
+    writeFile("orvex.data", "WindowSize\n40000 30000\n");
+    const std::string out = printed([&] { viewer->readViewState("orvex.data"); });
+    const int w = viewer->width(), h = viewer->height();
+    viewer->resize(800, 600);
+    ASSERT_TRUE(viewer->gl && viewer->makeContextCurrent());
+    GLint viewport[2] = {0, 0}, renderbuffer = 0;
+    viewer->gl->glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    viewer->gl->glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    const double ratio = viewer->devicePixelRatio();
+    const long dw = static_cast<long>(w * ratio), dh = static_cast<long>(h * ratio);
+    EXPECT_LE(dw, viewport[0]);
+    EXPECT_LE(dh, viewport[1]);
+    EXPECT_LE(std::max(dw, dh), renderbuffer);
+    EXPECT_TRUE(orv_ScreenshotFits(dw, dh));
+    EXPECT_NEAR(static_cast<double>(w) / h, 4.0 / 3.0, 1e-3);
+    EXPECT_GT(w, 1000); // brought down, not thrown away
+    EXPECT_EQ(out, "  opening orvex.data \n"
+                   "  ## WARNING: ORVEX: windowsize: 40000 30000 cannot be drawn, size kept " +
+                       std::to_string(w) + " " + std::to_string(h) + "\n");
+
+    // A size that can be drawn is taken as it is, without a line.
+    writeFile("orvex.data", "WindowSize\n640 480\n");
+    EXPECT_EQ(printed([&] { viewer->readViewState("orvex.data"); }), "  opening orvex.data \n");
+    EXPECT_EQ(viewer->size(), QSize(640, 480));
 }
 
 } // namespace
