@@ -2,28 +2,40 @@
 #include "app/framelist.h"
 
 #include <cctype>
-#include <cstdlib>
 
 #include "app/filenames.h"
-
-FrameListReader::~FrameListReader() { free(m_line); }
+#include "scene/textwords.h"
 
 bool FrameListReader::next(MovieFrame& frame)
 {
     for (;;) {
-        const ssize_t n = getline(&m_line, &m_capacity, m_file);
-        if (n < 0)
+        if (m_failed)
             return false;
+        m_line.clear();
+        int c = getc(m_file);
+        if (c == EOF)
+            return false;
+        for (; c != EOF && c != '\n'; c = getc(m_file)) {
+            if (m_line.size() == kMaxTextLine) {
+                printf("  ## ERROR: orvex.movie: LINE LONGER THAN %zu CHARACTERS: READING STOPS \n",
+                       kMaxTextLine);
+                fflush(stdout);
+                m_failed = true;
+                return false;
+            }
+            m_line.push_back(static_cast<char>(c));
+        }
+        const size_t n = m_line.size();
         std::string words[2];
         int count = 0;
-        for (ssize_t i = 0; i < n && count < 2;) {
+        for (size_t i = 0; i < n && count < 2;) {
             while (i < n && isspace(static_cast<unsigned char>(m_line[i])))
                 i++;
-            const ssize_t start = i;
+            const size_t start = i;
             while (i < n && !isspace(static_cast<unsigned char>(m_line[i])))
                 i++;
             if (i > start)
-                words[count++].assign(m_line + start, static_cast<size_t>(i - start));
+                words[count++] = m_line.substr(start, i - start);
         }
         if (count == 0)
             continue; // a line without a word names no frame

@@ -1,6 +1,8 @@
 // The belune program and its command-line modes.
 #include "app/program.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <clocale>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "app/framelist.h"
 #include "app/meshviewer.h"
 #include "app/modes.h"
+#include "scene/textwords.h"
 
 namespace {
 
@@ -85,10 +88,10 @@ std::string viewStateFileName(const std::string& meshName)
 void probeViewState(OrvMeshViewer& viewer, const std::string& meshName)
 {
     const std::string name = viewStateFileName(meshName);
-    FILE* f = fopen(name.c_str(), "r");
-    if (!f)
+    // Looked up without opening it: a fifo of that name would block the
+    // open. The reader refuses anything but a regular file.
+    if (access(name.c_str(), R_OK) != 0)
         return;
-    fclose(f);
     printf("  DATA FILE FOUND \n");
     fflush(stdout);
     viewer.readViewState(name.c_str());
@@ -102,7 +105,12 @@ int runMovieFrames(const QSurfaceFormat& format, bool capping)
     OrvMeshViewer viewer(format);
     say(capping ? "  Launching movie capping frames generator\n"
                 : "  Launching movie frames generator\n");
-    FILE* list = fopen("orvex.movie", "r");
+    bool notRegular = false;
+    FILE* list = orv_OpenRegularFile("orvex.movie", &notRegular);
+    if (!list && notRegular) {
+        say("  ## ERROR: orvex.movie: NOT A REGULAR FILE ");
+        return 1;
+    }
     if (!list) {
         say("  no file orvex.movie found ");
         say("  Please specify your sequence of meshes and solution in a file named \"orvex.movie\" ");
@@ -114,6 +122,9 @@ int runMovieFrames(const QSurfaceFormat& format, bool capping)
     while (frames.next(frame))
         if (!renderMovieFrame(viewer, frame, capping))
             result = 1;
+    // A list that could not be read whole is a failed run.
+    if (frames.failed())
+        result = 1;
     fclose(list);
     return result;
 }
