@@ -349,6 +349,7 @@ void OrvMeshViewer::displaySolutionField(int step)
         fflush(stdout);
         return;
     }
+    reportUnshownValues(status);
     VolumeCensus census(mesh, status);
     if (palette)
         palette->reset();
