@@ -2,7 +2,6 @@
 // outline and solution copies.
 #include "render/gpuarrays.h"
 
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -24,20 +23,11 @@ void computeSceneScaling(const double box[6], double scaling[4])
     scaling[3] = ext > 0.0 ? 1.0 / ext : 1.0;
 }
 
-// A normalised coordinate in single precision; one beyond it becomes NaN, as
-// a coordinate that is not a number is, so that the GPU drops the elements
-// of that vertex instead of stretching them across the view.
-static inline float normalizedCoordinate(double v, double center, double scaling)
-{
-    const double r = (v - center) * scaling;
-    return std::fabs(r) <= FLT_MAX ? static_cast<float>(r) : NAN;
-}
-
 static inline void normalizeOne(const double s[4], double x, double y, double z, float* out)
 {
-    out[0] = normalizedCoordinate(x, s[0], s[3]);
-    out[1] = normalizedCoordinate(y, s[1], s[3]);
-    out[2] = normalizedCoordinate(z, s[2], s[3]);
+    out[0] = static_cast<float>((x - s[0]) * s[3]);
+    out[1] = static_cast<float>((y - s[1]) * s[3]);
+    out[2] = static_cast<float>((z - s[2]) * s[3]);
 }
 
 static GpuMeshArrays* newMeshRecord()
