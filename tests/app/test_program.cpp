@@ -225,6 +225,19 @@ TEST_F(Program, MovieFrameThatCannotBeWrittenFails)
     EXPECT_TRUE(StbImage(dir + "/square.png").ok());
 }
 
+// A window's view-state file that is a fifo is refused at once: neither the
+// look-up nor the reading waits for a writer.
+TEST_F(Program, MeshWindowRefusesAFifoForItsViewState)
+{
+    writeMeshes();
+    ASSERT_EQ(mkfifo("band.data", 0600), 0);
+    const std::string refused = "error while loading band.data : not a regular file \n";
+    const ChildResult r = runChild(kProgram, {"-in", "band.mesh"}, dir, refused, 30000);
+    EXPECT_TRUE(r.stopped) << r.out << r.err;
+    EXPECT_NE(r.out.find("  DATA FILE FOUND \n  opening band.data \n" + refused), std::string::npos)
+        << r.out;
+}
+
 // The batch mode's three text files under a name that is a device or a
 // fifo: each is refused at once with one line (no endless read, no blocked
 // open); a refused view-state or parameter file leaves the frame as loaded,
