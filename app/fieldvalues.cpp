@@ -1,6 +1,8 @@
 // Choice and reduction of the displayed field on the viewer's face objects.
 #include "app/fieldvalues.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -181,6 +183,27 @@ EntityValues faceSetValues(OrvObject* mesh, int field, const VolumeField& volume
     out.nodes = nodesPerFace;
     out.degree = faceDegree(faceType, nodesPerFace);
     return out;
+}
+
+int unshownFieldValues(OrvObject* mesh, int field, char* status)
+{
+    int bad = 0;
+    // The vertex list, then the lists of the element kinds of degree 1 to 4.
+    for (int solTyp = ORV_SOL_VERTEX; solTyp <= ORV_SOL_VERTEX + 28; solTyp++) {
+        const FieldRef f = findField(mesh, solTyp, field, status);
+        if (!f.values || f.nbrEnt < 1 || f.nodes < 1)
+            continue;
+        const CArray<double> reduced = reduceField(mesh, f.type, f.values, f.nbrEnt, f.nodes);
+        if (!reduced)
+            continue;
+        // Entity 0 is not used.
+        const size_t first = static_cast<size_t>(f.nodes);
+        const size_t end = (static_cast<size_t>(f.nbrEnt) + 1) * static_cast<size_t>(f.nodes);
+        for (size_t i = first; i < end; i++)
+            if (!(std::fabs(reduced[i]) <= FLT_MAX))
+                bad++;
+    }
+    return bad;
 }
 
 CArray<double> selectEntities(const EntityValues& all, int n, const int* list)

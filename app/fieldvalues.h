@@ -65,6 +65,12 @@ EntityValues faceSetValues(OrvObject* mesh, int field, const VolumeField& volume
                            int faceType, int nbrFaces, const int* faceNodes, int nodesPerFace,
                            const FaceLink* links, char* status);
 
+// Values of field `field` in every solution list of the mesh, each reduced
+// to one number per node as the faces show it, that are not finite in
+// single precision (not a number, infinite or beyond the largest float):
+// no palette can span them.
+int unshownFieldValues(OrvObject* mesh, int field, char* status);
+
 // The values of the listed entities (numbers from 1) of `all`, renumbered
 // from 1 in list order. Null when all has no values.
 CArray<double> selectEntities(const EntityValues& all, int n, const int* list);

@@ -11,21 +11,20 @@ struct MovieFrame {
     std::string solution; // solution name (the mesh name when the line has one word)
 };
 
-// Reads frames from an open file (not owned, not closed). Lines may be of
-// any length; further words of a line are ignored; lines without a word are
-// skipped. A line holding a NUL byte is refused: a name cut at that byte
-// would name another file. Its error line goes to standard error and it is
-// skipped.
+// Reads frames from an open file (not owned, not closed). Further words of a
+// line are ignored; lines without a word are skipped. A line holding a NUL
+// byte is refused: a name cut at that byte would name another file. Its
+// error line goes to standard error and it is skipped. A line longer than
+// kMaxTextLine (scene/textwords.h) prints "  ## ERROR: orvex.movie: LINE
+// LONGER THAN <n> CHARACTERS: READING STOPS " and ends the reading.
 class FrameListReader {
 public:
     explicit FrameListReader(FILE* file)
         : m_file(file)
     { }
-    ~FrameListReader();
-    FrameListReader(const FrameListReader&) = delete;
-    FrameListReader& operator=(const FrameListReader&) = delete;
 
-    // The next frame; false at the end of the file or on a read error.
+    // The next frame; false at the end of the file, on a read error, or at
+    // an over-long line.
     bool next(MovieFrame& frame);
     // Lines refused so far.
     int refusedLines() const { return m_refused; }
@@ -33,13 +32,17 @@ public:
     // EISDIR); 0 when every read succeeded.
     int readError() const { return m_error; }
 
+    // True once an over-long line has ended the reading: the list was not
+    // read whole.
+    bool failed() const { return m_failed; }
+
 private:
     FILE* m_file;
     int m_lineNumber = 0; // lines read so far
     int m_refused = 0;
     int m_error = 0;
-    char* m_line = nullptr; // getline's buffer, grown as needed
-    size_t m_capacity = 0;
+    std::string m_line; // the line being read, its room kept between lines
+    bool m_failed = false;
 };
 
 // Image of a frame: the solution file's own name cut at its first ".sol" or

@@ -2,6 +2,9 @@
 #include "app/meshviewer.h"
 
 #include <QVector3D>
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -65,6 +68,62 @@ void reportInvalid(int entityType, const KindGroups& g)
     if (n > 0)
         printf(" %s: %d topologically invalid entities are filtered !\n",
                drawTypeName(orv_EntityToDrawType(entityType)), n);
+}
+
+// Elements of the nbrElt of kind entityType with a node outside 1..nbrVer:
+// the boundary surfaces and the cuts leave them out.
+int invalidElements(OrvObject* mesh, int entityType, int nbrVer, int nbrElt, char* status)
+{
+    if (nbrElt < 1)
+        return 0;
+    int n = 0, stride = 0;
+    const int* nodes =
+        static_cast<const int*>(orv_GetIndicesArray(mesh, entityType, &n, &stride, status));
+    const int checked = orv_Typ2Siz(entityType, nullptr);
+    if (!nodes || n != nbrElt || checked < 1 || checked > stride)
+        return 0;
+    int invalid = 0;
+    for (int e = 1; e <= n; e++) {
+        const int* row = nodes + static_cast<size_t>(e) * stride;
+        for (int k = 0; k < checked; k++) {
+            if (row[k] < 1 || row[k] > nbrVer) {
+                invalid++;
+                break;
+            }
+        }
+    }
+    return invalid;
+}
+
+// A coordinate that a frame can place: the GPU takes single precision, so a
+// value beyond it is as lost as one that is not a number.
+bool showable(double v) { return std::fabs(v) <= FLT_MAX; }
+
+// Counts the vertices (1 to nbrVer of xyz, three coordinates each) with a
+// coordinate that no frame can show and, when there are any, puts into box
+// the box of the other vertices (0 and 0 on each axis when there is none).
+int unshownVertices(int nbrVer, const double* xyz, double box[6])
+{
+    int bad = 0;
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (int i = 1; i <= nbrVer; i++) {
+        const double* p = xyz + 3 * static_cast<size_t>(i);
+        if (!showable(p[0]) || !showable(p[1]) || !showable(p[2])) {
+            bad++;
+            continue;
+        }
+        for (int c = 0; c < 3; c++) {
+            lo[c] = std::min(lo[c], p[c]);
+            hi[c] = std::max(hi[c], p[c]);
+        }
+    }
+    if (bad == 0)
+        return 0;
+    for (int c = 0; c < 3; c++) {
+        box[2 * c] = lo[c] <= hi[c] ? lo[c] : 0;
+        box[2 * c + 1] = lo[c] <= hi[c] ? hi[c] : 0;
+    }
+    return bad;
 }
 
 // The line of an open: the library's failure, or the name of the file opened.
@@ -284,8 +343,19 @@ OrvObject* OrvMeshViewer::loadMesh(const char* meshName, const char* solutionNam
     reportOpen("orv_OpenSolution", ier, status);
     orv_PrintSolutionDegrees(mesh, status);
 
+    int verCount = 0, stride = 0;
+    const double* xyz = static_cast<const double*>(
+        orv_GetIndicesArray(mesh, ORV_TYP_VERTEX, &verCount, &stride, status));
     LoadSettings settings;
     orv_GetBoundingBox(mesh, settings.bbox.data(), status);
+    // Vertices that no frame can place are left out of the scene box (as
+    // the buffers leave them out of theirs), so that the others still fill
+    // the view.
+    if (const int bad =
+            xyz && verCount == nbrVer ? unshownVertices(nbrVer, xyz, settings.bbox.data()) : 0)
+        printf("  Warning: %d vertices have coordinates that are not finite in single precision:"
+               " left out of the scene box\n",
+               bad);
     ReadParameterFile(meshName, &settings);
     const double* bbox = settings.bbox.data();
     const double center[3] = {(bbox[0] + bbox[1]) / 2, (bbox[2] + bbox[3]) / 2,
@@ -346,10 +416,8 @@ OrvObject* OrvMeshViewer::loadMesh(const char* meshName, const char* solutionNam
     s->fieldRangeMin = m_fieldRangeMin.get();
     s->fieldRangeMax = m_fieldRangeMax.get();
     s->isoWidth = settings.IsoWid;
+    reportUnshownValues(status);
 
-    int n = 0, stride = 0;
-    const double* xyz =
-        static_cast<const double*>(orv_GetIndicesArray(mesh, ORV_TYP_VERTEX, &n, &stride, status));
     auto count = [&](int type) {
         int c = 0;
         orv_GetNumberOfEntities(mesh, type, &c, status);
@@ -368,6 +436,12 @@ OrvObject* OrvMeshViewer::loadMesh(const char* meshName, const char* solutionNam
         addVolumeSurfaceObjects(nbrVer, xyz, volumeCounts[d], v.types, v.solutionTypes,
                                 v.surfaceCodes, triangleLinks[d].data(), quadLinks[d].data(),
                                 status);
+        // The surfaces and cuts leave invalid elements out: say how many.
+        for (int k = 0; k < 4; k++)
+            if (const int bad =
+                    invalidElements(mesh, v.types[k], nbrVer, volumeCounts[d][k], status))
+                printf(" %s : %d topologically invalid entities are filtered !\n",
+                       kVolumeNames[d][k], bad);
     }
     for (int d = 0; d < 4; d++) {
         if (!hasVolumes[d])
@@ -415,6 +489,14 @@ OrvObject* OrvMeshViewer::loadMesh(const char* meshName, const char* solutionNam
     fflush(stdout);
     s->renderNow();
     return mesh;
+}
+
+void OrvMeshViewer::reportUnshownValues(char* status)
+{
+    if (const int bad = unshownFieldValues(mesh, displayField, status))
+        printf("  Warning: %d values of field %d are not finite in single precision:"
+               " left out of the palette\n",
+               bad, displayField);
 }
 
 // ------------------------------------------------ edges and surfaces ----

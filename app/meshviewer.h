@@ -204,6 +204,9 @@ private:
     // Attaches values to a cut object through its solution object (a new one
     // when it has none).
     void attachCutField(OrvDrawObject* obj, const EntityValues& values, int nbrFaces);
+    // "  Warning: <n> values of field <f> are not finite in single precision:
+    // left out of the palette" when the displayed field has such values.
+    void reportUnshownValues(char* status);
     // Caps of the degree-1 kind of shape s and of the P2 tetrahedra.
     void capLinearKind(int shape, int count, const double plane[4], char* status);
     void capQuadraticTetrahedra(int count, const double plane[4], char* status);

@@ -196,6 +196,12 @@ private:
 
 } // namespace
 
+void readParameterWords(FILE* file, LoadSettings& settings, int& displayField)
+{
+    if (file)
+        ParameterReader(file, settings, displayField).run();
+}
+
 void readParameterFile(const std::string& meshName, LoadSettings& settings, int& displayField)
 {
     const std::string own = parameterFileName(meshName);
@@ -203,10 +209,14 @@ void readParameterFile(const std::string& meshName, LoadSettings& settings, int&
     FILE* f = nullptr;
     const char* opened = nullptr;
     for (const char* name : candidates) {
-        if ((f = fopen(name, "r"))) {
+        bool notRegular = false;
+        if ((f = orv_OpenRegularFile(name, &notRegular))) {
             opened = name;
             break;
         }
+        // A folder, device or fifo of that name is no parameter file.
+        if (notRegular)
+            printf("  ## ERROR: ORVEX: %s: NOT A REGULAR FILE \n", name);
     }
     if (!f) {
         printf("  %%%% WARNING: NO PARAMETER FILE FOUND.");
@@ -215,7 +225,7 @@ void readParameterFile(const std::string& meshName, LoadSettings& settings, int&
         return;
     }
     printf("  %% %s OPENED\n", opened);
-    ParameterReader(f, settings, displayField).run();
+    readParameterWords(f, settings, displayField);
     fclose(f);
     fflush(stdout);
 }

@@ -4,6 +4,7 @@
 #define BELUNE_APP_PARAMFILE_H
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -36,10 +37,16 @@ constexpr int kMaxUserIsoValues = 9;
 // first ".mesh", with ".orvex" appended, in the mesh's folder.
 std::string parameterFileName(const std::string& meshName);
 
+// Reads the words of an open parameter file (not closed) into settings and
+// displayField, printing the lines of the keywords and of their errors.
+void readParameterWords(FILE* file, LoadSettings& settings, int& displayField);
+
 // Finds the parameter file of meshName (its own, else "DEFAULT.orvex", else
 // "Default.orvex" in the current directory), reads it into settings and
-// displayField, and prints what it found. Settings the file does not give
-// keep the values they come with.
+// displayField, and prints what it found. Only regular files are read: a
+// folder, device or fifo under one of the names is refused with one line and
+// the next name is tried. Settings the file does not give keep the values
+// they come with.
 void readParameterFile(const std::string& meshName, LoadSettings& settings, int& displayField);
 
 #endif

@@ -1,6 +1,8 @@
 // The belune program and its command-line modes.
 #include "app/program.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <clocale>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "app/framelist.h"
 #include "app/meshviewer.h"
 #include "app/modes.h"
+#include "scene/textwords.h"
 
 namespace {
 
@@ -86,10 +89,10 @@ std::string viewStateFileName(const std::string& meshName)
 void probeViewState(OrvMeshViewer& viewer, const std::string& meshName)
 {
     const std::string name = viewStateFileName(meshName);
-    FILE* f = fopen(name.c_str(), "r");
-    if (!f)
+    // Looked up without opening it: a fifo of that name would block the
+    // open. The reader refuses anything but a regular file.
+    if (access(name.c_str(), R_OK) != 0)
         return;
-    fclose(f);
     printf("  DATA FILE FOUND \n");
     fflush(stdout);
     viewer.readViewState(name.c_str());
@@ -103,7 +106,12 @@ int runMovieFrames(const QSurfaceFormat& format, bool capping)
     OrvMeshViewer viewer(format);
     say(capping ? "  Launching movie capping frames generator\n"
                 : "  Launching movie frames generator\n");
-    FILE* list = fopen("orvex.movie", "r");
+    bool notRegular = false;
+    FILE* list = orv_OpenRegularFile("orvex.movie", &notRegular);
+    if (!list && notRegular) {
+        say("  ## ERROR: orvex.movie: NOT A REGULAR FILE ");
+        return 1;
+    }
     if (!list) {
         say("  no file orvex.movie found ");
         say("  Please specify your sequence of meshes and solution in a file named \"orvex.movie\" ");
@@ -115,9 +123,9 @@ int runMovieFrames(const QSurfaceFormat& format, bool capping)
     while (frames.next(frame))
         if (!renderMovieFrame(viewer, frame, capping))
             result = 1;
-    // A refused line is a frame not made; a list that cannot be read (a
-    // folder) made none.
-    if (frames.refusedLines() > 0)
+    // A refused line is a frame not made; a list that cannot be read, or
+    // not read whole, made none or not all.
+    if (frames.refusedLines() > 0 || frames.failed())
         result = 1;
     if (frames.readError() != 0) {
         printf("  orvex.movie could not be read: %s \n", strerror(frames.readError()));

@@ -347,6 +347,7 @@ void OrvMeshViewer::displaySolutionField(int step)
         fflush(stdout);
         return;
     }
+    reportUnshownValues(status);
     VolumeCensus census(mesh, status);
     if (palette)
         palette->reset();

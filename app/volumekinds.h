@@ -27,6 +27,15 @@ inline constexpr VolumeDegree kVolumeDegrees[4] = {
     {{28, 30, 31, 29}, {124, 125, 126, 127}, {81, 82}, {89, 90}, {97, 98}},
 };
 
+// Names of the volume kinds in the lines of the load, in the order of
+// kVolumeDegrees, written as the draw types of the faces are.
+inline constexpr const char* kVolumeNames[4][4] = {
+    {"Tetrahedron", "Pyramid", "Prism", "Hexahedron"},
+    {"TetrahedronP2", "PyramidP2", "PrismP2", "HexahedronQ2"},
+    {"TetrahedronP3", "PyramidP3", "PrismP3", "HexahedronQ3"},
+    {"TetrahedronP4", "PyramidP4", "PrismP4", "HexahedronQ4"},
+};
+
 // The mesh's own edges, triangles and quadrilaterals of degree 1 to 4.
 inline constexpr int kEdgeTypes[4] = {3, 11, 18, 25};
 inline constexpr int kTriangleTypes[4] = {4, 12, 19, 26};

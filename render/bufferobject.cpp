@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -233,14 +235,23 @@ static void boxOf(double box[6], int n, const T* xyz, int dim)
         box[2 * d] = HUGE_VAL;
         box[2 * d + 1] = -HUGE_VAL;
     }
-    for (int i = 0; i < n; i++)
+    for (int i = 0; i < n; i++) {
+        const T* p = xyz + static_cast<size_t>(dim) * i;
+        // A vertex with a coordinate that is not a number or lies beyond
+        // single precision cannot be drawn: it takes no part in the box.
+        bool drawable = true;
+        for (int d = 0; d < dim; d++)
+            drawable = drawable && std::fabs(static_cast<double>(p[d])) <= FLT_MAX;
+        if (!drawable)
+            continue;
         for (int d = 0; d < dim; d++) {
-            const double v = static_cast<double>(xyz[dim * i + d]);
+            const double v = static_cast<double>(p[d]);
             if (v < box[2 * d])
                 box[2 * d] = v;
             if (v > box[2 * d + 1])
                 box[2 * d + 1] = v;
         }
+    }
 }
 
 void OrvBufferObject::computeBox(int n, const double* xyz)

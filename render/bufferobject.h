@@ -81,6 +81,8 @@ public:
     void setupTextures(QOpenGLFunctions_4_0_Core* gl, int n, const float* values);
 
     // ---- bounding box ----
+    // computeBox and computeBox2D leave out a vertex with a coordinate that
+    // is not finite in single precision: it cannot be drawn.
     void setBox(const double b[6]);
     void computeBox(int n, const double* xyz);
     void computeBox(int n, const float* xyz);

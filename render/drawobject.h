@@ -62,12 +62,15 @@ public:
     bool hasGL();
 
     // ---- palette ranges (use no field; results are malloc'ed float[5]) ----
-    // Five palette values from the range of n values (NaN values ignored).
-    // Returns null when n < 1 or data is null.
+    // Five palette values from the range of n values; values that are not
+    // finite in single precision (NaN, infinite, beyond the largest float)
+    // are ignored. Returns null when n < 1, data is null or no value is
+    // finite.
     static float* computePalette(int n, const float* data);
     static float* computePalette(int n, const double* data);
     // Widens range[0], range[4] to the polynomials that each entity's Bezier
-    // control values describe. Returns null for a degree outside 1..10
+    // control values describe; an entity with a control value that is not
+    // finite adds nothing. Returns null for a degree outside 1..10
     // (" wrong prescribed degree") or, when nbrValues > 0, for a node number
     // outside 0..nbrValues - 1. A node count that fits no edge, triangle or
     // quadrilateral of the degree ends the process (exit code 1).

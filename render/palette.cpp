@@ -1,6 +1,7 @@
 // The palette object and the palette range computations.
 #include "render/palette.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -47,14 +48,15 @@ float* OrvDrawObject::computePalette(int n, const float* data)
     float mn = NAN, mx = NAN;
     for (int i = 0; i < n; i++) {
         const float v = data[i];
-        if (std::isnan(v))
+        // Values that are not a number or infinite span no range.
+        if (!std::isfinite(v))
             continue;
         if (std::isnan(mn) || v < mn)
             mn = v;
         if (std::isnan(mx) || v > mx)
             mx = v;
     }
-    // Only NaN values: no range can be made from them.
+    // No finite value: no range can be made.
     if (std::isnan(mn))
         return nullptr;
     return finishedRange(mn, mx);
@@ -67,7 +69,9 @@ float* OrvDrawObject::computePalette(int n, const double* data)
     float mn = NAN, mx = NAN;
     for (int i = 0; i < n; i++) {
         const double v = data[i];
-        if (std::isnan(v))
+        // The palette is single precision: values that are not a number or
+        // lie beyond the largest float span no range.
+        if (!(std::fabs(v) <= FLT_MAX))
             continue;
         if (std::isnan(mn) || v < static_cast<double>(mn))
             mn = static_cast<float>(v);

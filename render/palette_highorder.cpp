@@ -1,6 +1,7 @@
 // Palette range of high-order fields: each element's Bezier control values
 // bound the polynomial only loosely, so the range is widened to the values
 // found by recursive subdivision.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -50,6 +51,13 @@ float* OrvDrawObject::computeHighOrderPalette(const float range[5], int nbrValue
                 }
                 ctrl[static_cast<size_t>(slot[static_cast<size_t>(k)])] = values[node];
             }
+            // An element with a control value that is not finite has no
+            // range to add (its nodal values were left out too).
+            bool finite = true;
+            for (float c : ctrl)
+                finite = finite && std::isfinite(c);
+            if (!finite)
+                continue;
             if (shape == OrvShapeEdge)
                 orv_BezierEdgeRange(ctrl.data(), degree, 0.5f, 0.5f, mnmx, 2 * degree);
             else if (shape == OrvShapeTriangle)

@@ -68,8 +68,8 @@ void orv_KnownRangePalette(float lo, float hi, float out[5]);
 // nbrEnt elements of nodesPerEnt control values, identity order). With a
 // palette: a forced palette is left ("  Palette forced to [...]"), one with
 // values widens to the union, an empty one takes the range ("  Palette set
-// to [...]"). Returns false when no range can be made of the values (all
-// NaN), leaving the palette as it was.
+// to [...]"). Returns false when no range can be made of the values (none
+// finite in single precision), leaving the palette as it was.
 bool orv_WidenSolutionPalette(OrvDrawPalette* palette, int n, const double* values, int degree,
                               const float* control, int nbrEnt, const int* identity,
                               int nodesPerEnt);

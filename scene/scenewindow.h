@@ -157,7 +157,9 @@ public:
     // error line on standard error when it cannot be written).
     void writeViewState();
     // Reads the view-state file path and applies what it gives; draws
-    // nothing. A file that cannot be opened prints "error while loading".
+    // nothing. A file that cannot be opened prints "error while loading",
+    // followed by ": not a regular file" for a folder, device or fifo, which
+    // is refused without reading or blocking.
     void readViewState(const char* path);
     // Sets what v holds: size, trackball, cut plane, field of view, switches;
     // hides the registered objects it names (appended to hiddenObjects).

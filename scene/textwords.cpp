@@ -1,20 +1,66 @@
-// Word reading and value conversion shared by the viewer's text readers.
+// Word reading and value conversion shared by the viewer's text readers, and
+// the opening of their files.
 #include "scene/textwords.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 
+FILE* orv_OpenRegularFile(const char* name, bool* notRegular)
+{
+    bool refused = false;
+    FILE* f = nullptr;
+    struct stat st;
+    // The name is looked at first, so that no device is even opened; the
+    // descriptor is checked again, since the name may have changed in
+    // between, and it is opened without waiting so that a fifo put there
+    // cannot block.
+    if (name && stat(name, &st) == 0) {
+        refused = !S_ISREG(st.st_mode);
+        const int fd = refused ? -1 : open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+                refused = true;
+                close(fd);
+            } else {
+                const int flags = fcntl(fd, F_GETFL);
+                if (flags >= 0)
+                    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+                f = fdopen(fd, "r");
+                if (!f)
+                    close(fd);
+            }
+        }
+    }
+    if (notRegular)
+        *notRegular = refused;
+    return f;
+}
+
 bool WordReader::next(std::string& w)
 {
     w.clear();
+    if (m_stopped)
+        return false;
     int c;
     do {
         c = fgetc(m_file);
     } while (c != EOF && isspace(c));
     while (c != EOF && !isspace(c)) {
+        if (w.size() == kMaxTextWord) {
+            printf("  ## ERROR: ORVEX: WORD LONGER THAN %zu CHARACTERS: READING STOPS \n",
+                   kMaxTextWord);
+            m_stopped = true;
+            w.clear();
+            return false;
+        }
         w.push_back(static_cast<char>(c));
         c = fgetc(m_file);
     }
@@ -25,7 +71,8 @@ WordReader::Result WordReader::readInt(const std::string& keyword, int& value)
 {
     std::string w;
     if (!next(w)) {
-        printf("  ## ERROR: ORVEX: %s: MISSING INTEGER VALUE \n", keyword.c_str());
+        if (!m_stopped)
+            printf("  ## ERROR: ORVEX: %s: MISSING INTEGER VALUE \n", keyword.c_str());
         return kMissing;
     }
     if (!parseWholeInt(w, value)) {
@@ -36,34 +83,23 @@ WordReader::Result WordReader::readInt(const std::string& keyword, int& value)
     return kOk;
 }
 
-WordReader::Result WordReader::readRealWord(const std::string& keyword, double& value, bool check,
-                                            double bound)
+WordReader::Result WordReader::readReal(const std::string& keyword, double& value)
 {
     std::string w;
     if (!next(w)) {
-        printf("  ## ERROR: ORVEX: %s: MISSING DOUBLE VALUE \n", keyword.c_str());
+        if (!m_stopped)
+            printf("  ## ERROR: ORVEX: %s: MISSING DOUBLE VALUE \n", keyword.c_str());
         return kMissing;
     }
     double v = 0;
     // NaN fails the comparison.
-    if (!parseWholeReal(w, v) || (check && !(std::fabs(v) <= bound))) {
+    if (!parseWholeReal(w, v) || !(std::fabs(v) <= FLT_MAX)) {
         printf("  ## ERROR: ORVEX: %s: ERROR WHILE READING DOUBLE VALUE(%s)\n", keyword.c_str(),
                w.c_str());
         return kBad;
     }
     value = v;
     return kOk;
-}
-
-WordReader::Result WordReader::readReal(const std::string& keyword, double& value)
-{
-    return readRealWord(keyword, value, false, 0);
-}
-
-WordReader::Result WordReader::readBoundedReal(const std::string& keyword, double& value,
-                                               double bound)
-{
-    return readRealWord(keyword, value, true, bound);
 }
 
 bool parseWholeInt(const std::string& w, int& value)

@@ -1,12 +1,27 @@
 // Word-by-word reading of the viewer's small text files (the parameter file,
-// the view-state file): blank-separated words of any length, keywords
+// the view-state file): blank-separated words of bounded length, keywords
 // compared in lower case, integers and reals taken from whole words, and the
 // one-line messages for a value that is missing or cannot be converted.
+// Also the opening that these files and the frame list share: regular files
+// only.
 #ifndef BELUNE_SCENE_TEXTWORDS_H
 #define BELUNE_SCENE_TEXTWORDS_H
 
 #include <cstdio>
 #include <string>
+
+// No word of these files comes near this length (names are bounded by the
+// file system's path length); a longer word ends the reading of the file.
+constexpr size_t kMaxTextWord = 8192;
+// The same for a line of the frame list, which holds two names.
+constexpr size_t kMaxTextLine = 16384;
+
+// Opens name for reading when it is a regular file. A folder, device, fifo
+// or socket is refused before a byte is read and without blocking (a fifo
+// without a writer would block the open, a device could be read for ever):
+// null is returned with *notRegular set. Null with *notRegular false when
+// the name cannot be opened at all. notRegular may be null.
+FILE* orv_OpenRegularFile(const char* name, bool* notRegular);
 
 // Reads blank-separated words from an open file (not owned, not closed).
 class WordReader {
@@ -16,7 +31,10 @@ public:
     { }
 
     // Next word into w. False at the end of the file when no character of a
-    // word was left; a word that the end of the file ends counts as read.
+    // word was left; a word that the end of the file ends counts as read. A
+    // word longer than kMaxTextWord prints "  ## ERROR: ORVEX: WORD LONGER
+    // THAN <n> CHARACTERS: READING STOPS " once and ends the reading: this
+    // call and every later one return false.
     bool next(std::string& w);
 
     // Outcome of reading one value.
@@ -25,19 +43,20 @@ public:
     // Reads the next word as a base-10 integer of the whole word that fits an
     // int. On failure prints "  ## ERROR: ORVEX: <keyword>: MISSING INTEGER
     // VALUE " or "... ERROR WHILE READING INTEGER VALUE(<word>)" and leaves
-    // value unchanged.
+    // value unchanged. After an over-long word nothing more is printed and
+    // kMissing is returned.
     Result readInt(const std::string& keyword, int& value);
     // The same for a real of the whole word (strtod in the "C" locale), with
-    // the DOUBLE lines.
+    // the DOUBLE lines. Every real of these files ends in single precision:
+    // "nan", "inf" and a magnitude beyond the largest float are errors.
     Result readReal(const std::string& keyword, double& value);
-    // The same for a real of magnitude at most bound: "nan", and "inf" with a
-    // finite bound, are errors as well.
-    Result readBoundedReal(const std::string& keyword, double& value, double bound);
+
+    // True once an over-long word has ended the reading.
+    bool stopped() const { return m_stopped; }
 
 private:
-    // readReal, with the bound checked when check is set.
-    Result readRealWord(const std::string& keyword, double& value, bool check, double bound);
     FILE* m_file;
+    bool m_stopped = false;
 };
 
 // Whole-word conversions: false for an empty word, trailing characters, or

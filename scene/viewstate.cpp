@@ -1,10 +1,9 @@
-// The view-state file: reading its words, and the scene window's writer
-// and reader.
+// The view-state file: the names of hidden objects, and the scene window's
+// writer and reader.
 #include "scene/viewstate.h"
 
 #include <QOpenGLFunctions_4_0_Core>
 #include <algorithm>
-#include <cfloat>
 #include <climits>
 #include <cstring>
 
@@ -25,193 +24,9 @@ int orv_DrawTypeOfName(const std::string& name)
     return -1;
 }
 
-namespace {
-
-// Every real of the file ends in a float (the field of view is clamped to
-// 179), so single precision bounds them all.
-constexpr double kRealBound = FLT_MAX;
-
-class ViewStateReader {
-public:
-    ViewStateReader(FILE* f, ViewStateValues& v)
-        : m_words(f)
-        , m_v(v)
-    { }
-
-    void run()
-    {
-        std::string word;
-        while (m_words.next(word))
-            if (handle(lowerCase(word)) == kStop)
-                return;
-    }
-
-private:
-    enum Next { kGoOn, kStop };
-
-    Next handle(const std::string& key)
-    {
-        if (key == "windowsize")
-            return windowSize(key);
-        if (key == "center")
-            return vector3(key, m_v.center);
-        if (key == "rotation")
-            return rotation(key);
-        if (key == "axis")
-            return vector3(key, m_v.axis);
-        if (key == "translation")
-            return vector3(key, m_v.translation);
-        if (key == "cutplaneequation")
-            return cutPlane(key);
-        if (key == "showcutplane")
-            return flag(key, m_v.showCutPlane);
-        if (key == "solon")
-            return flag(key, m_v.solOn);
-        if (key == "isoon")
-            return flag(key, m_v.isoOn);
-        if (key == "palon")
-            return flag(key, m_v.palOn);
-        if (key == "lineon")
-            return flag(key, m_v.lineOn);
-        if (key == "tesson")
-            return flag(key, m_v.tessOn);
-        if (key == "tesslevel")
-            return integer(key, m_v.tessLevel, 1, 125);
-        if (key == "shamod")
-            return integer(key, m_v.shaMod, 0, 3);
-        if (key == "renmod")
-            return integer(key, m_v.renMod, INT_MIN, INT_MAX);
-        if (key == "fovy")
-            return fovy(key);
-        if (key == "wiresiz")
-            return wireSize(key);
-        if (key == "numberofhiddenobjects")
-            return hiddenObjects(key);
-        return kGoOn; // not a keyword: skipped
-    }
-
-    // n reals into x; false (the values read so far dropped) on the first
-    // that fails, after its error line.
-    bool reals(const std::string& key, int n, double* x)
-    {
-        for (int i = 0; i < n; i++)
-            if (m_words.readBoundedReal(key, x[i], kRealBound) != WordReader::kOk)
-                return false;
-        return true;
-    }
-
-    Next windowSize(const std::string& key)
-    {
-        int w = 0, h = 0;
-        if (m_words.readInt(key, w) != WordReader::kOk)
-            return kGoOn;
-        if (m_words.readInt(key, h) != WordReader::kOk)
-            return kGoOn;
-        // A window of no pixel cannot be shown: such a size is ignored.
-        if (w >= 1 && h >= 1)
-            m_v.windowSize = QSize(w, h);
-        return kGoOn;
-    }
-
-    Next vector3(const std::string& key, std::optional<QVector3D>& out)
-    {
-        double x[3];
-        if (reals(key, 3, x))
-            out = QVector3D(static_cast<float>(x[0]), static_cast<float>(x[1]),
-                            static_cast<float>(x[2]));
-        return kGoOn;
-    }
-
-    Next rotation(const std::string& key)
-    {
-        double x[4];
-        if (!reals(key, 4, x))
-            return kGoOn;
-        const QQuaternion q(static_cast<float>(x[0]), static_cast<float>(x[1]),
-                            static_cast<float>(x[2]), static_cast<float>(x[3]));
-        // A rotation must be a unit quaternion; a zero one names no rotation.
-        if (q.length() > 0.0f)
-            m_v.rotation = q.normalized();
-        return kGoOn;
-    }
-
-    Next cutPlane(const std::string& key)
-    {
-        double x[4];
-        if (reals(key, 4, x))
-            m_v.cutPlane = QVector4D(static_cast<float>(x[0]), static_cast<float>(x[1]),
-                                     static_cast<float>(x[2]), static_cast<float>(x[3]));
-        return kGoOn;
-    }
-
-    Next flag(const std::string& key, std::optional<bool>& out)
-    {
-        int v = 0;
-        if (m_words.readInt(key, v) != WordReader::kOk)
-            return kStop;
-        out = v != 0;
-        return kGoOn;
-    }
-
-    Next integer(const std::string& key, std::optional<int>& out, int lo, int hi)
-    {
-        int v = 0;
-        if (m_words.readInt(key, v) != WordReader::kOk)
-            return kStop;
-        out = std::clamp(v, lo, hi);
-        return kGoOn;
-    }
-
-    Next fovy(const std::string& key)
-    {
-        double v = 0;
-        if (m_words.readBoundedReal(key, v, kRealBound) != WordReader::kOk)
-            return kStop;
-        m_v.fovy = std::clamp(v, 1e-7, 179.0);
-        return kGoOn;
-    }
-
-    Next wireSize(const std::string& key)
-    {
-        double v = 0;
-        if (m_words.readBoundedReal(key, v, kRealBound) != WordReader::kOk)
-            return kStop;
-        m_v.wireSiz = std::max(static_cast<float>(v), 0.0f);
-        return kGoOn;
-    }
-
-    // A count, then up to that many pairs of a draw-type name and a
-    // reference. The list ends early, silently, at a pair that cannot be read
-    // or a name that names no draw type; the words after it are read as
-    // keywords again. Nothing is sized by the count.
-    Next hiddenObjects(const std::string& key)
-    {
-        int n = 0;
-        if (m_words.readInt(key, n) != WordReader::kOk)
-            return kStop;
-        std::string name, word;
-        for (int i = 0; i < n; i++) {
-            int ref = 0;
-            if (!m_words.next(name) || !m_words.next(word) || !parseWholeInt(word, ref))
-                break;
-            const int type = orv_DrawTypeOfName(name);
-            if (type < 0)
-                break;
-            m_v.hidden.emplace_back(type, ref);
-        }
-        return kGoOn;
-    }
-
-    WordReader m_words;
-    ViewStateValues& m_v;
-};
-
-} // namespace
-
 void orv_ReadViewStateWords(FILE* file, ViewStateValues& v)
 {
-    if (file)
-        ViewStateReader(file, v).run();
+    orv_ReadViewStateWords(file, v, orv_DrawTypeOfName);
 }
 
 // ----------------------------------------------------- the scene window ----
@@ -263,9 +78,13 @@ void OrvSceneWindow::readViewState(const char* path)
 {
     printf("  opening %s \n", path);
     // Read only: a file that may not be written is still a view to restore.
-    FILE* f = fopen(path, "r");
+    bool notRegular = false;
+    FILE* f = orv_OpenRegularFile(path, &notRegular);
     if (!f) {
-        printf("error while loading %s \n", path);
+        if (notRegular)
+            printf("error while loading %s : not a regular file \n", path);
+        else
+            printf("error while loading %s \n", path);
         fflush(stdout);
         return;
     }

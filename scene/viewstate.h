@@ -42,6 +42,9 @@ struct ViewStateValues {
 // the keyword, skips that keyword or ends the reading. Reals must be finite
 // in single precision. Values read before an error stay in v.
 void orv_ReadViewStateWords(FILE* file, ViewStateValues& v);
+// The same with the hidden-object names looked up by typeOfName (a draw
+// type, or -1 for a word that names none) in place of orv_DrawTypeOfName.
+void orv_ReadViewStateWords(FILE* file, ViewStateValues& v, int (*typeOfName)(const std::string&));
 
 // Draw type of a hidden-object name as the file writes it (drawTypeName
 // without its trailing blank, compared with case); -1 for any other word,

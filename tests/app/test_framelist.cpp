@@ -7,19 +7,28 @@
 #include <vector>
 
 #include "app/framelist.h"
+#include "scene/textwords.h"
 
 namespace {
 
-std::vector<std::string> readAll(const std::string& text)
+// The frames of a list as "mesh|solution", then "failed" when the reader
+// gave up on the list, and what it printed.
+std::vector<std::string> readAll(const std::string& text, std::string* printed = nullptr)
 {
     FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
     std::vector<std::string> out;
     if (!f)
         return out;
+    testing::internal::CaptureStdout();
     FrameListReader reader(f);
     MovieFrame frame;
     while (reader.next(frame))
         out.push_back(frame.mesh + "|" + frame.solution);
+    if (reader.failed())
+        out.push_back("failed");
+    const std::string said = testing::internal::GetCapturedStdout();
+    if (printed)
+        *printed = said;
     fclose(f);
     return out;
 }
@@ -27,6 +36,7 @@ std::vector<std::string> readAll(const std::string& text)
 TEST(FrameList, LinesToFrames)
 {
     const std::string longName(3000, 'a');
+    const std::string longestName(kMaxTextLine - 6, 'a');
     struct Case {
         const char* name;
         std::string text;
@@ -44,10 +54,15 @@ TEST(FrameList, LinesToFrames)
          longName + ".mesh " + longName + ".sol\n",
          {longName + ".mesh|" + longName + ".sol"}},
         {"empty file", "", {}},
+        {"a line of the longest length",
+         longestName + " b.sol\nc.mesh\n",
+         {longestName + "|b.sol", "c.mesh|c.mesh"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(readAll(c.text), c.frames);
+        std::string printed;
+        EXPECT_EQ(readAll(c.text, &printed), c.frames);
+        EXPECT_EQ(printed, "");
     }
 }
 
@@ -84,6 +99,18 @@ TEST(FrameList, AFolderIsAReadError)
     EXPECT_FALSE(reader.next(frame));
     EXPECT_EQ(reader.readError(), EISDIR);
     fclose(f);
+}
+
+// A longer line (a file of one endless line, as a device gives) ends the
+// list with one line: the frames before it stay, none after it is read, and
+// the reader says that it failed.
+TEST(FrameList, ALongerLineEndsTheList)
+{
+    std::string printed;
+    EXPECT_EQ(readAll("a.mesh\n" + std::string(kMaxTextLine + 1, 'x') + "\nb.mesh\n", &printed),
+              (std::vector<std::string>{"a.mesh|a.mesh", "failed"}));
+    EXPECT_EQ(printed, "  ## ERROR: orvex.movie: LINE LONGER THAN " + std::to_string(kMaxTextLine) +
+                           " CHARACTERS: READING STOPS \n");
 }
 
 TEST(FrameList, ImageNames)

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "app/paramfile.h"
+#include "scene/textwords.h"
 #include "scratchdir.h"
 
 namespace {
@@ -68,6 +70,15 @@ struct Row {
 std::string repeat(char c, size_t n) { return std::string(n, c); }
 
 const std::string kLongWord = repeat('w', 5000);
+const std::string kLongestWord = repeat('w', kMaxTextWord);
+const std::string kTooLongWord = repeat('7', kMaxTextWord + 1);
+const std::string kStopLine = "  ## ERROR: ORVEX: WORD LONGER THAN " +
+                              std::to_string(kMaxTextWord) + " CHARACTERS: READING STOPS \n";
+
+std::string realErr(const std::string& key, const std::string& word)
+{
+    return "  ## ERROR: ORVEX: " + key + ": ERROR WHILE READING DOUBLE VALUE(" + word + ")\n";
+}
 
 const Row kRows[] = {
     {"no keyword", "hello 1 2 3\n# a comment 0.5\n", "", ""},
@@ -125,6 +136,21 @@ const Row kRows[] = {
      "  unknow colormap ! " + kLongWord +
          "\n  ## ERROR: ORVEX: isolineswidth: ERROR WHILE READING DOUBLE VALUE(" + kLongWord +
          ")\n"},
+    {"non-finite reals and reals beyond single precision are refused",
+     "boundingbox 0 nan 5 6 7 8 boundingbox -inf inf 0 1 0 1 palette 0 1 2 3 1e400 colormap jet",
+     "cm=7 bbox=0 1 -2 2 -3 3",
+     realErr("boundingbox", "nan") + realErr("boundingbox", "-inf") + realErr("palette", "1e400") +
+         "  Jet colormap used\n"},
+    {"the same in iso values, planes and the iso-line width",
+     "isolines 3 1 nan 2 cutplane 1 0 0 0 1 -inf 0 numberofsubisolines 2 isolineswidth 1e39",
+     "nbrIso=2 iso=1",
+     realErr("isolines", "nan") + realErr("cutplane", "-inf") + realErr("isolineswidth", "1e39")},
+    {"a word of the longest length is skipped", kLongestWord + " colormap jet", "cm=7",
+     "  Jet colormap used\n"},
+    {"a longer word ends the reading", "colormap jet " + kTooLongWord + " numberofsubisolines 2",
+     "cm=7", "  Jet colormap used\n" + kStopLine},
+    {"a longer value counts as missing, without its line",
+     "isolineswidth 3 isolineswidth " + kTooLongWord + " colormap jet", "", kStopLine},
 };
 
 class ParameterFile : public ScratchDir { };
@@ -185,6 +211,33 @@ TEST_F(ParameterFile, LookupOrder)
     readParameterFile("other.mesh", s, field);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "  %% WARNING: NO PARAMETER FILE FOUND. USE DEFAULT VALUES\n");
+}
+
+// A folder, a device or a fifo under a parameter file's name is refused with
+// one line, at once, and the next name is tried.
+TEST_F(ParameterFile, OnlyRegularFilesAreRead)
+{
+    ASSERT_EQ(symlink("/dev/zero", "m.orvex"), 0);
+    ASSERT_EQ(mkfifo("DEFAULT.orvex", 0600), 0);
+    ASSERT_EQ(mkdir("Default.orvex", 0700), 0);
+    LoadSettings s;
+    int field = 1;
+    testing::internal::CaptureStdout();
+    readParameterFile("m.mesh", s, field);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "  ## ERROR: ORVEX: m.orvex: NOT A REGULAR FILE \n"
+              "  ## ERROR: ORVEX: DEFAULT.orvex: NOT A REGULAR FILE \n"
+              "  ## ERROR: ORVEX: Default.orvex: NOT A REGULAR FILE \n"
+              "  %% WARNING: NO PARAMETER FILE FOUND. USE DEFAULT VALUES\n");
+    ASSERT_EQ(rmdir("Default.orvex"), 0);
+    writeFile("Default.orvex", "colormap jet");
+    testing::internal::CaptureStdout();
+    readParameterFile("m.mesh", s, field);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "  ## ERROR: ORVEX: m.orvex: NOT A REGULAR FILE \n"
+              "  ## ERROR: ORVEX: DEFAULT.orvex: NOT A REGULAR FILE \n"
+              "  % Default.orvex OPENED\n  Jet colormap used\n");
+    EXPECT_EQ(s.cm, 7);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "childprocess.h"
 #include "meshlib/meshlib.h"
 #include "render/colormaps.h"
+#include "scene/textwords.h"
 #include "scratchdir.h"
 #include "stb_reader.h"
 #include "testmeshes.h"
@@ -361,6 +362,70 @@ TEST_F(Program, MovieImageOnAFullDeviceFails)
     ASSERT_EQ(stat("/dev/full", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
     EXPECT_TRUE(StbImage(dir + "/square.png").ok());
+}
+
+// A window's view-state file that is a fifo is refused at once: neither the
+// look-up nor the reading waits for a writer.
+TEST_F(Program, MeshWindowRefusesAFifoForItsViewState)
+{
+    writeMeshes();
+    ASSERT_EQ(mkfifo("band.data", 0600), 0);
+    const std::string refused = "error while loading band.data : not a regular file \n";
+    const ChildResult r = runChild(kProgram, {"-in", "band.mesh"}, dir, refused, 30000);
+    EXPECT_TRUE(r.stopped) << r.out << r.err;
+    EXPECT_NE(r.out.find("  DATA FILE FOUND \n  opening band.data \n" + refused), std::string::npos)
+        << r.out;
+}
+
+// The batch mode's three text files under a name that is a device or a
+// fifo: each is refused at once with one line (no endless read, no blocked
+// open); a refused view-state or parameter file leaves the frame as loaded,
+// a refused frame list, or one that cannot be read whole, fails the run.
+TEST_F(Program, MovieRefusesTextFilesThatAreNotRegular)
+{
+    writeMeshes();
+    const std::string list = "band.mesh band.sol\n";
+    const std::string dataLine = "error while loading orvex.data : not a regular file \n";
+    const std::string paramLine = "  ## ERROR: ORVEX: band.orvex: NOT A REGULAR FILE \n";
+    const std::string listLine = "  ## ERROR: orvex.movie: NOT A REGULAR FILE \n";
+    auto device = [](const char* name) { return symlink("/dev/zero", name) == 0; };
+    auto fifo = [](const char* name) { return mkfifo(name, 0600) == 0; };
+    struct Case {
+        const char* what;
+        const char* special; // the name made a device or a fifo
+        bool isFifo;
+        std::string line; // the line said
+        int exitCode;     // 0: the frame is drawn
+    } cases[] = {
+        {"view state from a device", "orvex.data", false, dataLine, 0},
+        {"view state from a fifo", "orvex.data", true, dataLine, 0},
+        {"parameter file from a device", "band.orvex", false, paramLine, 0},
+        {"parameter file from a fifo", "band.orvex", true, paramLine, 0},
+        {"frame list from a device", "orvex.movie", false, listLine, 1},
+        {"frame list from a fifo", "orvex.movie", true, listLine, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove("band.png");
+        if (std::string(c.special) != "orvex.movie")
+            writeFile("orvex.movie", list);
+        else
+            std::remove("orvex.movie");
+        ASSERT_TRUE(c.isFifo ? fifo(c.special) : device(c.special));
+        const ChildResult r = runChild(kProgram, {"-movie"}, dir, "", 30000);
+        std::remove(c.special);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        EXPECT_EQ(StbImage(dir + "/band.png").ok(), c.exitCode == 0);
+    }
+    // A frame list that cannot be read whole: the frames before the
+    // endless line are drawn, and the run fails.
+    writeFile("orvex.movie", list + std::string(kMaxTextLine + 1, 'x') + "\nsquare.mesh\n");
+    const ChildResult r = runChild(kProgram, {"-movie"}, dir, "", 30000);
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("  ## ERROR: orvex.movie: LINE LONGER THAN "), std::string::npos) << r.out;
+    EXPECT_TRUE(StbImage(dir + "/band.png").ok());
+    EXPECT_FALSE(StbImage(dir + "/square.png").ok());
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 
 #include <QOpenGLFunctions_4_0_Core>
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -215,6 +218,80 @@ TEST_F(Viewer, InvalidEntitiesAreFilteredAndCounted)
     EXPECT_FALSE(viewer->solutionOf.contains(viewer->surfaceObjects.last()));
 }
 
+// Switching to a field whose values no palette can span names them too and
+// keeps them out of the new palette.
+TEST_F(Viewer, SwitchingToAFieldWithUnshowableValuesNamesThem)
+{
+    writeFile("two.mesh",
+              "MeshVersionFormatted 2\nDimension 2\nVertices\n4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
+              "Triangles\n2\n1 2 3 1\n1 3 4 2\nEnd\n");
+    writeFile("two.sol", "MeshVersionFormatted 2\nDimension 2\nSolAtVertices\n4\n2 1 1\n"
+                         "0 0\n1 -1e300\n1 -5\n0 inf\nEnd\n");
+    const std::string loaded = load("two.mesh", "two.sol");
+    EXPECT_EQ(loaded.find("  Warning: "), std::string::npos) << loaded;
+    const std::string out = printed([&] { viewer->displaySolutionField(1); });
+    EXPECT_NE(out.find("  Warning: 2 values of field 2 are not finite in single precision: left "
+                       "out of the palette\n"),
+              std::string::npos)
+        << out;
+    ASSERT_NE(viewer->palette, nullptr);
+    EXPECT_FLOAT_EQ(viewer->palette->values[0], -5.0f);
+    EXPECT_FLOAT_EQ(viewer->palette->values[4], 0.0f);
+}
+
+// Volume elements with a node outside the vertices (0, -1, one past the
+// last, the largest int) are left out of the boundary surfaces and the cuts,
+// and counted with the line of the other kinds; the valid elements beside
+// them give the same objects as without them.
+TEST_F(Viewer, InvalidVolumeElementsAreFilteredAndCounted)
+{
+    const TetGrid clean = twoReferenceCube();
+    const int nbrVer = static_cast<int>(clean.vertices.size());
+    const int bad[4] = {0, -1, nbrVer + 1, INT_MAX};
+    struct Case {
+        const char* keyword; // "Tetrahedra": added to the cube's own
+        int nodes;
+        const char* name;
+    } cases[] = {
+        {"Tetrahedra", 4, "Tetrahedron"},
+        {"Pyramids", 5, "Pyramid"},
+        {"Prisms", 6, "Prism"},
+        {"Hexahedra", 8, "Hexahedron"},
+        {"TetrahedraP2", 10, "TetrahedronP2"},
+        {"HexahedraQ2", 27, "HexahedronQ2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        TetGrid g = clean;
+        std::string extra;
+        if (std::string(c.keyword) == "Tetrahedra") {
+            for (int k = 0; k < 4; k++)
+                g.tets.push_back({k == 0 ? bad[k] : 1, k == 1 ? bad[k] : 2, k == 2 ? bad[k] : 3,
+                                  k == 3 ? bad[k] : 4, 1});
+        } else {
+            // Element k has bad[k] as its node k, vertices 1, 2, ... elsewhere.
+            extra = std::string(c.keyword) + "\n4\n";
+            for (int k = 0; k < 4; k++) {
+                for (int i = 0; i < c.nodes; i++)
+                    extra += std::to_string(i == k ? bad[k] : i + 1) + " ";
+                extra += "1\n";
+            }
+        }
+        std::string mesh = meshText(g, false);
+        mesh.insert(mesh.rfind("End"), extra);
+        writeFile("cube.mesh", mesh);
+        const std::string out = load("cube.mesh", "cube.mesh");
+        EXPECT_NE(out.find(" " + std::string(c.name) +
+                           " : 4 topologically invalid entities are filtered !\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(counts(viewer->srfTriangleObjects), (std::map<int, int>{{4, 60}, {20, 84}}));
+        EXPECT_EQ(counts(viewer->cutTriangleObjects), (std::map<int, int>{{4, 28}, {20, 44}}));
+        viewer->clearScene();
+        viewer->resetDimension();
+    }
+}
+
 TEST_F(Viewer, ClearingTheSceneLeavesNothingOfTheFirstLoad)
 {
     const TetGrid g = twoReferenceCube();
@@ -371,6 +448,124 @@ TEST_F(Viewer, BatchFrameShowsTheFieldAndThePaletteBar)
     EXPECT_TRUE(gap[0] == 255 && gap[1] == 255 && gap[2] == 255);
     // The scene is empty again for the next frame.
     EXPECT_TRUE(viewer->buffers.isEmpty());
+}
+
+// A 2 x 0.5 band of 64 x 16 cells, two triangles each (2048 triangles that
+// share their edges), with the field x / 2 at its vertices. `extra`, when
+// not empty, is one more vertex (field value 0.5) and one more triangle on
+// the band's right edge; `first` and `last` replace the values of the
+// vertices at (0, 0) and (2, 0.5).
+// Returns the mesh and the solution text.
+std::pair<std::string, std::string>
+bandText(const std::string& extra, const std::string& first = "0", const std::string& last = "1")
+{
+    const int nx = 64, ny = 16, nv = (nx + 1) * (ny + 1);
+    const bool more = !extra.empty();
+    std::string mesh = "MeshVersionFormatted 2\nDimension 2\nVertices\n" +
+                       std::to_string(nv + (more ? 1 : 0)) + "\n";
+    std::string sol = "MeshVersionFormatted 2\nDimension 2\nSolAtVertices\n" +
+                      std::to_string(nv + (more ? 1 : 0)) + "\n1 1\n";
+    char line[96];
+    for (int j = 0; j <= ny; j++)
+        for (int i = 0; i <= nx; i++) {
+            const double x = 2.0 * i / nx, y = 0.5 * j / ny;
+            snprintf(line, sizeof line, "%.17g %.17g 0\n", x, y);
+            mesh += line;
+            const int v = j * (nx + 1) + i;
+            snprintf(line, sizeof line, "%.17g\n", x / 2);
+            sol += v == 0 ? first + "\n" : v == nv - 1 ? last + "\n" : std::string(line);
+        }
+    if (more) {
+        mesh += extra + "\n";
+        sol += "0.5\n";
+    }
+    mesh += "Triangles\n" + std::to_string(2 * nx * ny + (more ? 1 : 0)) + "\n";
+    auto at = [&](int i, int j) { return j * (nx + 1) + i + 1; };
+    for (int j = 0; j < ny; j++)
+        for (int i = 0; i < nx; i++) {
+            snprintf(line, sizeof line, "%d %d %d 1\n%d %d %d 1\n", at(i, j), at(i + 1, j),
+                     at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i, j + 1));
+            mesh += line;
+        }
+    if (more)
+        mesh += std::to_string(at(nx, 0)) + " " + std::to_string(at(nx, ny)) + " " +
+                std::to_string(nv + 1) + " 1\n";
+    return {mesh + "End\n", sol + "End\n"};
+}
+
+// Vertices and field values that no frame can show (not finite in single
+// precision) are named with one line each and kept out of the scene box and
+// the palette: the rest of the band is drawn exactly as without them.
+TEST_F(Viewer, UnshowableVerticesAndValuesAreNamedAndLeftOut)
+{
+    viewer->renderState.SolOn = true;
+    auto frame = [&](const std::string& name, const std::pair<std::string, std::string>& text,
+                     std::string& out) {
+        writeFile(name + ".mesh", text.first);
+        writeFile(name + ".sol", text.second);
+        testing::internal::CaptureStdout();
+        const bool written =
+            renderMovieFrame(*viewer, MovieFrame{name + ".mesh", name + ".sol"}, false);
+        out = testing::internal::GetCapturedStdout();
+        return written;
+    };
+    std::string out;
+    ASSERT_TRUE(frame("ref", bandText(""), out));
+    const std::string palette = "  Palette set to [0 0.25 0.5 0.75 1]\n";
+    EXPECT_NE(out.find(palette), std::string::npos) << out;
+    StbImage ref(dir + "/ref.png");
+    ASSERT_TRUE(ref.ok());
+    // The band spans the width: blue at its left end, red at its right (in a
+    // strip at each end, nearly half the pixels: the element edges are drawn
+    // in black).
+    auto share = [&](int x0, bool (*colour)(const unsigned char*)) {
+        int n = 0;
+        for (int y = 250; y < 350; y++)
+            for (int x = x0; x < x0 + 20; x++)
+                n += colour(ref.at(x, y)) ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(share(25, bluish), 800);
+    EXPECT_GT(share(755, reddish), 800);
+
+    const std::string vertexLine = "  Warning: 1 vertices have coordinates that are not finite in "
+                                   "single precision: left out of the scene box\n";
+    const std::string valueLine = "  Warning: 2 values of field 1 are not finite in single "
+                                  "precision: left out of the palette\n";
+    struct Case {
+        const char* name;
+        std::string extra, first, last;
+        std::string line;
+    } cases[] = {
+        {"inf", "inf 0.25 0", "0", "1", vertexLine},
+        {"beyond", "1 -1e39 0", "0", "1", vertexLine},
+        {"huge", "1e300 1e300 0", "0", "1", vertexLine},
+        {"values", "", "1e300", "-inf", valueLine},
+        {"nanvalues", "", "nan", "-1e39", valueLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(frame(c.name, bandText(c.extra, c.first, c.last), out));
+        EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        EXPECT_EQ(out.find("Warning: ", out.find(c.line) + c.line.size()), std::string::npos)
+            << out;
+        EXPECT_NE(out.find(palette), std::string::npos) << out;
+        StbImage png(dir + "/" + c.name + ".png");
+        ASSERT_TRUE(png.ok());
+        ASSERT_EQ(png.width(), ref.width());
+        ASSERT_EQ(png.height(), ref.height());
+        // Every pixel is the reference's, but near the corners (20, 395) and
+        // (780, 205) of the band, whose values changed.
+        int differ = 0;
+        for (int y = 0; y < png.height(); y++)
+            for (int x = 0; x < png.width(); x++) {
+                const bool corner = (std::abs(x - 20) < 30 && std::abs(y - 395) < 30) ||
+                                    (std::abs(x - 780) < 30 && std::abs(y - 205) < 30);
+                if (!corner && memcmp(png.at(x, y), ref.at(x, y), 3) != 0)
+                    differ++;
+            }
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 } // namespace

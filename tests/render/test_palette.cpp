@@ -84,6 +84,23 @@ TEST(PaletteRange, ComputeFromDataIgnoresNaNAndRefusesEmptyInput)
     EXPECT_EQ(OrvDrawObject::computePalette(-2, d), nullptr);
 }
 
+// Values beyond single precision, infinite or not a number span no range:
+// the palette is that of the others.
+TEST(PaletteRange, ComputeFromDataIgnoresValuesBeyondSinglePrecision)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double d[] = {1e300, -1.5, -1e39, 2.5, inf, -inf};
+    float* p = OrvDrawObject::computePalette(6, d);
+    expectPalette(p, {{-1.5f, -0.5f, 0.5f, 1.5f, 2.5f}}, 1e-6f);
+    free(p);
+    const float f[] = {std::numeric_limits<float>::infinity(), -1.0f, 3.0f};
+    p = OrvDrawObject::computePalette(3, f);
+    expectPalette(p, {{-1, 0, 1, 2, 3}}, 1e-6f);
+    free(p);
+    const double none[] = {1e300, -inf};
+    EXPECT_EQ(OrvDrawObject::computePalette(2, none), nullptr);
+}
+
 TEST(PaletteRange, MergeTakesTheUnion)
 {
     const float a[5] = {-1, 0, 1, 2, 3};
@@ -312,6 +329,25 @@ TEST(HighOrderPalette, EveryShapeIsBoundedBelowItsControlValues)
         EXPECT_EQ(p[0], 0.0f);
         EXPECT_GE(p[4], r.lowest - 1e-6f);
         EXPECT_LE(p[4], r.highest + 1e-6f);
+        free(p);
+    }
+}
+
+// An element with a control value that is not finite adds nothing: the
+// range is that of the other elements.
+TEST(HighOrderPalette, ElementsWithoutFiniteControlValuesAreLeftOut)
+{
+    const float range[5] = {0, 0, 0, 0, 0};
+    // Two P2 edges: 0, 0, 1 (peak 0.5) and one whose middle value is infinite
+    // or not a number.
+    for (float bad :
+         {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+          std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(bad);
+        const float values[6] = {0, 0, 1, 0, 0, bad};
+        const int nodes[6] = {0, 1, 2, 3, 4, 5};
+        float* p = OrvDrawObject::computeHighOrderPalette(range, 6, 2, values, 2, nodes, 3);
+        expectPalette(p, {{0, 0.125f, 0.25f, 0.375f, 0.5f}}, 1e-5f);
         free(p);
     }
 }

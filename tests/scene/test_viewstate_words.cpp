@@ -1,6 +1,10 @@
 // Reading the words of view-state files: one table of files with what each
-// sets and the lines it prints.
+// sets and the lines it prints; then the opening that the viewer's text
+// files share.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +12,7 @@
 #include <string>
 
 #include "render/drawtypes.h"
+#include "scene/textwords.h"
 #include "scene/viewstate.h"
 
 namespace {
@@ -86,9 +91,14 @@ std::string realErr(const std::string& key, const std::string& word)
     return line("  ## ERROR: ORVEX: %s: ERROR WHILE READING DOUBLE VALUE(%s)\n", key, word);
 }
 
+const std::string kStopLine = "  ## ERROR: ORVEX: WORD LONGER THAN " +
+                              std::to_string(kMaxTextWord) + " CHARACTERS: READING STOPS \n";
+
 TEST(ViewStateWords, FilesSetWhatTheyHoldAndReportWhatTheyCannot)
 {
     const std::string longWord(1000, 'q');
+    const std::string longestWord(kMaxTextWord, 'q');
+    const std::string tooLong(kMaxTextWord + 1, '7');
     struct Case {
         const char* what;
         std::string text;
@@ -106,6 +116,12 @@ TEST(ViewStateWords, FilesSetWhatTheyHoldAndReportWhatTheyCannot)
         {"lower ends", "tesslevel 0 shamod 9 fovy 0", "fovy 1e-07\ntesslevel 1\nshamod 3\n", ""},
         {"the rotation is normalised, a zero one ignored", "rotation 0 0 0 2 rotation 0 0 0 0",
          "rotation 0 0 0 1\n", ""},
+        {"a tiny rotation is scaled before it is normalised", "rotation 1e-20 0 0 0",
+         "rotation 1 0 0 0\n", ""},
+        {"components near the largest float", "rotation 3e38 0 3e38 0",
+         "rotation 0.707107 0 0.707107 0\n", ""},
+        {"components below single precision", "rotation 0 1e-45 0 1e-50", "rotation 0 1 0 1e-05\n",
+         ""},
         {"a bad real drops the group and reading goes on after it",
          "rotation 1 0 0 word 2 axis 0 1 0", "axis 0 1 0\n", realErr("rotation", "word")},
         {"non-finite and out-of-range reals are errors",
@@ -133,6 +149,12 @@ TEST(ViewStateWords, FilesSetWhatTheyHoldAndReportWhatTheyCannot)
         {"a bad count ends the reading", "numberofhiddenobjects many fovy 5", "",
          line(kIntErr, "numberofhiddenobjects", "many")},
         {"an empty file", "", "", ""},
+        {"a word of the longest length is read", longestWord + " fovy 3", "fovy 3\n", ""},
+        {"a longer word ends the reading", "fovy 5 " + tooLong + " solon 1", "fovy 5\n", kStopLine},
+        {"a longer value ends it without a missing-value line",
+         "palon 1 wiresiz " + tooLong + " solon 1", "pal 1\n", kStopLine},
+        {"the same inside the hidden objects",
+         "numberofhiddenobjects 2 Edge 1 Edge " + tooLong + " fovy 4", "hidden 2 1\n", kStopLine},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,6 +185,50 @@ TEST(ViewStateWords, EveryNamedDrawTypeIsFoundByItsName)
     }
     EXPECT_EQ(orv_DrawTypeOfName("Triangle "), -1);
     EXPECT_EQ(orv_DrawTypeOfName(""), -1);
+}
+
+// The opening shared by the viewer's text files: a regular file (also
+// through a link) is opened; a folder, a device and a fifo are refused before
+// a byte is read, without blocking; a missing name is only missing.
+TEST(TextFiles, OnlyRegularFilesAreOpened)
+{
+    char folder[] = "/tmp/belune-textfiles-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string d = folder;
+    FILE* w = fopen((d + "/plain").c_str(), "w");
+    ASSERT_NE(w, nullptr);
+    fputs("fovy 30\n", w);
+    fclose(w);
+    ASSERT_EQ(symlink((d + "/plain").c_str(), (d + "/link").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", (d + "/zero").c_str()), 0);
+    ASSERT_EQ(mkfifo((d + "/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((d + "/folder").c_str(), 0700), 0);
+    struct Case {
+        const char* name;
+        bool opened, notRegular;
+    } cases[] = {
+        {"plain", true, false},     {"link", true, false},   {"zero", false, true},
+        {"fifo", false, true},      {"folder", false, true}, {"missing", false, false},
+        {"/dev/null", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.name[0] == '/' ? c.name : d + "/" + c.name;
+        bool notRegular = !c.notRegular;
+        FILE* f = orv_OpenRegularFile(path.c_str(), &notRegular);
+        EXPECT_EQ(f != nullptr, c.opened);
+        EXPECT_EQ(notRegular, c.notRegular);
+        if (f) {
+            ViewStateValues v;
+            orv_ReadViewStateWords(f, v);
+            EXPECT_EQ(describe(v), "fovy 30\n");
+            fclose(f);
+        }
+    }
+    for (const char* name : {"plain", "link", "zero", "fifo"})
+        unlink((d + "/" + name).c_str());
+    rmdir((d + "/folder").c_str());
+    rmdir(folder);
 }
 
 } // namespace
