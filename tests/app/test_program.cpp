@@ -339,7 +339,7 @@ TEST_F(Program, MovieWithAFolderForFrameListFails)
     ASSERT_EQ(mkdir("orvex.movie", 0700), 0);
     const ChildResult r = run({"-movie"});
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-    EXPECT_NE(r.out.find("  orvex.movie could not be read: Is a directory \n"), std::string::npos)
+    EXPECT_NE(r.out.find("  ## ERROR: orvex.movie: NOT A REGULAR FILE"), std::string::npos)
         << r.out;
 }
 
