@@ -237,7 +237,11 @@ void OrvMeshViewer::capLinearKind(int shape, int count, const double plane[4], c
     Caps caps;
     {
         StageTimer t(stage(&LoadTimings::cut));
-        orv_GetCutEntities(mesh, plane, type, &nbrCut, &cutList, status);
+        // The elements that the section fills, by the capping's own side
+        // rule: a plane through a layer of vertices is capped once, by the
+        // elements below it (the cut's rule would give the faces on the
+        // layer to elements that make no cap of them).
+        orv_GetCapEntities(mesh, plane, type, &nbrCut, &cutList, status);
         if (nbrCut > 0)
             orv_capping(mesh, plane, type, nbrCut, cutList, &caps.nbrTri, &caps.tri,
                         &caps.triParent, &caps.triLink, &caps.nbrQua, &caps.qua, &caps.quaParent,
@@ -307,7 +311,7 @@ void OrvMeshViewer::capQuadraticTetrahedra(int count, const double plane[4], cha
     Caps caps;
     {
         StageTimer t(stage(&LoadTimings::cut));
-        orv_GetCutEntities(mesh, plane, type, &nbrCut, &cutList, status);
+        orv_GetCapEntities(mesh, plane, type, &nbrCut, &cutList, status);
         if (nbrCut > 0)
             orv_CutHOTetrahedra(mesh, plane, type, nbrCut, cutList, &caps.nbrTri, &caps.tri,
                                 &caps.triParent, &caps.triLink, &caps.nbrQua, &caps.qua,

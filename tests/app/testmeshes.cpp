@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <numeric>
+#include <random>
 #include <utility>
 
 TetGrid tetGrid(int n, const std::function<int(int, int, int)>& refOfCell)
@@ -229,4 +231,79 @@ std::string pyramidFieldText(const PyramidGrid& g, int degree,
         }
     }
     return s + "\nEnd\n";
+}
+
+void shuffleTetGrid(TetGrid& g, unsigned seed, double jitter)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> move(-jitter / g.n, jitter / g.n);
+    for (auto& v : g.vertices)
+        for (double& c : v)
+            if (c > 0 && c < 1)
+                c += move(random);
+    // newNumber[old - 1]: the vertex's number in the shuffled file.
+    std::vector<int> newNumber(g.vertices.size());
+    std::iota(newNumber.begin(), newNumber.end(), 1);
+    std::shuffle(newNumber.begin(), newNumber.end(), random);
+    std::vector<std::array<double, 3>> vertices(g.vertices.size());
+    for (size_t v = 0; v < vertices.size(); v++)
+        vertices[newNumber[v] - 1] = g.vertices[v];
+    g.vertices = vertices;
+    for (auto& t : g.tets)
+        for (int c = 0; c < 4; c++)
+            t[c] = newNumber[t[c] - 1];
+    for (auto& t : g.triangles)
+        for (int c = 0; c < 3; c++)
+            t[c] = newNumber[t[c] - 1];
+    std::shuffle(g.tets.begin(), g.tets.end(), random);
+}
+
+TriangleGridP2 quadraticTriangleGrid(int n, unsigned seed)
+{
+    // Nodes on the grid of half cells, numbered from 1 before shuffling.
+    const int m = 2 * n + 1;
+    auto id = [m](int i, int j) { return 1 + i + m * j; };
+    TriangleGridP2 g;
+    for (int j = 0; j < m; j++)
+        for (int i = 0; i < m; i++)
+            g.nodes.push_back(
+                {static_cast<double>(i) / (2 * n), static_cast<double>(j) / (2 * n), 0});
+    auto triangle = [&](std::array<int, 2> a, std::array<int, 2> b, std::array<int, 2> c) {
+        auto mid = [&](std::array<int, 2> p, std::array<int, 2> q) {
+            return id((p[0] + q[0]) / 2, (p[1] + q[1]) / 2);
+        };
+        g.triangles.push_back(
+            {id(a[0], a[1]), id(b[0], b[1]), id(c[0], c[1]), mid(a, b), mid(b, c), mid(c, a), 1});
+    };
+    for (int j = 0; j < n; j++)
+        for (int i = 0; i < n; i++) {
+            const int x0 = 2 * i, y0 = 2 * j, x1 = x0 + 2, y1 = y0 + 2;
+            triangle({x0, y0}, {x1, y0}, {x0, y1});
+            triangle({x1, y1}, {x0, y1}, {x1, y0});
+        }
+    std::mt19937 random(seed);
+    std::vector<int> newNumber(g.nodes.size());
+    std::iota(newNumber.begin(), newNumber.end(), 1);
+    std::shuffle(newNumber.begin(), newNumber.end(), random);
+    std::vector<std::array<double, 3>> nodes(g.nodes.size());
+    for (size_t v = 0; v < nodes.size(); v++)
+        nodes[newNumber[v] - 1] = g.nodes[v];
+    g.nodes = nodes;
+    for (auto& t : g.triangles)
+        for (int c = 0; c < 6; c++)
+            t[c] = newNumber[t[c] - 1];
+    std::shuffle(g.triangles.begin(), g.triangles.end(), random);
+    return g;
+}
+
+std::string quadraticTriangleMeshText(const TriangleGridP2& g)
+{
+    std::string s = "MeshVersionFormatted 2\n\nDimension 2\n\nVertices\n" +
+                    std::to_string(g.nodes.size()) + "\n";
+    char line[96];
+    for (const auto& v : g.nodes) {
+        snprintf(line, sizeof line, "%.17g %.17g 0\n", v[0], v[1]);
+        s += line;
+    }
+    return s + elementsText("TrianglesP2", g.triangles) + "\nEnd\n";
 }

@@ -58,4 +58,22 @@ std::string pyramidMeshText(const PyramidGrid& g);
 std::string pyramidFieldText(const PyramidGrid& g, int degree,
                              const std::function<double(int, int)>& f);
 
+// The grid renumbered as mesh generators number theirs: vertices and
+// tetrahedra in a random order (the same for a seed), the vertices inside
+// the cube moved by up to `jitter` of a cell in each direction. The
+// boundary triangles follow the vertices.
+void shuffleTetGrid(TetGrid& g, unsigned seed, double jitter);
+
+// The unit square in n x n cells of two P2 triangles each (straight
+// sides, a node at the middle of each side), z = 0: nodes, then per
+// triangle its corners, its side nodes 01, 12, 20 and a reference (1).
+// Triangles and nodes come in a random order (the same for a seed).
+struct TriangleGridP2 {
+    std::vector<std::array<double, 3>> nodes;
+    std::vector<std::array<int, 7>> triangles;
+};
+TriangleGridP2 quadraticTriangleGrid(int n, unsigned seed);
+// The mesh file text of a 2-D mesh of P2 triangles.
+std::string quadraticTriangleMeshText(const TriangleGridP2& g);
+
 #endif
