@@ -5,6 +5,9 @@
 // degree-1 field on straight triangles drawn in the same iterations. The
 // "ratio" counter is frame time / that baseline frame time; "ns_per_pixel"
 // the frame time per pixel. Every frame ends with glFinish.
+// BM_CurvedFrame: one frame of a hundred thousand curved P2 triangles or Q2
+// quadrilaterals sharing their nodes, elements and nodes in random order as
+// mesh generators write them, with a field; BM_CurvedUpload: their upload.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -16,6 +19,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -220,6 +225,125 @@ void BM_FieldFrame(benchmark::State& state, int type, int degree, int tessLevel)
     for (FieldScene* s : {base.get(), scene.get()})
         s->buffer->releaseGL(ctx->gl);
 }
+
+// cells x cells cells of slightly bent P2 triangles (two a cell) or Q2
+// quadrilaterals over the window, their nodes shared and numbered, like
+// the elements, in a random order.
+struct CurvedGrid {
+    std::vector<float> xyz;
+    std::vector<unsigned> idx;
+    int elements = 0;
+};
+
+CurvedGrid curvedGrid(int type, int cells)
+{
+    const bool quad = type == ORV_DRAW_QUADQ2;
+    const int m = 2 * cells + 1; // lattice points a side
+    std::vector<std::vector<int>> elements;
+    auto at = [m](int i, int j) { return i + m * j; };
+    for (int j = 0; j < cells; j++)
+        for (int i = 0; i < cells; i++) {
+            const int x = 2 * i, y = 2 * j;
+            if (quad) {
+                // corners, sides 01 12 23 30, centre
+                elements.push_back({at(x, y), at(x + 2, y), at(x + 2, y + 2), at(x, y + 2),
+                                    at(x + 1, y), at(x + 2, y + 1), at(x + 1, y + 2), at(x, y + 1),
+                                    at(x + 1, y + 1)});
+            } else {
+                elements.push_back({at(x, y), at(x + 2, y), at(x, y + 2), at(x + 1, y),
+                                    at(x + 1, y + 1), at(x, y + 1)});
+                elements.push_back({at(x + 2, y + 2), at(x, y + 2), at(x + 2, y), at(x + 1, y + 2),
+                                    at(x + 1, y + 1), at(x + 2, y + 1)});
+            }
+        }
+    std::mt19937 random(1);
+    std::shuffle(elements.begin(), elements.end(), random);
+    std::vector<int> number(static_cast<size_t>(m) * m);
+    std::iota(number.begin(), number.end(), 0);
+    std::shuffle(number.begin(), number.end(), random);
+    CurvedGrid g;
+    g.xyz.resize(3 * number.size());
+    for (int j = 0; j < m; j++)
+        for (int i = 0; i < m; i++) {
+            const double x = -1 + 2.0 * i / (m - 1), y = -1 + 2.0 * j / (m - 1);
+            float* p = &g.xyz[3 * static_cast<size_t>(number[at(i, j)])];
+            p[0] = float(x + 0.02 / cells * std::sin(9 * y));
+            p[1] = float(y + 0.02 / cells * std::cos(7 * x));
+            p[2] = 0;
+        }
+    for (const auto& e : elements)
+        for (int v : e)
+            g.idx.push_back(static_cast<unsigned>(number[v]));
+    g.elements = static_cast<int>(elements.size());
+    return g;
+}
+
+void BM_CurvedUpload(benchmark::State& state, int type)
+{
+    GLContext* ctx = GLContext::get();
+    if (!ctx) {
+        state.SkipWithError("no OpenGL 4 context (run under xvfb-run)");
+        return;
+    }
+    const CurvedGrid g = curvedGrid(type, type == ORV_DRAW_QUADQ2 ? 317 : 224);
+    std::unique_ptr<OrvDrawObject> object = createDrawObject(type, 1);
+    std::unique_ptr<OrvBufferObject> buffer = createBufferObject(object.get());
+    for (auto _ : state) {
+        buffer->updateVao(ctx->gl, static_cast<int>(g.xyz.size() / 3), g.xyz.data(), g.elements,
+                          g.idx.data());
+        ctx->gl->glFinish();
+    }
+    state.counters["elements"] = g.elements;
+    buffer->releaseGL(ctx->gl);
+}
+
+void BM_CurvedFrame(benchmark::State& state, int type)
+{
+    GLContext* ctx = GLContext::get();
+    if (!ctx) {
+        state.SkipWithError("no OpenGL 4 context (run under xvfb-run)");
+        return;
+    }
+    const bool quad = type == ORV_DRAW_QUADQ2;
+    const CurvedGrid g = curvedGrid(type, quad ? 317 : 224);
+    FieldScene s;
+    s.programName = quad ? "Q2QuaSha" : "P2TriSha";
+    s.object = createDrawObject(type, 1);
+    s.buffer = createBufferObject(s.object.get());
+    s.buffer->updateVao(ctx->gl, static_cast<int>(g.xyz.size() / 3), g.xyz.data(), g.elements,
+                        g.idx.data());
+    const float pal[5] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+    s.palette.setValues(pal);
+    const int nodes = quad ? 4 : 3; // a field of degree 1
+    std::vector<float> values(static_cast<size_t>(nodes) * g.elements);
+    for (size_t n = 0; n < values.size(); n++)
+        values[n] = float((n * 37) % 101) / 100.0f;
+    s.buffer->palette = &s.palette;
+    s.buffer->solDeg = 1;
+    s.buffer->setupTextures(ctx->gl, static_cast<int>(values.size()), values.data());
+    s.program.setFunctions(ctx->gl);
+    buildStageProgram(s.program, *findStageProgram(s.programName));
+    frame(ctx, s);
+    for (auto _ : state)
+        state.SetIterationTime(frame(ctx, s));
+    state.counters["elements"] = g.elements;
+    s.buffer->releaseGL(ctx->gl);
+}
+
+BENCHMARK_CAPTURE(BM_CurvedUpload, p2_triangles, ORV_DRAW_TRIANGLEP2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_CurvedUpload, q2_quadrilaterals, ORV_DRAW_QUADQ2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_CurvedFrame, p2_triangles, ORV_DRAW_TRIANGLEP2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_CurvedFrame, q2_quadrilaterals, ORV_DRAW_QUADQ2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 BENCHMARK_CAPTURE(BM_FieldFrame, triangles_degree1, ORV_DRAW_TRIANGLE, 1, 4)
     ->UseManualTime()
