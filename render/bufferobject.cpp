@@ -175,19 +175,11 @@ bool OrvBufferObject::uploadControlPoints(QOpenGLFunctions_4_0_Core* gl, int nVe
         for (int c = 0; c < 3; c++)
             points[3 * i + c] = xyz[3 * static_cast<size_t>(v) + c];
     }
+    // Uploaded as vertices without an element buffer, then counted as the
+    // elements they make.
+    uploadElements(gl, static_cast<int>(count), points.data(), 0, nullptr, 0);
     nbrVertices = nVer;
     nbrElements = nElt;
-    releaseVao(gl);
-    gl->glGenVertexArrays(1, &vaoHandle);
-    gl->glBindVertexArray(vaoHandle);
-    gl->glGenBuffers(1, vbo);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, vbo[0]);
-    gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(float) * points.size()),
-                     points.data(), GL_STATIC_DRAW);
-    gl->glEnableVertexAttribArray(0);
-    gl->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-    gl->glBindVertexArray(0);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
     return true;
 }
 

@@ -233,6 +233,34 @@ std::string pyramidFieldText(const PyramidGrid& g, int degree,
     return s + "\nEnd\n";
 }
 
+namespace {
+
+// Puts the points in a random order; returns, for each point's old number
+// from 1, its new number (at index old - 1).
+std::vector<int> shufflePoints(std::vector<std::array<double, 3>>& points, std::mt19937& random)
+{
+    std::vector<int> newNumber(points.size());
+    std::iota(newNumber.begin(), newNumber.end(), 1);
+    std::shuffle(newNumber.begin(), newNumber.end(), random);
+    std::vector<std::array<double, 3>> moved(points.size());
+    for (size_t v = 0; v < moved.size(); v++)
+        moved[newNumber[v] - 1] = points[v];
+    points = moved;
+    return newNumber;
+}
+
+// The first `nodes` point numbers of each element, renumbered.
+template <size_t N>
+void renumber(std::vector<std::array<int, N>>& elements, int nodes,
+              const std::vector<int>& newNumber)
+{
+    for (auto& e : elements)
+        for (int c = 0; c < nodes; c++)
+            e[c] = newNumber[e[c] - 1];
+}
+
+} // namespace
+
 void shuffleTetGrid(TetGrid& g, unsigned seed, double jitter)
 {
     std::mt19937 random(seed);
@@ -241,20 +269,9 @@ void shuffleTetGrid(TetGrid& g, unsigned seed, double jitter)
         for (double& c : v)
             if (c > 0 && c < 1)
                 c += move(random);
-    // newNumber[old - 1]: the vertex's number in the shuffled file.
-    std::vector<int> newNumber(g.vertices.size());
-    std::iota(newNumber.begin(), newNumber.end(), 1);
-    std::shuffle(newNumber.begin(), newNumber.end(), random);
-    std::vector<std::array<double, 3>> vertices(g.vertices.size());
-    for (size_t v = 0; v < vertices.size(); v++)
-        vertices[newNumber[v] - 1] = g.vertices[v];
-    g.vertices = vertices;
-    for (auto& t : g.tets)
-        for (int c = 0; c < 4; c++)
-            t[c] = newNumber[t[c] - 1];
-    for (auto& t : g.triangles)
-        for (int c = 0; c < 3; c++)
-            t[c] = newNumber[t[c] - 1];
+    const std::vector<int> newNumber = shufflePoints(g.vertices, random);
+    renumber(g.tets, 4, newNumber);
+    renumber(g.triangles, 3, newNumber);
     std::shuffle(g.tets.begin(), g.tets.end(), random);
 }
 
@@ -282,16 +299,7 @@ TriangleGridP2 quadraticTriangleGrid(int n, unsigned seed)
             triangle({x1, y1}, {x0, y1}, {x1, y0});
         }
     std::mt19937 random(seed);
-    std::vector<int> newNumber(g.nodes.size());
-    std::iota(newNumber.begin(), newNumber.end(), 1);
-    std::shuffle(newNumber.begin(), newNumber.end(), random);
-    std::vector<std::array<double, 3>> nodes(g.nodes.size());
-    for (size_t v = 0; v < nodes.size(); v++)
-        nodes[newNumber[v] - 1] = g.nodes[v];
-    g.nodes = nodes;
-    for (auto& t : g.triangles)
-        for (int c = 0; c < 6; c++)
-            t[c] = newNumber[t[c] - 1];
+    renumber(g.triangles, 6, shufflePoints(g.nodes, random));
     std::shuffle(g.triangles.begin(), g.triangles.end(), random);
     return g;
 }
