@@ -193,14 +193,21 @@ int unshownFieldValues(OrvObject* mesh, int field, char* status)
         const FieldRef f = findField(mesh, solTyp, field, status);
         if (!f.values || f.nbrEnt < 1 || f.nodes < 1)
             continue;
-        const CArray<double> reduced = reduceField(mesh, f.type, f.values, f.nbrEnt, f.nodes);
-        if (!reduced)
-            continue;
+        // A scalar field is looked at where it lies; the others through the
+        // scalar that is displayed of them.
+        CArray<double> reduced;
+        const double* v = f.values;
+        if (f.type != ORV_SOL_SCALAR) {
+            reduced = reduceField(mesh, f.type, f.values, f.nbrEnt, f.nodes);
+            if (!reduced)
+                continue;
+            v = reduced.get();
+        }
         // Entity 0 is not used.
         const size_t first = static_cast<size_t>(f.nodes);
         const size_t end = (static_cast<size_t>(f.nbrEnt) + 1) * static_cast<size_t>(f.nodes);
         for (size_t i = first; i < end; i++)
-            if (!(std::fabs(reduced[i]) <= FLT_MAX))
+            if (!(std::fabs(v[i]) <= FLT_MAX))
                 bad++;
     }
     return bad;

@@ -8,28 +8,41 @@
 
 // ------------------------------------------------------- range rules ----
 
-void orv_FinishPaletteRange(float mn, float mx, float out[5])
+// A palette value computed in double precision, as a float; the widening of
+// an end near the largest float can leave the float range, and such a value
+// is kept at the largest float of its sign.
+static float paletteFloat(double v)
 {
-    if (std::fabs(mn) + std::fabs(mx) < 1e-16f) {
+    if (v > FLT_MAX)
+        return FLT_MAX;
+    if (v < -FLT_MAX)
+        return -FLT_MAX;
+    return static_cast<float>(v);
+}
+
+void orv_FinishPaletteRange(float lo, float hi, float out[5])
+{
+    // In double precision: ends near the largest float would overflow their
+    // sum, their difference and the widening in single precision.
+    double mn = lo, mx = hi;
+    if (std::fabs(mn) + std::fabs(mx) < 1e-16) {
         // Both ends are (almost) zero: give the shaders a tiny symmetric range.
-        mn = -1e-15f;
-        mx = 1e-15f;
+        mn = -1e-15;
+        mx = 1e-15;
     } else {
-        const float sum = std::fabs(mx + mn);
-        const float width = std::fabs(mx - mn);
+        const double sum = std::fabs(mx + mn);
         // The quotient is infinite when the ends cancel (opposite signs).
-        const bool almostEqual = sum != 0.0f && width / sum < 1e-14f;
-        if (almostEqual) {
-            mn = mn > 0.0f ? mn * 0.9f : (mn < 0.0f ? mn * 1.1f : mn);
-            mx = mx > 0.0f ? mx * 1.1f : (mx < 0.0f ? mx * 0.9f : mx);
+        if (sum != 0.0 && std::fabs(mx - mn) / sum < 1e-14) {
+            mn *= mn > 0.0 ? 0.9 : 1.1;
+            mx *= mx > 0.0 ? 1.1 : 0.9;
         }
     }
-    const float d = mx - mn;
-    out[0] = mn;
-    out[1] = static_cast<float>(mn + 0.25 * d);
-    out[2] = static_cast<float>(mn + 0.5 * d);
-    out[3] = static_cast<float>(mn + 0.75 * d);
-    out[4] = mx;
+    const double d = mx - mn;
+    out[0] = paletteFloat(mn);
+    out[1] = paletteFloat(mn + 0.25 * d);
+    out[2] = paletteFloat(mn + 0.5 * d);
+    out[3] = paletteFloat(mn + 0.75 * d);
+    out[4] = paletteFloat(mx);
 }
 
 static float* finishedRange(float mn, float mx)

@@ -50,7 +50,9 @@ private:
 // whose ends are both almost 0 becomes (-1e-15, 1e-15); a range whose ends
 // share a sign and almost coincide moves each end outwards by a tenth of its
 // magnitude, so that the palette never has zero width where that can be
-// helped (the shaders divide by its width in single precision).
+// helped (the shaders divide by its width in single precision). Computed in
+// double precision and stored as floats (beyond the float range, as the
+// largest float of that sign).
 void orv_FinishPaletteRange(float mn, float mx, float out[5]);
 
 // Position of a field value s in the palette, from 0 (values[0]) to 4

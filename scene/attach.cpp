@@ -1,8 +1,6 @@
 // Attaching geometry and solutions: the steps without GL.
 #include "scene/attach.h"
 
-#include <cfloat>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,40 +131,9 @@ int orv_SolutionDegree(int type, int nodesPerEnt)
     return -1;
 }
 
-// A palette value computed in double precision, as a float; the widening of
-// an end near the largest float can leave the float range, and such a value
-// is kept at the largest float of its sign.
-static float paletteFloat(double v)
-{
-    if (v > FLT_MAX)
-        return FLT_MAX;
-    if (v < -FLT_MAX)
-        return -FLT_MAX;
-    return static_cast<float>(v);
-}
-
 void orv_KnownRangePalette(float lo, float hi, float out[5])
 {
-    // In double precision: the ends of a stored range may each be near the
-    // largest float, where hi - lo in single precision overflows.
-    double mn = lo, mx = hi;
-    if (std::fabs(mn) + std::fabs(mx) < 1e-16) {
-        mn = -1e-15;
-        mx = 1e-15;
-    } else {
-        const double sum = std::fabs(mn + mx);
-        // Ends of opposite signs that cancel are never moved.
-        if (sum != 0.0 && std::fabs(mn - mx) / sum < 1e-14) {
-            mn *= mn > 0.0 ? 0.9 : 1.1;
-            mx *= mx > 0.0 ? 1.1 : 0.9;
-        }
-    }
-    const double d = mx - mn;
-    out[0] = paletteFloat(mn);
-    out[1] = paletteFloat(mn + 0.25 * d);
-    out[2] = paletteFloat(mn + 0.5 * d);
-    out[3] = paletteFloat(mn + 0.75 * d);
-    out[4] = paletteFloat(mx);
+    orv_FinishPaletteRange(lo, hi, out);
 }
 
 static void printPalette(const char* what, const float v[5])

@@ -100,8 +100,11 @@ void OrvSceneWindow::applyViewState(const ViewStateValues& v)
     if (v.windowSize) {
         // Bounded by what the context can draw and by what a screenshot of
         // it can hold, before any buffer of that size exists.
-        int side = INT_MAX;
+        // Without a context to ask, the sides every OpenGL 4.5 context can
+        // draw (its smallest allowed viewport and renderbuffer limits).
+        int side = 16384;
         if (gl && makeContextCurrent()) {
+            side = INT_MAX;
             GLint viewport[2] = {0, 0}, renderbuffer = 0;
             gl->glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
             gl->glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "childprocess.h"
+#include "gl_scene.h"
 #include "meshlib/meshlib.h"
 #include "render/colormaps.h"
 #include "scene/textwords.h"
@@ -248,19 +249,6 @@ TEST_F(Program, MovieFrameThatCannotBeWrittenFails)
     EXPECT_TRUE(StbImage(dir + "/square.png").ok());
 }
 
-std::string contents(const std::string& path)
-{
-    std::string text;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-            text.append(buf, n);
-        fclose(f);
-    }
-    return text;
-}
-
 // Frames whose mesh cannot be opened: the reader's line, no image (an
 // earlier image of that name stays as it was), the frames after them made,
 // and the batch fails.
@@ -308,7 +296,7 @@ TEST_F(Program, MovieFramesWhoseMeshCannotBeOpenedFail)
                   std::string::npos)
             << r.err;
         EXPECT_EQ(r.out.find("screen shot done in file : " + c.image), std::string::npos);
-        EXPECT_EQ(contents(c.image), "earlier image");
+        EXPECT_EQ(readFile(c.image), "earlier image");
     }
     EXPECT_NE(r.out.find("screen shot done in file : square.png"), std::string::npos) << r.out;
     EXPECT_TRUE(StbImage(dir + "/square.png").ok());
@@ -329,8 +317,8 @@ TEST_F(Program, MovieRefusesFrameListLinesHoldingANulByte)
                          "ERROR: frame list line 2 holds a NUL byte: line skipped\n"),
               std::string::npos)
         << r.err;
-    EXPECT_EQ(contents("x"), "unrelated x");
-    EXPECT_EQ(contents("band"), "unrelated band");
+    EXPECT_EQ(readFile("x"), "unrelated x");
+    EXPECT_EQ(readFile("band"), "unrelated band");
     EXPECT_TRUE(StbImage(dir + "/square.png").ok());
 }
 

@@ -7,20 +7,36 @@
 #include <random>
 #include <utility>
 
+namespace {
+
+// Corners of a cell of the cube's grid, as offsets of its lowest corner.
+const int kCellCorner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                               {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+
+// The (n + 1)^3 vertices of the unit cube's grid, vertex (i, j, k) numbered
+// 1 + i + (n + 1) (j + (n + 1) k).
+std::vector<std::array<double, 3>> gridVertices(int n)
+{
+    std::vector<std::array<double, 3>> v;
+    for (int k = 0; k <= n; k++)
+        for (int j = 0; j <= n; j++)
+            for (int i = 0; i <= n; i++)
+                v.push_back({static_cast<double>(i) / n, static_cast<double>(j) / n,
+                             static_cast<double>(k) / n});
+    return v;
+}
+
+} // namespace
+
 TetGrid tetGrid(int n, const std::function<int(int, int, int)>& refOfCell)
 {
-    static const int corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                                     {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const auto& corner = kCellCorner;
     static const int split[6][4] = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6},
                                     {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
     TetGrid g;
     g.n = n;
     auto id = [n](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
-    for (int k = 0; k <= n; k++)
-        for (int j = 0; j <= n; j++)
-            for (int i = 0; i <= n; i++)
-                g.vertices.push_back({static_cast<double>(i) / n, static_cast<double>(j) / n,
-                                      static_cast<double>(k) / n});
+    g.vertices = gridVertices(n);
     // Faces met once are on the boundary; key: the sorted vertices.
     std::map<std::array<int, 3>, std::array<int, 4>> faces;
     for (int k = 0; k < n; k++)
@@ -171,17 +187,12 @@ std::string quadraticMeshText(const TetGridP2& g)
 
 PyramidGrid pyramidGrid(int n)
 {
-    static const int corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                                     {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const auto& corner = kCellCorner;
     static const int faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
                                     {3, 2, 6, 7}, {0, 3, 7, 4}, {1, 2, 6, 5}};
     PyramidGrid g;
     auto id = [n](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
-    for (int k = 0; k <= n; k++)
-        for (int j = 0; j <= n; j++)
-            for (int i = 0; i <= n; i++)
-                g.vertices.push_back({static_cast<double>(i) / n, static_cast<double>(j) / n,
-                                      static_cast<double>(k) / n});
+    g.vertices = gridVertices(n);
     for (int k = 0; k < n; k++)
         for (int j = 0; j < n; j++)
             for (int i = 0; i < n; i++) {

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -56,4 +57,17 @@ std::string scratchFolder(const std::string& name)
     mkdir(BELUNE_TEST_WORK_DIR, 0755);
     mkdir(dir.c_str(), 0755);
     return dir;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::string text;
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+            text.append(buf, n);
+        fclose(f);
+    }
+    return text;
 }

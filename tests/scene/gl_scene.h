@@ -46,6 +46,9 @@ bool showAndWait(OrvSceneWindow& w);
 // Runs the event loop for ms milliseconds.
 void spinEvents(int ms);
 
+// The whole content of a file ("" when it cannot be read).
+std::string readFile(const std::string& path);
+
 // A fresh folder for the files of one test, ending with '/'.
 std::string scratchFolder(const std::string& name);
 

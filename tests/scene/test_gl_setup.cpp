@@ -138,19 +138,6 @@ TEST_F(GLScene, ScreenshotNamesAndFailures)
 // returns that output to body's check through the exit code: body returns
 // true when its own checks passed. The child prints the captured output to
 // standard error, for the parent's report.
-std::string readFile(const std::string& path)
-{
-    std::string text;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-            text.append(buf, n);
-        fclose(f);
-    }
-    return text;
-}
-
 // A context older than 4.0 (the driver limited to 3.3, in a process of its
 // own): the boxed warning with the version found, no banner, nothing drawn,
 // and a screenshot request that waits.
