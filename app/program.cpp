@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -174,6 +175,10 @@ bool renderMovieFrame(OrvMeshViewer& viewer, const MovieFrame& frame, bool cappi
 
 int beluneMain(int& argc, char** argv)
 {
+    // A write past the file-size limit is then an ordinary write error
+    // (EFBIG) that the writers report, instead of a signal that ends the
+    // process half-way through a file and before the next batch frames.
+    signal(SIGXFSZ, SIG_IGN);
     auto app = std::make_unique<QApplication>(argc, argv);
     setlocale(LC_ALL, "C");
     const QSurfaceFormat format = beluneSurfaceFormat();

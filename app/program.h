@@ -10,7 +10,9 @@ class OrvMeshViewer;
 struct MovieFrame;
 
 // Runs the program on its command line; returns the process exit code.
-// argc is given to the application object by reference.
+// argc is given to the application object by reference. SIGXFSZ is ignored
+// from the start, so that a write past the file-size limit fails as any
+// write error does.
 int beluneMain(int& argc, char** argv);
 
 // OpenGL 4.5 core profile, 24-bit depth, 16 samples.

@@ -153,8 +153,9 @@ public:
     bool takeScreenshot(const char* name);
 
     // ---- view-state file ----
-    // Draws a frame, then writes "orvex.data" in the current directory (an
-    // error line on standard error when it cannot be written).
+    // Draws a frame, then writes "orvex.data" in the current directory,
+    // whole or not at all (orv_WriteFileWhole): when it cannot be written,
+    // one error line on standard error, and an earlier file stays as it was.
     void writeViewState();
     // Reads the view-state file path and applies what it gives; draws
     // nothing. A file that cannot be opened prints "error while loading",

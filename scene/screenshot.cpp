@@ -1,15 +1,12 @@
 // Screenshot names, image sizes and the PNG writer.
 #include "scene/screenshot.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+
+#include "scene/wholefile.h"
 
 // Static, so that a program may hold another copy of the writer; the
 // formats this file does not use are then unused functions.
@@ -35,78 +32,6 @@ bool drawable(long w, long h, int maxSide, double ratio)
 {
     const long dw = devicePixels(w, ratio), dh = devicePixels(h, ratio);
     return dw <= maxSide && dh <= maxSide && orv_ScreenshotFits(dw, dh);
-}
-
-// The file that writing name replaces: name itself, or the file that its
-// symbolic link points to. False when no regular file may take its place:
-// the target exists and is no regular file (a device, a fifo, a folder), may
-// not be written, or is a link that leads nowhere.
-bool replaceableTarget(const std::string& name, std::string& target)
-{
-    struct stat st;
-    target = name;
-    if (lstat(name.c_str(), &st) != 0)
-        return errno == ENOENT; // a new file
-    if (S_ISLNK(st.st_mode)) {
-        char* real = realpath(name.c_str(), nullptr);
-        if (!real)
-            return false;
-        target = real;
-        free(real);
-        if (stat(target.c_str(), &st) != 0)
-            return false;
-    }
-    return S_ISREG(st.st_mode) && access(target.c_str(), W_OK) == 0;
-}
-
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool writeAll(int fd, const unsigned char* p, size_t n)
-{
-    while (n > 0) {
-        const ssize_t k = write(fd, p, n);
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0)
-            return false;
-        p += k;
-        n -= static_cast<size_t>(k);
-    }
-    return true;
-}
-
-// The mode a file created with fopen would have: 0666 less the umask.
-mode_t creationMode()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// size bytes as the whole content of name: written under a temporary name
-// beside the file to replace, which takes its place only once written and
-// closed; the temporary file is removed on any failure.
-bool writeWhole(const std::string& name, const unsigned char* data, size_t size)
-{
-    std::string target;
-    if (!replaceableTarget(name, target))
-        return false;
-    std::string temporary = folderOf(target) + "/.belune-shot-XXXXXX";
-    const int fd = mkostemp(&temporary[0], O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = fchmod(fd, creationMode()) == 0 && writeAll(fd, data, size);
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok)
-        unlink(temporary.c_str());
-    return ok;
 }
 
 } // namespace
@@ -154,7 +79,7 @@ bool orv_WriteScreenshot(const std::string& name, int width, int height,
         const unsigned char* top = pixels + static_cast<size_t>(stride) * (height - 1);
         int length = 0;
         unsigned char* png = stbi_write_png_to_mem(top, -stride, width, height, 4, &length);
-        ok = png && length > 0 && writeWhole(name, png, static_cast<size_t>(length));
+        ok = png && length > 0 && orv_WriteFileWhole(name, png, static_cast<size_t>(length));
         free(png);
     }
     if (!ok) {

@@ -26,11 +26,11 @@ bool orv_ScreenshotFits(long width, long height);
 QSize orv_DrawableWindowSize(QSize requested, int maxSide, double ratio);
 
 // Writes width x height RGBA pixels, rows from the bottom up as glReadPixels
-// returns them, as an upright PNG. The image is written whole under a
-// temporary name in the target's folder and then renamed to name, so a
-// failure leaves an earlier file of that name as it was. name may be a
-// symbolic link: the file it points to is replaced. A target that exists but
-// is not a writable regular file (a device, a fifo, a folder) is not written.
+// returns them, as an upright PNG, whole or not at all (orv_WriteFileWhole):
+// a failure leaves an earlier file of that name as it was, and a replaced
+// file keeps its permission bits. name may be a symbolic link: the file it
+// points to is replaced. A target that exists but is not a writable regular
+// file (a device, a fifo, a folder) is not written.
 // Prints "\n  screen shot done in file : <name> \n" on standard output on
 // success; on failure prints only "ERROR: could not write screenshot file
 // <name>\n" on standard error. Returns true on success.

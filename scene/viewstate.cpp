@@ -4,7 +4,9 @@
 
 #include <QOpenGLFunctions_4_0_Core>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "render/drawobject.h"
@@ -12,6 +14,7 @@
 #include "scene/scenewindow.h"
 #include "scene/screenshot.h"
 #include "scene/textwords.h"
+#include "scene/wholefile.h"
 
 int orv_DrawTypeOfName(const std::string& name)
 {
@@ -37,41 +40,54 @@ void OrvSceneWindow::writeViewState()
     printf("  writing orvex.data\n");
     fflush(stdout);
     const char* name = "orvex.data";
-    FILE* f = fopen(name, "w+");
-    if (!f) {
-        fprintf(stderr, "ERROR: could not write view-state file %s\n", name);
-        return;
+    // The lines are made in memory, then the file is replaced whole: a write
+    // that fails part-way (a full disk, a file-size limit) leaves the view
+    // saved earlier as it was.
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* f = open_memstream(&text, &size);
+    std::string why = f ? "" : strerror(errno);
+    bool made = false;
+    if (f) {
+        const QRect g = geometry();
+        const QVector3D c = trackball.pivot(), a = trackball.axis(), t = trackball.translation();
+        const QQuaternion q = trackball.rotation();
+        const QVector4D p = trackball.cutPlane();
+        const RenderState& s = renderState;
+        auto d = [](float x) { return static_cast<double>(x); };
+        fprintf(f, "WindowSize\n%d %d\n", g.right() - g.left() + 1, g.bottom() - g.top() + 1);
+        fprintf(f, "Center\n%f %f %f\n", d(c.x()), d(c.y()), d(c.z()));
+        fprintf(f, "Rotation\n%f %f %f %f\n", d(q.scalar()), d(q.x()), d(q.y()), d(q.z()));
+        fprintf(f, "Axis\n%f %f %f\n", d(a.x()), d(a.y()), d(a.z()));
+        fprintf(f, "Translation\n%f %f %f\n", d(t.x()), d(t.y()), d(t.z()));
+        fprintf(f, "ShowCutPlane\n%d\n", cutPlaneShown ? 1 : 0);
+        fprintf(f, "CutPlaneEquation\n%f %f %f %f\n", d(p.x()), d(p.y()), d(p.z()), d(p.w()));
+        fprintf(f, "Fovy\n%f\n", fovy);
+        fprintf(f, "SolOn\n%d\n", s.SolOn ? 1 : 0);
+        fprintf(f, "IsoOn\n%d\n", s.IsoOn ? 1 : 0);
+        fprintf(f, "PalOn\n%d\n", s.PalOn ? 1 : 0);
+        fprintf(f, "LineOn\n%d\n", s.LineOn ? 1 : 0);
+        fprintf(f, "TessOn\n%d\n", s.TessOn ? 1 : 0);
+        fprintf(f, "TessLevel\n%d\n", static_cast<int>(s.TessLevel));
+        fprintf(f, "ShaMod\n%d\n", static_cast<int>(s.ShaMod));
+        fprintf(f, "RenMod\n%d\n", s.RenMod);
+        fprintf(f, "WireSiz\n%f\n", d(s.WireSiz));
+        fprintf(f, "NumberOfHiddenObjects\n%d\n", static_cast<int>(hiddenObjects.size()));
+        for (const OrvDrawObject* o : hiddenObjects)
+            fprintf(f, "%s %d\n", drawTypeName(o->type), o->ref);
+        // text and size hold every line once the stream is flushed and closed.
+        made = fflush(f) == 0 && ferror(f) == 0;
+        if (!made)
+            why = strerror(errno);
+        if (fclose(f) != 0 && made) {
+            made = false;
+            why = strerror(errno);
+        }
     }
-    const QRect g = geometry();
-    const QVector3D c = trackball.pivot(), a = trackball.axis(), t = trackball.translation();
-    const QQuaternion q = trackball.rotation();
-    const QVector4D p = trackball.cutPlane();
-    const RenderState& s = renderState;
-    auto d = [](float x) { return static_cast<double>(x); };
-    fprintf(f, "WindowSize\n%d %d\n", g.right() - g.left() + 1, g.bottom() - g.top() + 1);
-    fprintf(f, "Center\n%f %f %f\n", d(c.x()), d(c.y()), d(c.z()));
-    fprintf(f, "Rotation\n%f %f %f %f\n", d(q.scalar()), d(q.x()), d(q.y()), d(q.z()));
-    fprintf(f, "Axis\n%f %f %f\n", d(a.x()), d(a.y()), d(a.z()));
-    fprintf(f, "Translation\n%f %f %f\n", d(t.x()), d(t.y()), d(t.z()));
-    fprintf(f, "ShowCutPlane\n%d\n", cutPlaneShown ? 1 : 0);
-    fprintf(f, "CutPlaneEquation\n%f %f %f %f\n", d(p.x()), d(p.y()), d(p.z()), d(p.w()));
-    fprintf(f, "Fovy\n%f\n", fovy);
-    fprintf(f, "SolOn\n%d\n", s.SolOn ? 1 : 0);
-    fprintf(f, "IsoOn\n%d\n", s.IsoOn ? 1 : 0);
-    fprintf(f, "PalOn\n%d\n", s.PalOn ? 1 : 0);
-    fprintf(f, "LineOn\n%d\n", s.LineOn ? 1 : 0);
-    fprintf(f, "TessOn\n%d\n", s.TessOn ? 1 : 0);
-    fprintf(f, "TessLevel\n%d\n", static_cast<int>(s.TessLevel));
-    fprintf(f, "ShaMod\n%d\n", static_cast<int>(s.ShaMod));
-    fprintf(f, "RenMod\n%d\n", s.RenMod);
-    fprintf(f, "WireSiz\n%f\n", d(s.WireSiz));
-    fprintf(f, "NumberOfHiddenObjects\n%d\n", static_cast<int>(hiddenObjects.size()));
-    for (const OrvDrawObject* o : hiddenObjects)
-        fprintf(f, "%s %d\n", drawTypeName(o->type), o->ref);
-    // A full disk shows only when the buffered lines are flushed.
-    const bool failed = ferror(f) != 0;
-    if (fclose(f) != 0 || failed)
-        fprintf(stderr, "ERROR: could not write view-state file %s\n", name);
+    if (!made || !orv_WriteFileWhole(name, text, size, &why))
+        fprintf(stderr, "ERROR: could not write view-state file %s: %s; the view was not saved\n",
+                name, why.c_str());
+    free(text);
 }
 
 void OrvSceneWindow::readViewState(const char* path)

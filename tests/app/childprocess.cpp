@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,14 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
                      const std::string& dir, const std::string& after,
                      const std::function<void(int pid)>& act, int timeoutMs)
 {
+    return runChild(program, args, dir, after, act, timeoutMs, -1);
+}
+
+ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& dir, const std::string& after,
+                     const std::function<void(int pid)>& act, int timeoutMs,
+                     long long fileSizeLimit)
+{
     ChildResult r;
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
@@ -33,6 +42,17 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
         close(outPipe[0]), close(outPipe[1]), close(errPipe[0]), close(errPipe[1]);
         if (chdir(dir.c_str()) != 0)
             _exit(126);
+        // An ignored signal stays ignored across exec: the program must be
+        // seen with the disposition it would have from a shell.
+        signal(SIGXFSZ, SIG_DFL);
+        if (fileSizeLimit >= 0) {
+            rlimit limit{};
+            if (getrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(126);
+            limit.rlim_cur = static_cast<rlim_t>(fileSizeLimit);
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(126);
+        }
         // No driver threads: the leak checker stops a single-threaded process.
         setenv("LP_NUM_THREADS", "0", 1);
         // The program destroys its application object at the end, which closes
@@ -84,7 +104,8 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
             (i ? r.err : r.out).append(buf, static_cast<size_t>(n));
         }
         if (!acted && !after.empty() && r.out.find(after) != std::string::npos) {
-            act(pid);
+            if (act)
+                act(pid);
             acted = true;
             r.stopped = true;
         }

@@ -28,4 +28,14 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
                      const std::string& dir, const std::string& after,
                      const std::function<void(int pid)>& act, int timeoutMs = 60000);
 
+// The same under a file-size limit of fileSizeLimit bytes (RLIMIT_FSIZE)
+// when it is 0 or more; act may be empty. Whatever the test process does
+// with signals, the child starts with SIGXFSZ at its default disposition,
+// which ends a process that writes past the limit unless it ignores the
+// signal itself.
+ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& dir, const std::string& after,
+                     const std::function<void(int pid)>& act, int timeoutMs,
+                     long long fileSizeLimit);
+
 #endif

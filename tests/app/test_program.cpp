@@ -19,6 +19,7 @@
 #include "scratchdir.h"
 #include "stb_reader.h"
 #include "testmeshes.h"
+#include "xkeys.h"
 
 namespace {
 
@@ -46,7 +47,15 @@ protected:
                   "MeshVersionFormatted 2\nDimension 2\nVertices\n4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
                   "Quadrilaterals\n1\n1 2 3 4 3\nEnd\n");
     }
+    // Files the writers left in the folder under a temporary name.
+    std::vector<std::string> temporaries() const { return filesStartingWith(dir, ".belune-"); }
 };
+
+mode_t permissions(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 ? st.st_mode & 07777 : 0;
+}
 
 TEST_F(Program, HelpPrintsItsLinesAndEnds)
 {
@@ -331,10 +340,11 @@ TEST_F(Program, MovieWithAFolderForFrameListFails)
         << r.out;
 }
 
-// An image name linked to the full device: nothing can be written there, so
-// the frame fails, with the error line and no "done" line; the device and
-// the link stay, and the next frame is written.
-TEST_F(Program, MovieImageOnAFullDeviceFails)
+// An image name linked to a device (the full device) is refused before
+// anything is written, as no regular file may take its place: the frame
+// fails, with the error line and no "done" line; the device and the link
+// stay, and the next frame is written.
+TEST_F(Program, MovieImageOnADeviceIsRefused)
 {
     writeMeshes();
     ASSERT_EQ(symlink("/dev/full", "band.png"), 0);
@@ -414,6 +424,99 @@ TEST_F(Program, MovieRefusesTextFilesThatAreNotRegular)
     EXPECT_NE(r.out.find("  ## ERROR: orvex.movie: LINE LONGER THAN "), std::string::npos) << r.out;
     EXPECT_TRUE(StbImage(dir + "/band.png").ok());
     EXPECT_FALSE(StbImage(dir + "/square.png").ok());
+}
+
+// The batch under a file-size limit, with the signal of the limit at its
+// default disposition as a shell leaves it: the program is not ended by it.
+// The image of a grid of many edges passes the limit and fails part-way:
+// one line, the earlier image unchanged, no temporary file left; the band's
+// smaller image after it fits and is made, and the batch exits with 1.
+// Images written over earlier ones keep their mode.
+TEST_F(Program, MovieFrameBeyondTheFileSizeLimitFailsAlone)
+{
+    writeMeshes();
+    writeFile("grid.mesh", quadraticTriangleMeshText(quadraticTriangleGrid(20, 1)));
+    writeFile("orvex.movie", "grid.mesh\nband.mesh band.sol\n");
+    for (const char* image : {"grid.png", "band.png"}) {
+        writeFile(image, "earlier image");
+        ASSERT_EQ(chmod(image, 0600), 0);
+    }
+    const ChildResult whole = run({"-movie"});
+    ASSERT_EQ(whole.exitCode, 0) << whole.out << whole.err;
+    EXPECT_EQ(permissions("grid.png"), 0600u);
+    EXPECT_EQ(permissions("band.png"), 0600u);
+    struct stat grid, band;
+    ASSERT_EQ(stat("grid.png", &grid), 0);
+    ASSERT_EQ(stat("band.png", &band), 0);
+    ASSERT_LT(2 * band.st_size, grid.st_size);
+
+    writeFile("grid.png", "earlier image");
+    ASSERT_EQ(std::remove("band.png"), 0);
+    const long long limit = (band.st_size + grid.st_size) / 2;
+    const ChildResult r = runChild(kProgram, {"-movie"}, dir, "", {}, 60000, limit);
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err; // -1 when a signal ended it
+    EXPECT_NE(r.err.find("ERROR: could not write screenshot file grid.png\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find("screen shot done in file : grid.png"), std::string::npos) << r.out;
+    EXPECT_EQ(readFile("grid.png"), "earlier image");
+    EXPECT_EQ(permissions("grid.png"), 0600u);
+    EXPECT_NE(r.out.find("screen shot done in file : band.png"), std::string::npos) << r.out;
+    EXPECT_TRUE(StbImage(dir + "/band.png").ok());
+    EXPECT_EQ(temporaries(), std::vector<std::string>());
+}
+
+// "w" in a window replaces orvex.data whole, and the file keeps its mode.
+// Under a file-size limit below the size of the view's lines (the signal of
+// the limit at its default disposition), one line says the view was not
+// saved; the earlier file stays as it was, nothing is left beside it, and
+// the program goes on until "q".
+TEST_F(Program, ViewStateKeyWritesTheFileWholeOrNotAtAll)
+{
+    writeMeshes();
+    const std::string earlier = "Fovy\n30\n";
+    writeFile("orvex.data", earlier);
+    ASSERT_EQ(chmod("orvex.data", 0600), 0);
+    const std::string notSaved =
+        "ERROR: could not write view-state file orvex.data: File too large; "
+        "the view was not saved\n";
+    struct Case {
+        const char* what;
+        long long fileSizeLimit; // -1: none
+        bool saved;
+    } cases[] = {
+        {"no limit", -1, true},
+        {"a limit of 64 bytes", 64, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("orvex.data", earlier);
+        int windows = 0;
+        const ChildResult r = runChild(
+            kProgram, {"-in", "band.mesh"}, dir, "  %% band.sol OPENED\n",
+            [&windows](int pid) {
+                // Keys wait in the queue until the event loop runs.
+                for (int tries = 0; tries < 200 && !windows; tries++) {
+                    windows = sendKeyToProcess(pid, 'w');
+                    if (!windows)
+                        usleep(20000);
+                }
+                sendKeyToProcess(pid, 'q');
+            },
+            30000, c.fileSizeLimit);
+        EXPECT_EQ(windows, 1);
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("  writing orvex.data\n"), std::string::npos) << r.out;
+        const std::string data = readFile("orvex.data");
+        if (c.saved) {
+            EXPECT_EQ(data.rfind("WindowSize\n800 600\nCenter\n", 0), 0u) << data;
+            EXPECT_EQ(r.err.find("view-state"), std::string::npos) << r.err;
+        } else {
+            EXPECT_EQ(data, earlier);
+            EXPECT_NE(r.err.find(notSaved), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(permissions("orvex.data"), 0600u);
+        EXPECT_EQ(temporaries(), std::vector<std::string>());
+    }
 }
 
 } // namespace

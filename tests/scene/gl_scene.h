@@ -6,6 +6,7 @@
 
 #include <QSurfaceFormat>
 #include <string>
+#include <vector>
 
 #include "scene/scenewindow.h"
 
@@ -51,5 +52,8 @@ std::string readFile(const std::string& path);
 
 // A fresh folder for the files of one test, ending with '/'.
 std::string scratchFolder(const std::string& name);
+
+// Names of the entries of folder that begin with prefix, in no set order.
+std::vector<std::string> filesStartingWith(const std::string& folder, const std::string& prefix);
 
 #endif

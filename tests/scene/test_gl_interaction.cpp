@@ -490,15 +490,7 @@ TEST_F(Bindings, SpaceWritesAScreenshotOfTheWindow)
 {
     CountingWindow& w = *window;
     const std::string dir = scratchFolder("Bindings");
-    auto shots = [&] {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir)) {
-            const std::string n = e.path().filename().string();
-            if (n.rfind("screenshot_", 0) == 0)
-                names.push_back(n);
-        }
-        return names;
-    };
+    auto shots = [&] { return filesStartingWith(dir, "screenshot_"); };
     for (const std::string& n : shots())
         std::filesystem::remove(dir + n);
     const long before = static_cast<long>(time(nullptr));

@@ -1,5 +1,5 @@
 // Screenshot names, image sizes and the PNG writer, on pixels made by the
-// test.
+// test, and the whole-file writer it shares with the view-state file.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "scene/screenshot.h"
+#include "scene/wholefile.h"
 #include "stb_reader.h"
 
 namespace {
@@ -199,7 +200,9 @@ TEST(ScreenshotFile, TargetsThatAreNoRegularFileAreNotWritten)
 
 // A write that fails part-way (the file-size limit stands in for a full
 // disk) leaves the earlier image whole; a later write replaces it, through a
-// symbolic link too, whose file is replaced while the link stays.
+// symbolic link too, whose file is replaced while the link stays. The signal
+// of the limit is ignored here as the program ignores it from its start;
+// tests/app runs the program itself under a limit.
 TEST(ScreenshotFile, AnImageIsDoneOnlyWhenWhole)
 {
     const std::string folder = freshFolder();
@@ -236,7 +239,7 @@ TEST(ScreenshotFile, AnImageIsDoneOnlyWhenWhole)
     struct stat st;
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    // Made as any new file would be: readable as the umask allows.
+    // The mode of the file replaced, which the test made as any new file.
     const mode_t mask = umask(0);
     umask(mask);
     ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -246,6 +249,53 @@ TEST(ScreenshotFile, AnImageIsDoneOnlyWhenWhole)
     EXPECT_EQ(img.width(), 64);
     EXPECT_EQ(img.at(0, 63)[0], px[0]); // the first pixel read back is the bottom left
     EXPECT_EQ(entries(folder), (std::vector<std::string>{"link.png", "shot.png"}));
+}
+
+// A replaced file keeps its permission bits, also when it is reached
+// through a symbolic link, which stays; a new file gets those of any new
+// file.
+TEST(ScreenshotFile, ReplacedFilesKeepTheirPermissionBits)
+{
+    const std::string folder = freshFolder();
+    ASSERT_FALSE(folder.empty());
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct Case {
+        const char* name;
+        const char* link; // written through this link to name, when not null
+        mode_t before;    // 0: no earlier file
+        mode_t after;
+    } cases[] = {
+        {"private", nullptr, 0600, 0600},  // the owner's only
+        {"group", nullptr, 0640, 0640},    // read by the group
+        {"program", nullptr, 0751, 0751},  // executable bits too
+        {"linked", "link", 0600, 0600},    // the link's target
+        {"new", nullptr, 0, 0666 & ~mask}, // as any new file
+    };
+    const std::string text = "new content";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + c.name;
+        if (c.before) {
+            std::ofstream(path) << "earlier content";
+            ASSERT_EQ(chmod(path.c_str(), c.before), 0);
+        }
+        const std::string written = c.link ? folder + c.link : path;
+        if (c.link) {
+            ASSERT_EQ(symlink(c.name, written.c_str()), 0);
+        }
+        std::string why = "unset";
+        EXPECT_TRUE(orv_WriteFileWhole(written, text.data(), text.size(), &why));
+        EXPECT_EQ(why, "");
+        EXPECT_EQ(contents(path), text);
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after);
+        ASSERT_EQ(lstat(written.c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), c.link != nullptr);
+    }
+    EXPECT_EQ(entries(folder),
+              (std::vector<std::string>{"group", "link", "linked", "new", "private", "program"}));
 }
 
 } // namespace

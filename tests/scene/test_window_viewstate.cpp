@@ -152,7 +152,8 @@ TEST_F(ViewStateFile, FilesThatCannotBeUsedSaySo)
     testing::internal::CaptureStderr();
     w->writeViewState();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "ERROR: could not write view-state file orvex.data\n");
+              "ERROR: could not write view-state file orvex.data: not a regular file; "
+              "the view was not saved\n");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "  writing orvex.data\n");
 }
 
