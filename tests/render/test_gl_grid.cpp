@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <deque>
 #include <functional>
 #include <numeric>
 #include <random>
@@ -17,9 +19,11 @@
 #include "bezier/bezier.h"
 #include "gl_harness.h"
 #include "render/colormaps.h"
+#include "render/glslprogram.h"
 #include "render/drawtypes.h"
 #include "render/palette.h"
 #include "stage_fixture.h"
+#include "stage_programs.h"
 
 namespace {
 
@@ -403,4 +407,253 @@ TEST_F(GridTest, TrianglesAndQuadrilateralsWithAFieldLeaveNoGap)
     }
 }
 
+// A gently bent square, inset in the frame so that the background around
+// it is one region reaching the frame's border: cells of an 8 x 8 grid
+// bend about as much as those of a 24 x 24 grid under (x + 0.04 sin 2 pi y,
+// y + 0.04 sin 2 pi x), so that the tessellation levels stay those of
+// such a mesh; its outer sides stay straight, at x = +-0.9 and y = +-0.9.
+std::array<double, 3> gentlyBentSquare(double gx, double gy, double steps)
+{
+    const double x = gx / steps, y = gy / steps;
+    const double bx = x + 0.016 * std::sin(kPi * x) * std::sin(2 * kPi * y);
+    const double by = y + 0.016 * std::sin(2 * kPi * x) * std::sin(kPi * y);
+    return {-0.9 + 1.8 * bx, -0.9 + 1.8 * by, 0.0};
+}
+
+// Background pixels (RGBA frame of size x size, the background's colour
+// rgb) that no path of background pixels joins to the frame's border:
+// holes inside the drawn surface.
+int enclosedBackground(const std::vector<uint8_t>& frame, int size, const uint8_t rgb[3])
+{
+    auto isBackground = [&](const uint8_t* c) {
+        return c[0] == rgb[0] && c[1] == rgb[1] && c[2] == rgb[2];
+    };
+    std::vector<char> reached(static_cast<size_t>(size) * size, 0);
+    std::deque<int> todo;
+    auto visit = [&](int x, int y) {
+        const int i = y * size + x;
+        if (!reached[i] && isBackground(&frame[4 * static_cast<size_t>(i)])) {
+            reached[i] = 1;
+            todo.push_back(i);
+        }
+    };
+    for (int k = 0; k < size; k++) {
+        visit(k, 0);
+        visit(k, size - 1);
+        visit(0, k);
+        visit(size - 1, k);
+    }
+    while (!todo.empty()) {
+        const int i = todo.front(), x = i % size, y = i / size;
+        todo.pop_front();
+        if (x > 0)
+            visit(x - 1, y);
+        if (x + 1 < size)
+            visit(x + 1, y);
+        if (y > 0)
+            visit(x, y - 1);
+        if (y + 1 < size)
+            visit(x, y + 1);
+    }
+    int enclosed = 0;
+    for (size_t i = 0; i < reached.size(); i++)
+        enclosed += !reached[i] && isBackground(&frame[4 * i]);
+    return enclosed;
+}
+
+// A program of the bundle that also hands the positions of every triangle
+// it draws to a transform-feedback buffer, three clip-space points each.
+class CapturingProgram {
+public:
+    CapturingProgram(QOpenGLFunctions_4_0_Core* gl, const char* name) : m_gl(gl)
+    {
+        m_program.setFunctions(gl);
+        const SceneProgram* s = findStageProgram(name);
+        EXPECT_NE(s, nullptr) << name;
+        if (!s)
+            return;
+        const std::pair<const char*, int> stages[] = {{s->vs, Vertex},
+                                                      {s->tcs, TessControl},
+                                                      {s->tes, TessEvaluation},
+                                                      {s->gs, Geometry},
+                                                      {s->fs, Fragment}};
+        for (auto [path, stage] : stages) {
+            if (path) {
+                EXPECT_TRUE(m_program.compileShaderFromResource(QString::fromLatin1(path), stage))
+                    << name << ": " << m_program.log();
+            }
+        }
+        const char* varyings[] = {"gl_Position"};
+        gl->glTransformFeedbackVaryings(static_cast<GLuint>(m_program.handle()), 1, varyings,
+                                        GL_INTERLEAVED_ATTRIBS);
+        EXPECT_TRUE(m_program.link()) << name << ": " << m_program.log();
+        gl->glGenBuffers(1, &m_buffer);
+    }
+    ~CapturingProgram() { m_gl->glDeleteBuffers(1, &m_buffer); }
+
+    // The program, current, with the plain uniforms of a size x size frame.
+    GLSLProgram& use(int size)
+    {
+        m_program.use();
+        setPlainUniforms(m_program, size, size);
+        return m_program;
+    }
+
+    // Draws (with the program current) and appends the clip-space points
+    // of the triangles drawn to `points`, 4 floats each as bit patterns.
+    template <typename Draw>
+    void capture(Draw draw, std::vector<uint32_t>& points)
+    {
+        for (;;) {
+            m_gl->glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, m_buffer);
+            m_gl->glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, m_buffer);
+            GLuint queries[2];
+            m_gl->glGenQueries(2, queries);
+            m_gl->glBeginQuery(GL_PRIMITIVES_GENERATED, queries[0]);
+            m_gl->glBeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, queries[1]);
+            m_gl->glBeginTransformFeedback(GL_TRIANGLES);
+            draw();
+            m_gl->glEndTransformFeedback();
+            m_gl->glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
+            m_gl->glEndQuery(GL_PRIMITIVES_GENERATED);
+            GLuint generated = 0, written = 0;
+            m_gl->glGetQueryObjectuiv(queries[0], GL_QUERY_RESULT, &generated);
+            m_gl->glGetQueryObjectuiv(queries[1], GL_QUERY_RESULT, &written);
+            m_gl->glDeleteQueries(2, queries);
+            if (written == generated && generated <= m_triangles) {
+                if (written == 0)
+                    return;
+                const auto* p = static_cast<const uint32_t*>(m_gl->glMapBufferRange(
+                    GL_TRANSFORM_FEEDBACK_BUFFER, 0, static_cast<GLsizeiptr>(48) * written,
+                    GL_MAP_READ_BIT));
+                ASSERT_NE(p, nullptr);
+                points.insert(points.end(), p, p + 12 * static_cast<size_t>(written));
+                m_gl->glUnmapBuffer(GL_TRANSFORM_FEEDBACK_BUFFER);
+                return;
+            }
+            // Too small: make room for all of them and draw again.
+            m_triangles = generated + generated / 4;
+            m_gl->glBufferData(GL_TRANSFORM_FEEDBACK_BUFFER,
+                               static_cast<GLsizeiptr>(48) * m_triangles, nullptr, GL_STREAM_READ);
+        }
+    }
+
+private:
+    QOpenGLFunctions_4_0_Core* m_gl;
+    GLSLProgram m_program;
+    GLuint m_buffer = 0;
+    GLuint m_triangles = 0;
+};
+
+// Sides of the drawn triangles (12 bit patterns each, as captured) that
+// only one triangle has and that do not lie on the grid's outer border at
+// x = +-edge or y = +-edge: where two elements meet, their tessellations
+// must put the very same points on the shared side, or the rasteriser
+// can leave a pixel uncovered between them. Points are compared by the
+// bits of x and y (the view has w = 1, and depth covers no pixel); sides
+// is room for the work, kept between calls.
+int unmatchedSides(const std::vector<uint32_t>& points, float edge,
+                   std::vector<std::pair<uint64_t, uint64_t>>& sides)
+{
+    auto xy = [&](size_t at) { return uint64_t(points[at]) << 32 | points[at + 1]; };
+    sides.clear();
+    for (size_t t = 0; t + 12 <= points.size(); t += 12)
+        for (size_t e = 0; e < 3; e++) {
+            const uint64_t a = xy(t + 4 * e), b = xy(t + 4 * ((e + 1) % 3));
+            sides.emplace_back(std::min(a, b), std::max(a, b));
+        }
+    std::sort(sides.begin(), sides.end());
+    auto onBorder = [edge](uint64_t p) {
+        const uint32_t bx = static_cast<uint32_t>(p >> 32), by = static_cast<uint32_t>(p);
+        float x, y;
+        memcpy(&x, &bx, 4);
+        memcpy(&y, &by, 4);
+        return std::abs(std::abs(x) - edge) < 1e-5f || std::abs(std::abs(y) - edge) < 1e-5f;
+    };
+    int unmatched = 0;
+    for (size_t i = 0; i < sides.size();) {
+        size_t j = i + 1;
+        while (j < sides.size() && sides[j] == sides[i])
+            j++;
+        if (j - i == 1 && !(onBorder(sides[i].first) && onBorder(sides[i].second)))
+            unmatched++;
+        i = j;
+    }
+    return unmatched;
+}
+
+// Curved triangles beside triangles or quadrilaterals of the same degree,
+// in random order on a bent grid, at every fourth tessellation level from
+// 1 to 125 (the field shown at every other one): the elements holding a
+// side put the same points on it to the bit, and no background pixel shows
+// through inside the outline.
+TEST_F(GridTest, CurvedSidesMeetToTheBitAtEveryLevel)
+{
+    struct Mix {
+        const char* what;
+        int degree;
+        bool quads; // two thirds of the cells quadrilaterals, the rest triangles
+        int triType, quadType;
+        const char *triProgram, *quadProgram;
+    } mixes[] = {
+        {"P2 triangles", 2, false, ORV_DRAW_TRIANGLEP2, ORV_DRAW_QUADQ2, "P2TriSha", "Q2QuaSha"},
+        {"P3 and Q3", 3, true, ORV_DRAW_TRIANGLEP3, ORV_DRAW_QUADQ3, "P3TriSha", "Q3QuaSha"},
+        {"P4 and Q4", 4, true, ORV_DRAW_TRIANGLEP4, ORV_DRAW_QUADQ4, "P4TriSha", "Q4QuaSha"},
+    };
+    const float pal[5] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+    OrvDrawPalette palette(pal, ORV_CM_GRAYSCALE, 9, true);
+    const int cells = 8;
+    const uint8_t magenta[3] = {255, 0, 255}; // the background
+    for (const Mix& m : mixes) {
+        SCOPED_TRACE(m.what);
+        auto quadAt = [&m](int cx, int cy) { return m.quads && (cx * 7 + cy * 3) % 3 != 0; };
+        const Grid g = gridOf(cellsOf(Tri, cells, m.degree, m.degree, quadAt), cells * m.degree,
+                              gentlyBentSquare, 13);
+        struct Part {
+            TestElement element;
+            std::unique_ptr<CapturingProgram> program;
+        };
+        std::vector<Part> parts;
+        for (auto [type, name, vertices] : {std::make_tuple(m.triType, m.triProgram, 3),
+                                            std::make_tuple(m.quadType, m.quadProgram, 4)}) {
+            const int nodes = DrawTypeNodeCount[type];
+            const std::vector<unsigned> idx = elementsOf(g, nodes);
+            const int n = static_cast<int>(idx.size()) / nodes;
+            if (n == 0)
+                continue;
+            Part p{element(type, g.xyz, n, idx), std::make_unique<CapturingProgram>(gl, name)};
+            attachField(p.element, &palette, 1, vertexValues(g, nodes, vertices));
+            parts.push_back(std::move(p));
+        }
+        ASSERT_EQ(parts.size(), m.quads ? 2u : 1u);
+        std::vector<uint32_t> points;
+        std::vector<std::pair<uint64_t, uint64_t>> sides;
+        for (int level = 1; level <= 125; level += 4) {
+            {
+                const bool field = level % 8 == 1;
+                SCOPED_TRACE("tessellation level " + std::to_string(level) +
+                             (field ? ", field shown" : ", no field"));
+                harness->beginFrame(kSize, kSize, background);
+                points.clear();
+                for (Part& p : parts) {
+                    GLSLProgram& prog = p.program->use(kSize);
+                    prog.setUniform("SolOn", field);
+                    prog.setUniform("tess_level", level);
+                    p.program->capture([&] { draw(p.element, prog); }, points);
+                }
+                readFrame();
+                EXPECT_EQ(unmatchedSides(points, 0.9f, sides), 0);
+                const int holes = enclosedBackground(frame, kSize, magenta);
+                EXPECT_EQ(holes, 0);
+                if (HasFailure()) {
+                    harness->saveFrame(std::string("pinholes-") + m.what + "-" +
+                                       std::to_string(level));
+                    return;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
+
