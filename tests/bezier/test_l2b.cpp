@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,86 @@ TEST(LagrangeToBezier, SharedEdgesEqualSeparateConversions)
         orv_LagrangeToBezier(nbrNodes, 2, one.data(), 1, 2, elems.data(), 9);
         for (int g = 0; g < nbrNodes; ++g)
             EXPECT_EQ(one[g], values[g * nbrComp + c]) << "component " << c << " node " << g;
+    }
+}
+
+// The inner nodes of every shape's edges lie on the edge's lattice
+// points, from its first vertex to its second.
+TEST(LagrangeToBezier, ShapeEdgesNameTheNodesOnEachEdge)
+{
+    for (int shape = 0; shape < ORV_SHAPE_COUNT; ++shape)
+        for (int d = 2; d <= 10; ++d) {
+            SCOPED_TRACE(std::string(shapeName(shape)) + " degree " + std::to_string(d));
+            const int* ends = nullptr;
+            const int edges = orv_ShapeEdges(shape, &ends);
+            const int nv = orv_VerticesPerElement(shape), nc = orv_LatticeCoefficients(shape);
+            const int* lat = NodeToLattice(shape, d);
+            ASSERT_EQ(nv + edges * (d - 1) <= orv_NodesPerElement(shape, d), true);
+            for (int k = 0; k < edges; ++k)
+                for (int t = 1; t < d; ++t) {
+                    const int node = nv + k * (d - 1) + t - 1;
+                    for (int c = 0; c < nc; ++c) {
+                        const int a = lat[ends[2 * k] * nc + c], b = lat[ends[2 * k + 1] * nc + c];
+                        EXPECT_EQ(d * lat[node * nc + c], d * a + t * (b - a))
+                            << "edge " << k << " node " << node;
+                    }
+                }
+        }
+    EXPECT_EQ(orv_ShapeEdges(-1, nullptr), 0);
+    EXPECT_EQ(orv_ShapeEdges(ORV_SHAPE_COUNT, nullptr), 0);
+}
+
+// An edge shared by elements of any shape, each holding it in either
+// direction and converted apart, gets the same control values to the bit:
+// those of the edge converted alone. Curved sides of neighbours of other
+// kinds (a triangle and a quadrilateral, a boundary face and a cut) then
+// meet without a gap.
+TEST(LagrangeToBezier, SharedEdgesConvertAlikeInEveryShapeAndDirection)
+{
+    std::mt19937 random(5);
+    for (int d = 2; d <= 10; ++d) {
+        const int edgeNodes = d + 1;
+        for (int shape = 0; shape < ORV_SHAPE_COUNT; ++shape) {
+            if (!hasKernel(shape, d))
+                continue;
+            SCOPED_TRACE(std::string(shapeName(shape)) + " degree " + std::to_string(d));
+            const int n = orv_NodesPerElement(shape, d);
+            const int nv = orv_VerticesPerElement(shape);
+            const int* ends = nullptr;
+            const int edges = orv_ShapeEdges(shape, &ends);
+            const std::vector<int> elem = identityElement(n);
+            int differ = 0;
+            for (int trial = 0; trial < 1500; ++trial) {
+                // The edge's nodal values from its first end, in the edge
+                // element's order (ends, then inner nodes), 2 components.
+                const int comp = 2;
+                const float scale = std::ldexp(1.0f, trial % 9 - 4);
+                std::vector<float> edge = uniformValues((size_t)edgeNodes * comp, 1000 + trial);
+                for (float& v : edge)
+                    v *= scale;
+                std::vector<float> alone = edge;
+                const std::vector<int> line = identityElement(edgeNodes);
+                orv_LagrangeToBezier(edgeNodes, d, alone.data(), comp, 1, line.data(), edgeNodes);
+                // The same edge as edge k of an element, in either direction.
+                const int k = static_cast<int>(random() % edges);
+                const bool reversed = random() % 2 != 0;
+                std::vector<float> v = uniformValues((size_t)n * comp, 7 * trial + d);
+                auto place = [&](int t) { // element node of the edge's point t (0..d)
+                    const int s = reversed ? d - t : t;
+                    return s == 0 ? ends[2 * k] : s == d ? ends[2 * k + 1] : nv + k * (d - 1) + s - 1;
+                };
+                auto edgeNode = [&](int t) { return t == 0 ? 0 : t == d ? 1 : t + 1; };
+                for (int t = 0; t <= d; ++t)
+                    for (int c = 0; c < comp; ++c)
+                        v[place(t) * comp + c] = edge[edgeNode(t) * comp + c];
+                orv_LagrangeToBezier(n, d, v.data(), comp, 1, elem.data(), n);
+                for (int t = 1; t < d; ++t)
+                    for (int c = 0; c < comp; ++c)
+                        differ += bitsOf(v[place(t) * comp + c]) !=
+                                  bitsOf(alone[edgeNode(t) * comp + c]);
+            }
+            EXPECT_EQ(differ, 0);
+        }
     }
 }
 
