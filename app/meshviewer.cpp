@@ -324,6 +324,8 @@ OrvObject* OrvMeshViewer::loadMesh(const char* meshName, const char* solutionNam
         ier = orv_OpenMesh(mesh, meshName, status);
     }
     meshOpened = ier == 0;
+    refusedKeywords.assign((size_t)orv_RefusedKeywords(nullptr, 0), 0);
+    orv_RefusedKeywords(refusedKeywords.data(), (int)refusedKeywords.size());
     reportOpen("orv_OpenMesh", ier, status);
     orv_PrintMeshInfo(mesh, status);
 

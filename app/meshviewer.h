@@ -140,6 +140,7 @@ public:
     // ---- state ----
     OrvObject* mesh = nullptr;                       // the mesh object, owned
     bool meshOpened = false;                         // the last load opened its mesh file
+    std::vector<int> refusedKeywords;                // keyword codes it refused, in file order
     OrvDrawSceneCenter* sceneCenterMarker = nullptr; // made by a complete load
     PickMemory pick;                // the element last reported and last centred on
     LoadTimings* timings = nullptr; // stage times are added here when set

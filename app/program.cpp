@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/demo.h"
@@ -144,10 +145,23 @@ bool renderMovieFrame(OrvMeshViewer& viewer, const MovieFrame& frame, bool cappi
     viewer.loadMesh(frame.mesh.c_str(), frame.solution.c_str());
     const std::string image = frameImageName(frame.solution);
     if (!viewer.meshOpened) {
-        // The reader has said why; an image of nothing would replace any
-        // earlier image of that name.
-        fprintf(stderr, "ERROR: mesh %s could not be opened: no image written to %s\n",
-                frame.mesh.c_str(), image.c_str());
+        // The reader has said why; an image of nothing, or of a mesh missing
+        // the elements of a refused keyword, would replace any earlier image
+        // of that name.
+        const std::vector<int>& refused = viewer.refusedKeywords;
+        if (refused.empty()) {
+            fprintf(stderr, "ERROR: mesh %s could not be opened: no image written to %s\n",
+                    frame.mesh.c_str(), image.c_str());
+        } else {
+            std::string names;
+            for (int code : refused)
+                names += (names.empty() ? "" : ", ") + std::string(kwf_KeywordTable[code][0]);
+            fprintf(stderr,
+                    "ERROR: mesh %s was read in part (keyword%s %s refused): no image written "
+                    "to %s\n",
+                    frame.mesh.c_str(), refused.size() > 1 ? "s" : "", names.c_str(),
+                    image.c_str());
+        }
         viewer.setQuietFrames(false);
         viewer.clearScene();
         return false;

@@ -43,9 +43,8 @@ enum {
     KWF_ERR_CHAIN_BACKWARD = -37,   /* next-record position not after the record */
     KWF_ERR_COUNT_BEYOND_END = -38, /* the lines cannot fit in the rest of the file or record */
     KWF_ERR_POSITION_RANGE = -39,   /* a record position beyond 2 GiB in a version 1 or 2 file */
-    KWF_ERR_NOT_REGULAR = -40,      /* a folder, device, fifo or socket, not a regular file */
-    KWF_ERR_SURPLUS_VALUES = -41, /* ASCII values after a keyword's last line (kwf_SurplusValues) */
-    KWF_ERR_WRITE_INT_RANGE = -42 /* a 64-bit integer given for a 32-bit slot does not fit */
+    KWF_ERR_NOT_REGULAR = -40       /* a folder, device, fifo or socket, not a regular file */
+    /* -41 and -42, which callers tell apart, are in kwfile.h. */
 };
 
 #ifdef __cplusplus

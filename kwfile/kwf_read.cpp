@@ -54,9 +54,10 @@ struct KwfTextReader {
     int64_t lastLine;
     int64_t lastPos;
     // ASCII files: where the text of each keyword ends, the offset of the
-    // next keyword's name (or the end of the file), as the index found it;
-    // the keyword whose header the index read last; and the values found
-    // after each keyword's last line by the last block read that reached it.
+    // next word that begins with a letter (or the end of the file), as the
+    // index found it; the keyword whose header the index read last (0 once
+    // a word of no keyword ended its text); and the values found after each
+    // keyword's last line by the last block read that reached it.
     int64_t dataEnd[KWF_NMB_KWD];
     int indexed;
     int64_t surplus[KWF_NMB_KWD];
@@ -736,12 +737,17 @@ void indexWord(KwfMesh* m)
     char word[KWF_MAX_WRD + 1];
     txtWord(r, word);
     const int code = keywordCode(word);
-    if (!code)
-        return;
-    // The text of the keyword read before ends where this one's name begins.
+    // The text of the keyword read before ends at any word that begins with
+    // a letter, whether it names a keyword or not: the values that follow a
+    // word of no keyword are its own, ignored as it is, never surplus values
+    // of the keyword before. (A real written as "inf" or "nan" inside the
+    // lines ends the text early too; that only leaves the lines after it
+    // unchecked.)
     if (r->indexed)
         r->dataEnd[r->indexed] = at;
     r->indexed = code;
+    if (!code)
+        return;
     scanKeywordHeader(m, code, 0);
     const KwfKeyword* k = &m->Kwd[code];
     if (k->NmbVal == 1 && k->Fmt[0] == 'c') {
@@ -983,7 +989,8 @@ bool linesDisjoint(const std::vector<Target>& tgt, int64_t lines)
 }
 
 // Values (words that are neither a comment nor begin with a letter) from
-// the reader's position up to offset end, where the next keyword begins.
+// the reader's position up to offset end, where the next word that begins
+// with a letter stands.
 // Only the text after a keyword's last line is looked at, which in a sound
 // file is a line end or two.
 int64_t countValuesBefore(KwfTextReader* r, int64_t end)
@@ -1085,10 +1092,11 @@ bool blockAscii(KwfMesh* m, int code, int64_t begLin, int64_t endLin, int mapTyp
     r->lastCode = code;
     r->lastLine = endLin + 1;
     r->lastPos = txtTell(r);
-    // Values left between the last line and the next keyword mean that the
-    // lines hold more values than the keyword's format (a generator that
-    // writes every node of a high-order element under the degree-1
-    // keyword): every line after the first was read shifted.
+    // Values left between the last line and the next word that begins with
+    // a letter (a keyword's name or any other) mean that the lines hold more
+    // values than the keyword's format (a generator that writes every node
+    // of a high-order element under the degree-1 keyword): every line after
+    // the first was read shifted.
     if (endLin == k->NmbLin) {
         r->surplus[code] = countValuesBefore(r, r->dataEnd[code]);
         if (r->surplus[code] > 0)

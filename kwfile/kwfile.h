@@ -87,6 +87,13 @@ extern const char* const kwf_KeywordTable[KWF_NMB_KWD][3];
 /* File kind bits of KwfMesh.Typ. */
 enum { KWF_ASCII = 1, KWF_BINARY = 2, KWF_MESH = 4, KWF_SOL = 8 };
 
+/* Failure codes that a caller tells apart in KwfMesh.ErrCod; kwf_ErrorText
+ * says what these and the library's other codes mean. */
+enum {
+    KWF_ERR_SURPLUS_VALUES = -41, /* ASCII values after a keyword's last line (kwf_SurplusValues) */
+    KWF_ERR_WRITE_INT_RANGE = -42 /* a 64-bit integer given for a 32-bit slot does not fit */
+};
+
 /* Destination type codes of kwf_GetBlock field descriptors. */
 enum {
     KWF_FLOAT = 1,
@@ -225,8 +232,9 @@ typedef int64_t (*KwfProgress)(int64_t beg, int64_t end, void* arg);
  * the transfer diagnostics on standard output), a file integer that does
  * not fit a 32-bit destination (ASCII or binary alike, never wrapped), or,
  * in an ASCII file, when a read that reaches the keyword's last line finds
- * values after it before the next keyword (lines longer than the keyword's
- * format, read shifted: kwf_SurplusValues tells how many);
+ * values after it before the next word that begins with a letter (lines
+ * longer than the keyword's format, read shifted: kwf_SurplusValues tells
+ * how many);
  * msh->ErrCod then tells why.
  * After a failure the values before the failing one are stored; a large
  * ASCII read may have stored values of later lines too.
@@ -249,10 +257,12 @@ int kwf_GetBlock(KwfMesh* msh, int code, int64_t BegLin, int64_t EndLin, int Map
                  KwfProgress prc, ...);
 
 /* Values that an ASCII file holds between the last line of a keyword and
- * the next keyword (comments and words beginning with a letter are not
- * values), as found by the last block read of that keyword that reached its
- * last line; such a read is refused. 0 when none were found, for a keyword
- * not read that far, and for binary files.
+ * the next word that begins with a letter, whether that word names a
+ * keyword or not (comments are not values; numbers after a word of no
+ * keyword belong to that word and are ignored), as found by the last block
+ * read of that keyword that reached its last line; such a read is refused.
+ * 0 when none were found, for a keyword not read that far, and for binary
+ * files.
  *
  * msh: an open reading handle (null returns 0). */
 int64_t kwf_SurplusValues(const KwfMesh* msh, int code);

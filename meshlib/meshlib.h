@@ -371,9 +371,23 @@ int orv_FreeMeshData(OrvObject* obj);
  * every kind has its count and its arrays. Returns 2 on failure with the
  * text in status; when no file opened the record is untouched, otherwise it
  * holds the kinds read before the failure (every count matches its arrays).
+ * An element kind (or the corners) whose lines the file refuses (a value
+ * that cannot be read, values after the last line) stays empty while the
+ * other kinds are read; the load then fails with one line per refused
+ * keyword, in file order, ending with a line that counts the keywords left
+ * out when they do not all fit (orv_RefusedKeywords names them all).
  *
  * obj, name and status must not be null (2 is returned) */
 int orv_OpenMesh(OrvObject* obj, const char* name, char* status);
+
+/* Keyword codes whose lines the last orv_OpenMesh or orv_OpenMeshFloat on
+ * the calling thread refused while it read the rest of the file, in the
+ * order the file holds them. Copies up to max of them into codes and
+ * returns how many there were: 0 after a load that refused none, and after
+ * one that failed for any other reason.
+ *
+ * codes may be null when max is 0 */
+int orv_RefusedKeywords(int* codes, int max);
 
 /* ------------------------------------------------------------------------ */
 /* Counts, bounding box, summary                                            */

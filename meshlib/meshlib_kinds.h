@@ -71,6 +71,10 @@ enum { ORV_LINES_REFUSED = 3 };
  * <what> file %s\n" with the file's name. */
 void orv_SetReadFailure(char* status, const KwfMesh* msh, int code, const char* what);
 
+/* The same text into out (size characters, terminated); returns its length
+ * as snprintf does. */
+int orv_ReadFailureText(char* out, size_t size, const KwfMesh* msh, int code, const char* what);
+
 /* Reads lines first..last (1-based, first <= last + 1) of the element
  * keyword of kind k into records 1..n of new arrays of the kind, which take
  * the place of the record's (not released). Returns 0, 2 with the kind's

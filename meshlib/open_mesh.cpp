@@ -1,4 +1,6 @@
 /* Loading a mesh file into the mesh record. */
+#include <algorithm>
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -204,6 +206,59 @@ int readNormals(OrvObject* obj, KwfMesh* msh, char* status)
     return n > 0 ? orv_ReadNormalLines(obj, msh, 1, n, status) : 0;
 }
 
+/* Keywords whose lines one load can refuse: the 28 element kinds and the
+ * corners. */
+const int kRefusable = 29;
+
+/* Keywords whose lines the last load on this thread refused, in file
+ * order (orv_RefusedKeywords). */
+thread_local int tRefusedCodes[kRefusable];
+thread_local int tRefusedCount = 0;
+
+/* The keywords one load refuses. */
+struct Refusals {
+    int codes[kRefusable];
+    int count = 0;
+
+    void add(int code)
+    {
+        if (count < kRefusable)
+            codes[count++] = code;
+    }
+
+    /* Puts the keywords in the order the file holds them, keeps them for
+     * orv_RefusedKeywords and writes one line per keyword into the message
+     * half of status. Lines that do not all fit give way, whole, to a last
+     * line that counts the keywords left out. */
+    void report(const KwfMesh* msh, char* status)
+    {
+        std::sort(codes, codes + count,
+                  [msh](int a, int b) { return msh->Kwd[a].Pos < msh->Kwd[b].Pos; });
+        std::copy(codes, codes + count, tRefusedCodes);
+        tRefusedCount = count;
+        char text[ORV_STATUS_HALF] = "";
+        size_t used = 0;
+        int shown = 0;
+        for (; shown < count; shown++) {
+            char line[ORV_STATUS_HALF + sizeof msh->FilNam];
+            const int len = orv_ReadFailureText(line, sizeof line, msh, codes[shown], "mesh");
+            char more[64] = "";
+            const int left = count - shown - 1;
+            if (left > 0)
+                snprintf(more, sizeof more, "%d more keyword%s refused\n", left,
+                         left > 1 ? "s" : "");
+            if (len < 0 || used + (size_t)len + strlen(more) >= sizeof text)
+                break;
+            memcpy(text + used, line, (size_t)len + 1);
+            used += (size_t)len;
+        }
+        if (shown < count)
+            snprintf(text + used, sizeof text - used, "%d %skeyword%s refused\n", count - shown,
+                     shown > 0 ? "more " : "", count - shown > 1 ? "s" : "");
+        orv_SetStatusMessage(status, "%s", text);
+    }
+};
+
 int readMesh(OrvObject* obj, KwfMesh* msh, bool single, char* status)
 {
     if (readOrderings(msh, status))
@@ -217,45 +272,57 @@ int readMesh(OrvObject* obj, KwfMesh* msh, bool single, char* status)
         return 2;
     }
     /* A kind whose lines the file refuses stays empty and the other kinds
-     * are still read; the load then fails with the first refusal's text. */
-    char refusal[ORV_STATUS_HALF] = "";
-    auto read = [&](int res) {
+     * are still read; the load then fails with one line per refused
+     * keyword. */
+    Refusals refused;
+    auto read = [&](int res, int code) {
         if (res == ORV_LINES_REFUSED) {
-            if (!refusal[0])
-                snprintf(refusal, sizeof(refusal), "%s", orv_StatusMessage(status));
+            refused.add(code);
             return 0;
         }
         return res;
     };
     /* The corners come right after the edges; the single-precision load
      * reads none. */
-    if (read(readElements(obj, msh, orvKinds[0], status)) ||
-        (!single && read(readCorners(obj, msh, status))))
+    if (read(readElements(obj, msh, orvKinds[0], status), orvKinds[0].meshKwd) ||
+        (!single && read(readCorners(obj, msh, status), KWF_Corners)))
         return 2;
     for (int i = 1; i < 28; i++)
-        if (read(readElements(obj, msh, orvKinds[i], status)))
+        if (read(readElements(obj, msh, orvKinds[i], status), orvKinds[i].meshKwd))
             return 2;
-    if (refusal[0]) {
-        orv_SetStatusMessage(status, "%s", refusal);
-        return 2;
-    }
-    return 0;
+    if (refused.count == 0)
+        return 0;
+    refused.report(msh, status);
+    return 2;
 }
 
 } // namespace
 
 const char* orv_KeywordName(int code) { return kwf_KeywordTable[code][0]; }
 
-void orv_SetReadFailure(char* status, const KwfMesh* msh, int code, const char* what)
+int orv_ReadFailureText(char* out, size_t size, const KwfMesh* msh, int code, const char* what)
 {
     const int64_t surplus = kwf_SurplusValues(msh, code);
     if (surplus > 0)
-        orv_SetStatusMessage(
-            status, "Keyword %s announces %lld lines, but %lld more values follow them\n",
+        return snprintf(
+            out, size, "Keyword %s announces %lld lines, but %lld more values follow them\n",
             orv_KeywordName(code), (long long)msh->Kwd[code].NmbLin, (long long)surplus);
-    else
-        orv_SetStatusMessage(status, "Cannot read keyword %s of %s file %s\n",
-                             orv_KeywordName(code), what, msh->FilNam);
+    return snprintf(out, size, "Cannot read keyword %s of %s file %s\n", orv_KeywordName(code),
+                    what, msh->FilNam);
+}
+
+void orv_SetReadFailure(char* status, const KwfMesh* msh, int code, const char* what)
+{
+    char line[ORV_STATUS_HALF];
+    orv_ReadFailureText(line, sizeof line, msh, code, what);
+    orv_SetStatusMessage(status, "%s", line);
+}
+
+int orv_RefusedKeywords(int* codes, int max)
+{
+    for (int i = 0; codes && i < max && i < tRefusedCount; i++)
+        codes[i] = tRefusedCodes[i];
+    return tRefusedCount;
 }
 
 const char* orv_FileName(const char* path)
@@ -394,6 +461,7 @@ int orv_ReadNormalLines(OrvObject* obj, KwfMesh* msh, int64_t first, int64_t las
 /* Opens a mesh file into obj, in double or single precision. */
 static int openMeshFile(OrvObject* obj, const char* name, bool single, char* status)
 {
+    tRefusedCount = 0;
     if (!obj) {
         orv_SetStatusMessage(status, "NULL (OrvObject) parameter on input\n");
         return 2;

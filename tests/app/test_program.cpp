@@ -258,10 +258,10 @@ TEST_F(Program, MovieFrameThatCannotBeWrittenFails)
     EXPECT_TRUE(StbImage(dir + "/square.png").ok());
 }
 
-// Frames whose mesh cannot be opened: the reader's line, no image (an
-// earlier image of that name stays as it was), the frames after them made,
-// and the batch fails.
-TEST_F(Program, MovieFramesWhoseMeshCannotBeOpenedFail)
+// Frames whose mesh cannot be opened, or is read in part because keywords
+// of it are refused: the reader's lines, no image (an earlier image of that
+// name stays as it was), the frames after them made, and the batch fails.
+TEST_F(Program, MovieFramesWhoseMeshIsNotReadWholeFail)
 {
     writeMeshes();
     // A binary copy of the band, cut inside its records.
@@ -279,15 +279,31 @@ TEST_F(Program, MovieFramesWhoseMeshCannotBeOpenedFail)
     ASSERT_EQ(symlink("/dev/zero", "zero.mesh"), 0);
     writeFile("past.mesh",
               "MeshVersionFormatted 2\nDimension 2\nVertices\n40\n0 0 0\n1 0 0\nEnd\n");
+    // Lines of P2 elements under the degree-1 keywords.
+    const std::string vertices = "MeshVersionFormatted 2\nDimension 3\nVertices\n10\n"
+                                 "0 0 0 1\n1 0 0 1\n0 1 0 1\n0 0 1 1\n1 1 0 1\n"
+                                 "0 1 1 1\n1 0 1 1\n1 1 1 1\n2 0 0 1\n0 2 0 1\n";
+    writeFile("p2tri.mesh", vertices + "Triangles\n1\n1 2 3 5 9 10 1\nEnd\n");
+    writeFile("p2tet.mesh", vertices + "Tetrahedra\n1\n1 2 3 4 5 6 7 8 9 10 1\n"
+                                       "Triangles\n1\n1 2 3 5 9 10 1\nEnd\n");
+    const std::string unopened = "could not be opened";
     struct Case {
-        std::string mesh, image, says;
+        std::string mesh, image, says, failure;
     } cases[] = {
-        {"missing.mesh", "missing.png", "Cannot open mesh file missing.mesh"},
-        {"folder.mesh", "folder.png", "Cannot open mesh file folder.mesh"},
-        {"fifo.mesh", "fifo.png", "Cannot open mesh file fifo.mesh"},
-        {"zero.mesh", "zero.png", "Cannot open mesh file zero.mesh"},
-        {"cut.meshb", "cut.png", "Cannot open mesh file cut.meshb: truncated file"},
-        {"past.mesh", "past.png", "Cannot open mesh file past.mesh: a keyword announces more"},
+        {"missing.mesh", "missing.png", "Cannot open mesh file missing.mesh", unopened},
+        {"folder.mesh", "folder.png", "Cannot open mesh file folder.mesh", unopened},
+        {"fifo.mesh", "fifo.png", "Cannot open mesh file fifo.mesh", unopened},
+        {"zero.mesh", "zero.png", "Cannot open mesh file zero.mesh", unopened},
+        {"cut.meshb", "cut.png", "Cannot open mesh file cut.meshb: truncated file", unopened},
+        {"past.mesh", "past.png", "Cannot open mesh file past.mesh: a keyword announces more",
+         unopened},
+        {"p2tri.mesh", "p2tri.png", "Keyword Triangles announces 1 lines, but 3 more values",
+         "was read in part (keyword Triangles refused)"},
+        // Every refused keyword has its own line on the console.
+        {"p2tet.mesh", "p2tet.png",
+         "Keyword Tetrahedra announces 1 lines, but 6 more values follow them\n"
+         "Keyword Triangles announces 1 lines, but 3 more values follow them\n",
+         "was read in part (keywords Tetrahedra, Triangles refused)"},
     };
     std::string list;
     for (const Case& c : cases) {
@@ -300,8 +316,8 @@ TEST_F(Program, MovieFramesWhoseMeshCannotBeOpenedFail)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mesh);
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
-        EXPECT_NE(r.err.find("ERROR: mesh " + c.mesh +
-                             " could not be opened: no image written to " + c.image + "\n"),
+        EXPECT_NE(r.err.find("ERROR: mesh " + c.mesh + " " + c.failure + ": no image written to " +
+                             c.image + "\n"),
                   std::string::npos)
             << r.err;
         EXPECT_EQ(r.out.find("screen shot done in file : " + c.image), std::string::npos);

@@ -914,21 +914,25 @@ TEST(KwfRead, LongNumbersAreOneValueEach)
     kwf_SetParallelRead(0, 0, 0);
 }
 
-// Values left between a keyword's last line and the next keyword mean that
-// its lines hold more values than its format: a generator that writes the
-// 10 nodes of P3 triangles under "Triangles" would otherwise be read
-// shifted, every triangle after the first garbage. The read that reaches
-// the last line refuses the keyword and says how many values are left; the
-// other keywords read on. Values of a line wrapped over two text lines, and
-// comments or unknown words after the lines, are legal. One thread and
-// several, one read and reads in chunks, give the same.
+// Values left between a keyword's last line and the next word that begins
+// with a letter mean that its lines hold more values than its format: a
+// generator that writes the 10 nodes of P3 triangles under "Triangles"
+// would otherwise be read shifted, every triangle after the first garbage.
+// The read that reaches the last line refuses the keyword and says how many
+// values are left; the other keywords read on. Values of a line wrapped
+// over two text lines, comments, and words of no keyword with values of
+// their own (between keywords or at the end of the file) are legal; so are
+// the lines of a string keyword, whatever words they hold. One thread and
+// several (index and block reads), one read and reads in chunks, give the
+// same.
 TEST(KwfRead, ValuesAfterTheLastLineRefuseTheKeyword)
 {
     const int m = 23, n = gridmesh::triangleCount(m); // 968 triangles
     struct Case {
         const char* what;
         gridmesh::Layout layout;
-        int64_t surplus; // 0: the triangles read
+        int64_t surplus;               // 0: the triangles read
+        const char* comment = nullptr; // the "Comments" line the file holds
     };
     auto layout = [](bool p3, bool wrapped, const char* after, bool last) {
         gridmesh::Layout l;
@@ -947,6 +951,21 @@ TEST(KwfRead, ValuesAfterTheLastLineRefuseTheKeyword)
          layout(false, false, "# 1 2 3 in a comment\nNotAKeyword\n", false), 0},
         {"values after a comment", layout(false, false, "# note\n 5 6\n", false), 2},
         {"values before the end of the file", layout(false, false, "5 6 7\n", true), 3},
+        {"an unknown word with values between two keywords",
+         layout(false, false, "MyOwnKeyword\n3\n7 8 9\n", false), 0},
+        {"an unknown word with values before End",
+         layout(false, false, "MyOwnKeyword\n3\n7 8 9\nEnd\n", true), 0},
+        {"an unknown word with values ending the file",
+         layout(false, false, "MyOwnKeyword\n3\n7 8 9\n", true), 0},
+        {"a word of no keyword with a text line of numbers",
+         layout(false, false, "Identifier\n2024 11 05\n", false), 0},
+        {"values before an unknown word", layout(false, false, "5 6\nMyOwnKeyword 7 8 9\n", true),
+         2},
+        {"keyword names in a string line",
+         layout(false, false, "Comments\n1\nTriangles 3 then Edges 2 1\n", false), 0,
+         "Triangles 3 then Edges 2 1\n"},
+        {"a string line of numbers ending the file",
+         layout(false, false, "Comments\n1\n12 13 14\n", true), 0, "12 13 14\n"},
     };
     for (int threads : {1, 4}) {
         kwf_SetParallelRead(threads, 4096, 1);
@@ -985,6 +1004,13 @@ TEST(KwfRead, ValuesAfterTheLastLineRefuseTheKeyword)
                         std::vector<int32_t>(want, want + 4))
                         << "triangle " << t + 1;
                 }
+            }
+            if (c.comment) {
+                char line[256] = "";
+                ASSERT_EQ(kwf_StatKeyword(msh, KWF_Comments), 1);
+                ASSERT_EQ(kwf_GotoKeyword(msh, KWF_Comments), 1);
+                EXPECT_EQ(kwf_GetLine(msh, KWF_Comments, line), 1);
+                EXPECT_STREQ(line, c.comment);
             }
             // The keywords before and after read on.
             std::vector<Value> v;

@@ -372,6 +372,120 @@ TEST(OpenMesh, TrianglesWithSurplusNodesAreRefusedAndTheRestLoads)
     rmdir(dir);
 }
 
+// Words that begin with a letter and name no keyword are ignored with the
+// numbers that follow them: they end the text of the keyword before, whose
+// lines are then read whole.
+TEST(OpenMesh, WordsOfNoKeywordAreIgnoredWithTheirValues)
+{
+    char dir[] = "/tmp/meshlib_testXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/own.mesh";
+    meshtest::writeAll(path, "MeshVersionFormatted 2\nDimension 3\n"
+                             "Vertices\n4\n0 0 0 1\n1 0 0 1\n1 1 0 1\n0 1 0 1\n"
+                             "Triangles\n2\n1 2 3 1\n1 3 4 1\n"
+                             "MyOwnKeyword\n3\n7 8 9\n"
+                             "Edges\n2\n1 2 1\n2 3 1\n"
+                             "End\n");
+    Record r;
+    OrvStatus st = "";
+    ASSERT_EQ(orv_OpenMesh(r.obj, path.c_str(), st), 0) << st;
+    EXPECT_EQ(r->nbrVer, 4);
+    EXPECT_EQ(r->nbrTri, 2);
+    EXPECT_EQ(r->nbrEdg, 2);
+    EXPECT_EQ(std::vector<int>(&r->triNod[6], &r->triNod[9]), std::vector<int>({1, 3, 4}));
+    EXPECT_EQ(std::vector<int>(&r->edgNod[4], &r->edgNod[6]), std::vector<int>({2, 3}));
+    EXPECT_EQ(orv_RefusedKeywords(nullptr, 0), 0);
+    unlink(path.c_str());
+    rmdir(dir);
+}
+
+// Every keyword whose lines are refused is named, one line each, in the
+// order the file holds them; the load fails and the other kinds load. A P3
+// tetrahedral mesh written with every node under "Tetrahedra" and
+// "Triangles" refuses both. When the lines cannot all fit in the status,
+// whole lines give way to one that counts the keywords left out.
+TEST(OpenMesh, EveryRefusedKeywordIsNamed)
+{
+    char dir[] = "/tmp/meshlib_testXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/refused.mesh";
+    auto ones = [](int n) {
+        std::string line;
+        for (int i = 0; i < n; i++)
+            line += "1 ";
+        return line + "\n";
+    };
+    {
+        SCOPED_TRACE("P3 nodes under Tetrahedra and Triangles");
+        std::string text = "MeshVersionFormatted 2\nDimension 3\nVertices\n20\n";
+        for (int v = 0; v < 20; v++)
+            text += std::to_string(v % 3) + " " + std::to_string(v / 3) + " 0 1\n";
+        text += "Tetrahedra\n2\n" + ones(21) + ones(21) + "Triangles\n2\n" + ones(11) + ones(11) +
+                "Edges\n1\n1 2 7\nEnd\n";
+        meshtest::writeAll(path, text);
+        Record r;
+        OrvStatus st = "";
+        EXPECT_EQ(orv_OpenMesh(r.obj, path.c_str(), st), 2);
+        EXPECT_EQ(std::string(st),
+                  "Keyword Tetrahedra announces 2 lines, but 32 more values follow "
+                  "them\nKeyword Triangles announces 2 lines, but 14 more values "
+                  "follow them\n");
+        int codes[4] = {0, 0, 0, 0};
+        ASSERT_EQ(orv_RefusedKeywords(codes, 4), 2);
+        EXPECT_EQ(std::vector<int>(codes, codes + 2),
+                  std::vector<int>({KWF_Tetrahedra, KWF_Triangles}));
+        EXPECT_EQ(r->nbrVer, 20);
+        EXPECT_EQ(r->nbrEdg, 1);
+        EXPECT_EQ(r->edgRef[1], 7);
+        EXPECT_EQ(r->nbrTri + r->nbrTet, 0);
+        EXPECT_TRUE(meshtest::everyKindHasArrays(r.obj));
+    }
+    {
+        SCOPED_TRACE("every element kind and the corners with one value too many");
+        // The 28 element keywords in code order, then "Corners".
+        const int elements[] = {5,  6,  7,  8,  9,  10, 24, 25, 27, 30, 33,  49,  86,  87,
+                                88, 89, 90, 91, 92, 93, 96, 97, 98, 99, 100, 101, 102, 103};
+        std::string text = "MeshVersionFormatted 2\nDimension 3\nVertices\n1\n0 0 0 1\n";
+        std::vector<int> order;
+        for (int code : elements) {
+            text += std::string(kwf_KeywordTable[code][0]) + "\n1\n" +
+                    ones((int)strlen(kwf_KeywordTable[code][2]) + 1);
+            order.push_back(code);
+        }
+        text += "Corners\n1\n1 1\n";
+        order.push_back(KWF_Corners);
+        meshtest::writeAll(path, text);
+        Record r;
+        OrvStatus st = "";
+        EXPECT_EQ(orv_OpenMesh(r.obj, path.c_str(), st), 2);
+        int codes[29];
+        ASSERT_EQ(orv_RefusedKeywords(codes, 29), 29);
+        EXPECT_EQ(std::vector<int>(codes, codes + 29), order);
+        // Whole lines in file order, then the count of the others.
+        const std::string msg = st;
+        EXPECT_LT(msg.size(), (size_t)ORV_STATUS_HALF);
+        size_t at = 0;
+        int shown = 0;
+        for (size_t end;
+             (end = msg.find('\n', at)) != std::string::npos && msg.compare(at, 8, "Keyword ") == 0;
+             at = end + 1, shown++)
+            EXPECT_EQ(msg.substr(at, end + 1 - at),
+                      std::string("Keyword ") + kwf_KeywordTable[order[(size_t)shown]][0] +
+                          " announces 1 lines, but 1 more values follow them\n");
+        EXPECT_GT(shown, 3);
+        EXPECT_EQ(msg.substr(at), std::to_string(29 - shown) + " more keywords refused\n");
+        EXPECT_EQ(r->nbrVer, 1);
+        EXPECT_TRUE(meshtest::everyKindHasArrays(r.obj));
+    }
+    // A load that refuses nothing forgets the keywords of the one before.
+    Record r;
+    OrvStatus st = "";
+    ASSERT_EQ(orv_OpenMesh(r.obj, file("planar.mesh").c_str(), st), 0) << st;
+    EXPECT_EQ(orv_RefusedKeywords(nullptr, 0), 0);
+    unlink(path.c_str());
+    rmdir(dir);
+}
+
 TEST(OpenMesh, EveryPrefixOfABinaryFile)
 {
     std::string whole = meshtest::readAll(file("planar.meshb"));

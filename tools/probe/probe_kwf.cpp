@@ -5,7 +5,6 @@
 //   belune-probe kwf FILE
 //   belune-probe kwf --values CODE FILE
 //   belune-probe kwf --copy OUT [--version V] FILE
-#include "kwfile/kwf_internal.h"
 #include "kwfile/kwfile.h"
 #include "tests/support/kwf_copy.h"
 #include "tests/support/kwf_read_all.h"
