@@ -38,6 +38,7 @@
 struct KwfTextReader {
     FILE* f;
     char* buf;      // null for binary files
+    size_t cap;     // bytes that buf holds
     size_t beg;     // first unread byte
     size_t end;     // end of the bytes read
     int64_t bufPos; // file offset of buf[0]
@@ -90,7 +91,10 @@ int readThreads()
     return n < 64 ? n : 64;
 }
 
+// The text buffer: a file that fits in the smallest size is read in one go,
+// larger ones through a buffer of up to the largest.
 constexpr size_t kTxtBufSiz = size_t(1) << 20;
+constexpr size_t kTxtBufMin = size_t(16) << 10;
 // More than the longest header word accepted, so that such a word and any
 // ordinary number are whole in the buffer; longer values make it read on.
 constexpr size_t kLookAhead = 1100;
@@ -108,7 +112,7 @@ void txtFill(KwfTextReader* r)
         r->end -= r->beg;
         r->beg = 0;
     }
-    size_t got = fread(r->buf + r->end, 1, kTxtBufSiz - r->end, r->f);
+    size_t got = fread(r->buf + r->end, 1, r->cap - r->end, r->f);
     r->end += got;
     if (got == 0)
         r->eof = true;
@@ -676,7 +680,13 @@ void openAscii(KwfMesh* m)
     m->Txt = (KwfTextReader*)calloc(1, sizeof(KwfTextReader));
     if (!m->Txt)
         throw std::bad_alloc();
-    m->Txt->buf = (char*)malloc(kTxtBufSiz);
+    // A small file needs no more than its own size (and a byte to see its
+    // end): the buffer of a short file costs little to set up.
+    const int64_t want = m->FilSiz + 1;
+    m->Txt->cap = want < (int64_t)kTxtBufMin   ? kTxtBufMin
+                  : want > (int64_t)kTxtBufSiz ? kTxtBufSiz
+                                               : (size_t)want;
+    m->Txt->buf = (char*)malloc(m->Txt->cap);
     if (!m->Txt->buf)
         throw std::bad_alloc();
     m->Txt->f = m->Hdl;
