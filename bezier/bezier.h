@@ -65,13 +65,6 @@ const int* NodeToLattice(int shape, int degree);
  * Returns a null pointer for a shape outside 0..6 or a degree outside 1..10. */
 const int* LatticeToNode(int shape, int degree);
 
-/* Edges of a shape in the order of their inner nodes: returns their number
- * (an edge has one, a hexahedron 12; 0 for a shape outside 0..6) and points
- * ends (when not null) at two vertex numbers per edge. Edge k's inner nodes
- * at degree d are the nodes nv + k (d - 1) to nv + k (d - 1) + d - 2, nv the
- * shape's vertex count, running from the edge's first vertex to its second. */
-int orv_ShapeEdges(int shape, const int** ends);
-
 /* Position routines: the rank of a lattice point in the shape's
  * lexicographic enumeration of its lattice points of degree d (0 to the
  * number of points minus one). posEdg, posTri, posQua, posTet and posPri

@@ -68,19 +68,6 @@ void quadOrder(int d, int off, PointList& out)
     quadOrder(d - 2, off + 1, out);
 }
 
-// The edges of every shape, two vertices each, in the order of their inner
-// nodes; each edge's inner nodes run from its first vertex.
-const int kEdgeEdges[] = {0, 1};
-const int kTriangleEdges[] = {0, 1, 1, 2, 2, 0};
-const int kQuadEdges[] = {0, 1, 1, 2, 2, 3, 3, 0};
-const int kTetEdges[] = {0, 1, 1, 2, 2, 0, 0, 3, 1, 3, 2, 3};
-const int kPyramidEdges[] = {0, 1, 1, 2, 2, 3, 3, 0, 0, 4, 1, 4, 2, 4, 3, 4};
-const int kPrismEdges[] = {0, 1, 1, 2, 2, 0, 3, 4, 4, 5, 5, 3, 0, 3, 1, 4, 2, 5};
-const int kHexEdges[] = {0, 1, 1, 2, 2, 3, 3, 0, 4, 5, 5, 6, 6, 7, 7, 4, 0, 4, 1, 5, 2, 6, 3, 7};
-const int* const kEdges[ORV_SHAPE_COUNT] = {kEdgeEdges,    kTriangleEdges, kQuadEdges, kTetEdges,
-                                            kPyramidEdges, kPrismEdges,    kHexEdges};
-const int kEdgeCount[ORV_SHAPE_COUNT] = {1, 3, 4, 6, 8, 9, 12};
-
 // Description of a volume shape for the generic rule.
 struct VolumeShape {
     std::vector<Point> vertices; // at degree 1 (scaled by d)
@@ -94,28 +81,31 @@ VolumeShape volumeShape(int shape)
     switch (shape) {
     case OrvShapeTetrahedron:
         s.vertices = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+        s.edges = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
         s.faces = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
         break;
     case OrvShapePyramid:
         s.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}};
+        s.edges = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}};
         s.faces = {{0, 1, 2, 3}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}};
         break;
     case OrvShapePrism:
         s.vertices = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0},
                       {1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+        s.edges = {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}, {0, 3}, {1, 4}, {2, 5}};
         s.faces = {{0, 1, 2}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}};
         break;
     case OrvShapeHexahedron:
         s.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                       {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+        s.edges = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                   {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
         s.faces = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
                    {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
         break;
     default:
         assert(false);
     }
-    for (int k = 0; k < kEdgeCount[shape]; ++k)
-        s.edges.push_back({kEdges[shape][2 * k], kEdges[shape][2 * k + 1]});
     return s;
 }
 
@@ -286,15 +276,6 @@ bool inRange(int v, int d) { return v >= 0 && v <= d; }
 int orv_LatticeCoefficients(int shape)
 {
     return shape >= 0 && shape < ORV_SHAPE_COUNT ? kCoefficients[shape] : 0;
-}
-
-int orv_ShapeEdges(int shape, const int** ends)
-{
-    if (shape < 0 || shape >= ORV_SHAPE_COUNT)
-        return 0;
-    if (ends)
-        *ends = kEdges[shape];
-    return kEdgeCount[shape];
 }
 
 int orv_VerticesPerElement(int shape)

@@ -313,8 +313,10 @@ int orv_ReadFailureText(char* out, size_t size, const KwfMesh* msh, int code, co
 
 void orv_SetReadFailure(char* status, const KwfMesh* msh, int code, const char* what)
 {
+    // The status holds 511 characters: a longer line is cut there.
     char line[ORV_STATUS_HALF];
-    orv_ReadFailureText(line, sizeof line, msh, code, what);
+    if (orv_ReadFailureText(line, sizeof line, msh, code, what) < 0)
+        line[0] = '\0';
     orv_SetStatusMessage(status, "%s", line);
 }
 

@@ -14,8 +14,7 @@ void LagrangeToBezierEdgeP2(int nbrComp, const float* in, float* out)
         o[0] = v0;
         const float v1 = f[s];
         o[s] = v1;
-        double a2 = -0.5 * v0;
-        a2 -= 0.5 * v1;
+        double a2 = -0.5 * v0 + -0.5 * v1;
         a2 += 2.0 * x2;
         o[2 * s] = (float)a2;
     }

@@ -22,10 +22,8 @@ void LagrangeToBezierQuadQ2(int nbrComp, const float* in, float* out)
         o[2 * s] = v2;
         const float v3 = f[3 * s];
         o[3 * s] = v3;
-        v2d A4 = (v2d){-0.5, -0.5} * (v2d){v0, v1};
-        v2d A6 = (v2d){-0.5, -0.5} * (v2d){v2, v3};
-        A4 += (v2d){-0.5, -0.5} * (v2d){v1, v2};
-        A6 += (v2d){-0.5, -0.5} * (v2d){v3, v0};
+        v2d A4 = (v2d){-0.5, -0.5} * (v2d){v0, v1} + (v2d){-0.5, -0.5} * (v2d){v1, v2};
+        v2d A6 = (v2d){-0.5, -0.5} * (v2d){v2, v3} + (v2d){-0.5, -0.5} * (v2d){v3, v0};
         A4 += (v2d){2.0, 2.0} * (v2d){x4, x5};
         A6 += (v2d){2.0, 2.0} * (v2d){x6, x7};
         const float v4 = (float)A4[0];

@@ -18,10 +18,8 @@ void LagrangeToBezierTriP2(int nbrComp, const float* in, float* out)
         o[s] = v1;
         const float v2 = f[2 * s];
         o[2 * s] = v2;
-        v2d A3 = (v2d){-0.5, -0.5} * (v2d){v0, v1};
-        double a5 = -0.5 * v2;
-        A3 += (v2d){-0.5, -0.5} * (v2d){v1, v2};
-        a5 -= 0.5 * v0;
+        v2d A3 = (v2d){-0.5, -0.5} * (v2d){v0, v1} + (v2d){-0.5, -0.5} * (v2d){v1, v2};
+        double a5 = -0.5 * v2 + -0.5 * v0;
         A3 += (v2d){2.0, 2.0} * (v2d){x3, x4};
         a5 += 2.0 * x5;
         o[3 * s] = (float)A3[0];

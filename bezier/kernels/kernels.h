@@ -10,7 +10,9 @@
 //   out:     receives the control values (nodes x nbrComp floats), every one
 //            written; must not overlap `in`.
 // Vertex values are copied bit for bit; every other value is one sum formed
-// left to right in double precision and rounded once to single precision.
+// left to right in double precision (an edge's inner value in mirrored
+// pairs of terms, the same in every shape and either direction) and rounded
+// once to single precision.
 // A kernel returns nothing, calls nothing and keeps no state. Only
 // orv_LagrangeToBezier calls them in the library.
 #ifndef BELUNE_BEZIER_KERNELS_KERNELS_H

@@ -31,14 +31,22 @@ const GenKernel* findKernel(const std::string& name)
 }
 
 // Node of a lattice point of the kernel's shape and degree.
+// Edges of the kernel's shape (their inner nodes follow the vertices).
+int edgeCount(const GenKernel& k)
+{
+    static const int edges[ORV_SHAPE_COUNT] = {1, 3, 4, 6, 8, 9, 12};
+    return edges[k.shape];
+}
+
 int nodeOf(const GenKernel& k, std::vector<int> pt)
 {
     return LatticeToNode(k.shape, k.degree)[orv_LatticePosition(k.shape, pt.data(), k.degree)];
 }
 
 // The conversion the rows describe, evaluated as the kernels must: vertex
-// rows copied, every other row one double sum left to right in term order,
-// rounded once to float, control values read back from the output.
+// rows copied, every other row one double sum left to right in term order
+// (a term paired with the next added to it first), rounded once to float,
+// control values read back from the output.
 void evalRows(const GenKernel& k, int nbrComp, const float* in, float* out)
 {
     for (int c = 0; c < nbrComp; ++c)
@@ -48,13 +56,19 @@ void evalRows(const GenKernel& k, int nbrComp, const float* in, float* out)
                 out[row.node * nbrComp + c] = in[row.node * nbrComp + c];
                 continue;
             }
+            auto product = [&](const GenTerm& term) {
+                const float v =
+                    term.isControl ? out[term.node * nbrComp + c] : in[term.node * nbrComp + c];
+                return term.coef * (double)v;
+            };
             double acc = 0;
             for (int t = 0; t < row.termCount; ++t) {
                 const GenTerm& term = k.terms[row.firstTerm + t];
-                const float v =
-                    term.isControl ? out[term.node * nbrComp + c] : in[term.node * nbrComp + c];
-                const double p = term.coef * (double)v;
-                acc = t == 0 ? p : acc + p;
+                double p = product(term);
+                const bool first = t == 0;
+                if (term.pairedWithNext)
+                    p = p + product(k.terms[row.firstTerm + ++t]);
+                acc = first ? p : acc + p;
             }
             out[row.node * nbrComp + c] = (float)acc;
         }
@@ -144,10 +158,12 @@ TEST(Kernels, KernelsComputeTheirRowsBitForBit)
 }
 
 // Row structure: vertices are copies, every other row reads control values
-// stored before it, then nodal values in ascending node order; edge rows of
-// edges, triangles and quadrilaterals have p + 1 terms, the first two the
-// edge's vertices; triangle interiors are dense; quadrilateral interiors
-// read exactly the four corners and four edge nodes in their lattice lines.
+// stored before it, then nodal values, in ascending node order but for the
+// rows of edges, which sum their terms in mirrored pairs: the edge's two
+// vertices, then its nodes t and p - t from its ends for t = 1, 2, ... (the
+// middle node alone); edge rows of edges, triangles and quadrilaterals have
+// p + 1 terms; triangle interiors are dense; quadrilateral interiors read
+// exactly the four corners and four edge nodes in their lattice lines.
 TEST(Kernels, RowsFollowTheSummationOrder)
 {
     for (const GenKernel& k : kGenKernels) {
@@ -160,19 +176,33 @@ TEST(Kernels, RowsFollowTheSummationOrder)
             SCOPED_TRACE("row " + std::to_string(r));
             ASSERT_EQ(row.node, r);
             EXPECT_EQ(row.termCount == 0, r < nv);
+            // An edge row: its own nodal values are the edge's inner nodes.
+            const bool edgeRow = r >= nv && r < nv + edgeCount(k) * (p - 1);
             int lastNodal = -1;
             bool inNodal = false;
             for (int t = 0; t < row.termCount; ++t) {
                 const GenTerm& term = k.terms[row.firstTerm + t];
                 EXPECT_NE(term.coef, 0.0);
+                const bool paired = edgeRow && t % 2 == 0 && t + 1 < row.termCount;
+                EXPECT_EQ(term.pairedWithNext != 0, paired) << "term " << t;
                 if (term.isControl) {
                     EXPECT_FALSE(inNodal) << "control value after a nodal value";
                     EXPECT_LT(term.node, r) << "control value not stored yet";
                 } else {
                     inNodal = true;
-                    EXPECT_GT(term.node, lastNodal);
+                    if (!edgeRow) {
+                        EXPECT_GT(term.node, lastNodal);
+                    }
                     EXPECT_GE(term.node, nv);
                     lastNodal = term.node;
+                }
+            }
+            if (edgeRow) {
+                // Nodes t and p - t of the edge, from its first vertex.
+                const int first = nv + (r - nv) / (p - 1) * (p - 1);
+                for (int t = 2; t < row.termCount; ++t) {
+                    const int pair = (t - 2) / 2, u = t % 2 == 0 ? pair : p - 2 - pair;
+                    EXPECT_EQ(k.terms[row.firstTerm + t].node, first + u) << "term " << t;
                 }
             }
             const bool planar = k.shape == OrvShapeEdge || k.shape == OrvShapeTriangle ||
@@ -315,12 +345,17 @@ void expectRowTerms(const char* name, int rowNode, const std::vector<Q>& terms, 
     if (complete) {
         ASSERT_EQ(row.termCount, (int)terms.size());
     }
+    // Terms are looked up by node and kind: their order is checked apart.
     for (size_t i = 0; i < terms.size(); ++i) {
-        const GenTerm& t = k->terms[row.firstTerm + i];
-        EXPECT_EQ(t.node, terms[i].node) << "term " << i;
-        EXPECT_EQ(t.isControl, terms[i].isControl) << "term " << i;
+        const GenTerm* t = nullptr;
+        for (int j = 0; j < row.termCount && !t; ++j) {
+            const GenTerm& c = k->terms[row.firstTerm + j];
+            if (c.node == terms[i].node && c.isControl == terms[i].isControl)
+                t = &c;
+        }
+        ASSERT_NE(t, nullptr) << "term " << i << " (node " << terms[i].node << ")";
         const long double exact = (long double)terms[i].num / terms[i].den;
-        EXPECT_NEAR(t.coef, (double)exact, std::fabs((double)exact) * 3e-16) << "term " << i;
+        EXPECT_NEAR(t->coef, (double)exact, std::fabs((double)exact) * 3e-16) << "term " << i;
     }
 }
 

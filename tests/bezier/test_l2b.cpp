@@ -155,30 +155,33 @@ TEST(LagrangeToBezier, SharedEdgesEqualSeparateConversions)
     }
 }
 
-// The inner nodes of every shape's edges lie on the edge's lattice
-// points, from its first vertex to its second.
-TEST(LagrangeToBezier, ShapeEdgesNameTheNodesOnEachEdge)
+// The vertices at the ends of each edge of a shape at degree d, in the
+// order of the edges' inner nodes (which follow the vertices, d - 1 per
+// edge, from the first end): found from the node-to-lattice table. Empty
+// when an edge's first inner node is not on exactly one vertex pair.
+std::vector<std::pair<int, int>> edgeEnds(int shape, int d)
 {
-    for (int shape = 0; shape < ORV_SHAPE_COUNT; ++shape)
-        for (int d = 2; d <= 10; ++d) {
-            SCOPED_TRACE(std::string(shapeName(shape)) + " degree " + std::to_string(d));
-            const int* ends = nullptr;
-            const int edges = orv_ShapeEdges(shape, &ends);
-            const int nv = orv_VerticesPerElement(shape), nc = orv_LatticeCoefficients(shape);
-            const int* lat = NodeToLattice(shape, d);
-            ASSERT_EQ(nv + edges * (d - 1) <= orv_NodesPerElement(shape, d), true);
-            for (int k = 0; k < edges; ++k)
-                for (int t = 1; t < d; ++t) {
-                    const int node = nv + k * (d - 1) + t - 1;
-                    for (int c = 0; c < nc; ++c) {
-                        const int a = lat[ends[2 * k] * nc + c], b = lat[ends[2 * k + 1] * nc + c];
-                        EXPECT_EQ(d * lat[node * nc + c], d * a + t * (b - a))
-                            << "edge " << k << " node " << node;
-                    }
-                }
-        }
-    EXPECT_EQ(orv_ShapeEdges(-1, nullptr), 0);
-    EXPECT_EQ(orv_ShapeEdges(ORV_SHAPE_COUNT, nullptr), 0);
+    static const int kEdges[ORV_SHAPE_COUNT] = {1, 3, 4, 6, 8, 9, 12};
+    const int nv = orv_VerticesPerElement(shape), nc = orv_LatticeCoefficients(shape);
+    const int* lat = NodeToLattice(shape, d);
+    std::vector<std::pair<int, int>> out;
+    for (int e = 0; e < kEdges[shape]; ++e) {
+        // The first inner node of an edge from a to b lies at a + (b - a) / d
+        // (the middle at degree 2, which tells no direction: a < b then).
+        const int first = nv + e * (d - 1);
+        const size_t before = out.size();
+        for (int a = 0; a < nv; ++a)
+            for (int b = 0; b < nv; ++b) {
+                bool on = d == 2 ? a < b : a != b;
+                for (int c = 0; on && c < nc; ++c)
+                    on = d * lat[first * nc + c] == (d - 1) * lat[a * nc + c] + lat[b * nc + c];
+                if (on)
+                    out.push_back({a, b});
+            }
+        if (out.size() != before + 1)
+            return {};
+    }
+    return out;
 }
 
 // An edge shared by elements of any shape, each holding it in either
@@ -197,8 +200,9 @@ TEST(LagrangeToBezier, SharedEdgesConvertAlikeInEveryShapeAndDirection)
             SCOPED_TRACE(std::string(shapeName(shape)) + " degree " + std::to_string(d));
             const int n = orv_NodesPerElement(shape, d);
             const int nv = orv_VerticesPerElement(shape);
-            const int* ends = nullptr;
-            const int edges = orv_ShapeEdges(shape, &ends);
+            const std::vector<std::pair<int, int>> ends = edgeEnds(shape, d);
+            const int edges = static_cast<int>(ends.size());
+            ASSERT_GT(edges, 0);
             const std::vector<int> elem = identityElement(n);
             int differ = 0;
             for (int trial = 0; trial < 1500; ++trial) {
@@ -218,7 +222,7 @@ TEST(LagrangeToBezier, SharedEdgesConvertAlikeInEveryShapeAndDirection)
                 std::vector<float> v = uniformValues((size_t)n * comp, 7 * trial + d);
                 auto place = [&](int t) { // element node of the edge's point t (0..d)
                     const int s = reversed ? d - t : t;
-                    return s == 0 ? ends[2 * k] : s == d ? ends[2 * k + 1] : nv + k * (d - 1) + s - 1;
+                    return s == 0 ? ends[k].first : s == d ? ends[k].second : nv + k * (d - 1) + s - 1;
                 };
                 auto edgeNode = [&](int t) { return t == 0 ? 0 : t == d ? 1 : t + 1; };
                 for (int t = 0; t <= d; ++t)

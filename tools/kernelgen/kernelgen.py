@@ -17,6 +17,12 @@ For every element shape and degree that has a kernel, the generator
     corners in the face's cycle, then the points on its sides in the same
     cycle; any other row in ascending node order), then its own nodal values
     in ascending node order; a kernel sums them strictly in this order,
+    except that an edge row sums its terms in mirrored pairs: its two
+    vertices, then its nodes at lattice points t and p - t from the edge's
+    ends for t = 1, 2, ... (the middle node of an even degree alone), each
+    pair added first, the pairs left to right. Every element holding an
+    edge, whatever its shape and whichever way round it holds the edge,
+    then forms the same sums and stores the same control values to the bit,
   * rounds every weight once to the nearest double, and
   * writes one straight-line C++ kernel per shape and degree into
     bezier/kernels/, their declarations into bezier/kernels/kernels.h, and the
@@ -329,10 +335,33 @@ def kernel_rows(shape, d):
                          Fraction(0))
                 if w != 0:
                     ctl.append((j, w))
-            own = [('f', j, a[r][k]) for k, j in enumerate(e.nodes) if a[r][k] != 0]
-            rows[node] = [('c', j, w) for j, w in order_controls(shape, e, ctl, pts)] + own
+            own = [('f', j, a[r][k], 0) for k, j in enumerate(e.nodes) if a[r][k] != 0]
+            ctl = [('c', j, w, 0) for j, w in order_controls(shape, e, ctl, pts)]
+            rows[node] = mirrored_pairs(ctl, own, e.nodes) if e.dim == 1 else ctl + own
         earlier += e.nodes
     return pts, ents, rows
+
+
+def mirrored_pairs(ctl, own, edge_nodes):
+    """An edge row's terms in the order of its sum: the two vertices as one
+    pair, then the nodes at lattice points t and p - t (edge_nodes lists
+    them from the first vertex, t = 1 to p - 1) as one pair each, t = 1, 2,
+    ..., the middle node of an even degree alone. A term whose weight is
+    zero is left out, and so is its mirror's, the rows being mirror images
+    of each other."""
+    assert len(ctl) == 2
+    by_node = {j: term for term in own for j in [term[1]]}
+    out = [ctl[0][:3] + (1,), ctl[1][:3] + (0,)]
+    m = len(edge_nodes)  # p - 1
+    for t in range((m + 1) // 2):
+        first, second = edge_nodes[t], edge_nodes[m - 1 - t]
+        terms = [by_node[j] for j in ([first] if first == second else [first, second])
+                 if j in by_node]
+        assert len(terms) in (0, 1 if first == second else 2), terms
+        for i, term in enumerate(terms):
+            out.append(term[:3] + (1 if i + 1 < len(terms) else 0,))
+    assert len(out) == len(ctl) + len(own)
+    return out
 
 
 def order_controls(shape, ent, ctl, pts):
@@ -395,7 +424,8 @@ def describe(shape, d, n):
 def pair_compatible(ra, rb):
     """Two rows can share one two-lane accumulator when they have the same
     number of terms and the same kind of value at every position."""
-    return len(ra) == len(rb) and all(ta[0] == tb[0] for ta, tb in zip(ra, rb))
+    return len(ra) == len(rb) and all(ta[0] == tb[0] and ta[3] == tb[3]
+                                      for ta, tb in zip(ra, rb))
 
 
 def emit_kernel(name, shape, d, pts, ents, rows):
@@ -406,12 +436,12 @@ def emit_kernel(name, shape, d, pts, ents, rows):
     is an ordinary double product, a lane sum an ordinary double sum."""
     n = len(pts)
     nmul = sum(len(r) for r in rows if r is not None)
-    read_ctl = set(j for r in rows if r for kind, j, _ in r if kind == 'c')
+    read_ctl = set(term[1] for r in rows if r for term in r if term[0] == 'c')
     body = []
     broadcast = set()  # nodal values used in both lanes of a pair
 
     def value(term):
-        kind, j, _ = term
+        kind, j = term[0], term[1]
         return ("x%d" % j) if kind == 'f' else ("v%d" % j)
 
     def store(k, expr):
@@ -442,26 +472,29 @@ def emit_kernel(name, shape, d, pts, ents, rows):
                 i += 1
         for g in range(0, len(units), INTERLEAVE):
             group = units[g:g + INTERLEAVE]
-            longest = max(len(rows[u[0]]) for u in group)
-            for t in range(longest):
+            longest = max(len(steps(rows[u[0]])) for u in group)
+            for s in range(longest):
                 for u in group:
-                    ra = rows[u[0]]
-                    if t >= len(ra):
+                    sa = steps(rows[u[0]])
+                    if s >= len(sa):
                         continue
                     if len(u) == 1:
-                        body.append(term_code(u[0], ra[t], t == 0))
+                        body.append(step_code(u[0], sa[s], s == 0))
                         continue
-                    ta, tb = ra[t], rows[u[1]][t]
-                    coef = "(v2d){%s, %s}" % (coef_literal(ta[2]), coef_literal(tb[2]))
-                    if ta[1] == tb[1] and ta[0] == 'f':
-                        val = "X%d" % ta[1]
-                        broadcast.add(ta[1])
+                    sb = steps(rows[u[1]])[s]
+                    parts = []
+                    for ta, tb in zip(sa[s], sb):
+                        coef = "(v2d){%s, %s}" % (coef_literal(ta[2]), coef_literal(tb[2]))
+                        if ta[1] == tb[1] and ta[0] == 'f':
+                            val = "X%d" % ta[1]
+                            broadcast.add(ta[1])
+                        else:
+                            val = "(v2d){%s, %s}" % (value(ta), value(tb))
+                        parts.append("%s * %s" % (coef, val))
+                    if s == 0:
+                        body.append("v2d A%d = %s;" % (u[0], " + ".join(parts)))
                     else:
-                        val = "(v2d){%s, %s}" % (value(ta), value(tb))
-                    if t == 0:
-                        body.append("v2d A%d = %s * %s;" % (u[0], coef, val))
-                    else:
-                        body.append("A%d += %s * %s;" % (u[0], coef, val))
+                        body.append("A%d += %s;" % (u[0], " + ".join(parts)))
             for u in group:
                 if len(u) == 1:
                     store(u[0], "a%d" % u[0])
@@ -493,14 +526,30 @@ def idx(k):
     return "0" if k == 0 else ("s" if k == 1 else "%d * s" % k)
 
 
-def term_code(k, term, first):
-    kind, j, w = term
-    val = ("x%d" % j) if kind == 'f' else ("v%d" % j)
+def steps(row):
+    """The row's terms as the steps of its sum: a term alone, or a pair of
+    terms added together first."""
+    out, i = [], 0
+    while i < len(row):
+        n = 2 if row[i][3] else 1
+        out.append(row[i:i + n])
+        i += n
+    return out
+
+
+def step_code(k, step, first):
+    def product(term, sign=1):
+        kind, j, w = term[:3]
+        val = ("x%d" % j) if kind == 'f' else ("v%d" % j)
+        return "%s * %s" % (coef_literal(sign * w), val)
+
     if first:
-        return "double a%d = %s * %s;" % (k, coef_literal(w), val)
-    if w < 0:
-        return "a%d -= %s * %s;" % (k, coef_literal(-w), val)
-    return "a%d += %s * %s;" % (k, coef_literal(w), val)
+        return "double a%d = %s;" % (k, " + ".join(product(term) for term in step))
+    if len(step) == 1 and step[0][2] < 0:
+        return "a%d -= %s;" % (k, product(step[0], -1))
+    if len(step) == 1:
+        return "a%d += %s;" % (k, product(step[0]))
+    return "a%d += %s;" % (k, " + ".join(product(term) for term in step))
 
 
 def emit_header(kernels):
@@ -516,7 +565,9 @@ def emit_header(kernels):
 //   out:     receives the control values (nodes x nbrComp floats), every one
 //            written; must not overlap `in`.
 // Vertex values are copied bit for bit; every other value is one sum formed
-// left to right in double precision and rounded once to single precision.
+// left to right in double precision (an edge's inner value in mirrored
+// pairs of terms, the same in every shape and either direction) and rounded
+// once to single precision.
 // A kernel returns nothing, calls nothing and keeps no state. Only
 // orv_LagrangeToBezier calls them in the library.
 #ifndef BELUNE_BEZIER_KERNELS_KERNELS_H
@@ -543,11 +594,13 @@ def emit_rows_data(kernels_data):
     out.append("""// Every generated conversion kernel as data, for the tests: the node order
 // the generator assumed (its own copy of the ordering rule) and every row
 // with its terms in summation order (isControl 1: a stored control value,
-// 0: a nodal value; coef: the weight as the kernel holds it).
+// 0: a nodal value; coef: the weight as the kernel holds it; a term paired
+// with the next is added to it before the pair joins the row's sum).
 struct GenTerm {
     int node;
     int isControl;
     double coef;
+    int pairedWithNext;  // 1: added to the next term before joining the sum
 };
 struct GenRow {
     int node;       // the row's output node
@@ -579,8 +632,9 @@ struct GenKernel {
                 rowdefs.append("{%d,%d,0}" % (k, len(terms)))
                 continue
             rowdefs.append("{%d,%d,%d}" % (k, len(terms), len(r)))
-            for kind, j, w in r:
-                terms.append("{%d,%d,%s}" % (j, 1 if kind == 'c' else 0, coef_literal(w)))
+            for kind, j, w, paired in r:
+                terms.append("{%d,%d,%s,%d}" % (j, 1 if kind == 'c' else 0, coef_literal(w),
+                                                paired))
         out.append("static const GenRow kGenRows%s[] = {%s};\n" % (short, ",".join(rowdefs)))
         if terms:
             out.append("static const GenTerm kGenTerms%s[] = {\n" % short)
