@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QOpenGLFunctions_4_0_Core>
 #include <QQuaternion>
 #include <QVector3D>
 #include <QVector4D>
@@ -34,18 +35,20 @@ protected:
         return QPoint(qRound(w.x()), viewer->height() - qRound(w.y()));
     }
     // Widens the view until the box of the given corners lies inside the
-    // window with a margin, and draws.
+    // window with a margin. One frame sets the scene up; each wider view
+    // only needs its matrices, and the next frame draws it.
     void fit(const std::vector<std::array<double, 3>>& corners)
     {
         const QRect room(8, 8, viewer->width() - 16, viewer->height() - 16);
+        viewer->renderNow();
         for (int tries = 0; tries < 40; tries++) {
-            viewer->renderNow();
             bool inside = true;
             for (const auto& c : corners)
                 inside = inside && room.contains(window(c[0], c[1], c[2]));
             if (inside)
                 return;
             viewer->fovy *= 1.1;
+            viewer->updateMatrices();
         }
         ADD_FAILURE() << "the mesh does not fit in the window";
     }
@@ -68,6 +71,20 @@ protected:
                 QCoreApplication::sendEvent(viewer.get(), &e);
             }
         });
+    }
+    // Pixels of the window rectangle r (logical pixels, y down), RGBA, read
+    // back from the frame drawn last by renderNowNoSwap, before any swap.
+    std::vector<unsigned char> readBack(const QRect& r)
+    {
+        if (!viewer->gl || !QRect(0, 0, viewer->width(), viewer->height()).contains(r)) {
+            ADD_FAILURE() << "nothing to read back";
+            return {};
+        }
+        std::vector<unsigned char> pixels(4 * static_cast<size_t>(r.width()) * r.height());
+        viewer->gl->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        viewer->gl->glReadPixels(r.left(), viewer->height() - 1 - r.bottom(), r.width(),
+                                 r.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
     }
     // Grey of the field value s on the palette 0, 3/4, 3/2, 9/4, 3 with the
     // grey map (white to black).
@@ -280,22 +297,21 @@ TEST_F(ManyElements, CappedSectionWithAFieldHasNoHole)
                     o->visible = false;
             for (OrvDrawObject* o : viewer->objects.value(ORV_DRAW_VERTEX))
                 o->visible = false;
-            viewer->renderNow();
+            // One frame, not swapped, of which only the section's inside is
+            // read back, with a corner of the window for the background.
+            viewer->renderNowNoSwap();
             // The section, less 2% at each side, in window pixels.
             const QRect inner = QRect(window(0.02, 0.02, z), window(0.98, 0.98, z)).normalized();
             ASSERT_TRUE(QRect(0, 0, viewer->width(), viewer->height()).contains(inner));
             ASSERT_GT(inner.width(), 100);
-            viewer->requestScreenshot(("capped" + std::to_string(z) + ".png").c_str());
-            StbImage image("capped" + std::to_string(z) + ".png");
-            ASSERT_TRUE(image.ok());
-            ASSERT_EQ(image.width(), viewer->width());
-            const unsigned char* bg = image.at(0, 0);
+            ASSERT_EQ(viewer->devicePixelRatio(), 1.0); // one device pixel per pixel
+            const std::vector<unsigned char> px = readBack(inner);
+            ASSERT_EQ(px.size(), 4u * inner.width() * inner.height());
+            const std::vector<unsigned char> bg = readBack(QRect(0, 0, 1, 1));
+            ASSERT_EQ(bg.size(), 4u);
             int holes = 0;
-            for (int y = inner.top(); y <= inner.bottom(); y++)
-                for (int x = inner.left(); x <= inner.right(); x++) {
-                    const unsigned char* p = image.at(x, y);
-                    holes += p[0] == bg[0] && p[1] == bg[1] && p[2] == bg[2];
-                }
+            for (size_t i = 0; i < px.size(); i += 4)
+                holes += px[i] == bg[0] && px[i + 1] == bg[1] && px[i + 2] == bg[2];
             EXPECT_EQ(holes, 0);
         }
     }

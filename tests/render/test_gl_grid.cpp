@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -240,103 +241,120 @@ const Kind kKinds[] = {
     {"Q4 quadrilaterals", "Q4QuaSha", ORV_DRAW_QUADQ4, Quad, 4, 32, 4},
 };
 
-TEST_F(GridTest, EveryElementShowsItsOwnFieldPickingNumberAndHighlight)
+// One kind per case, each a test of its own: the kinds take their time
+// side by side, and each stays well within its limit on a loaded machine.
+class GridKind : public GridTest, public testing::WithParamInterface<Kind> {
+};
+void PrintTo(const Kind& k, std::ostream* os) { *os << k.what; }
+
+TEST_P(GridKind, EveryElementShowsItsOwnFieldPickingNumberAndHighlight)
 {
     const float pal[5] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
     OrvDrawPalette palette(pal, ORV_CM_GRAYSCALE, 9, true);
-    for (const Kind& k : kKinds) {
-        SCOPED_TRACE(k.what);
-        const Grid g = gridOf(cellsOf(k.shape, k.cells, k.steps, k.degree), k.cells * k.steps,
-                              affineWithRelief, 7);
-        ASSERT_GE(g.count(), 1000);
-        // (a point's element is its vertex: the buffer ignores the indices)
-        TestElement e = element(k.type, g.xyz, g.count(), g.idx);
-        const bool face = k.shape == Tri || k.shape == Quad;
-        if (face)
-            attachField(e, &palette, 1, vertexValues(g, g.nodes[0], k.shape == Tri ? 3 : 4));
+    const Kind& k = GetParam();
+    const Grid g = gridOf(cellsOf(k.shape, k.cells, k.steps, k.degree), k.cells * k.steps,
+                          affineWithRelief, 7);
+    ASSERT_GE(g.count(), 1000);
+    // (a point's element is its vertex: the buffer ignores the indices)
+    TestElement e = element(k.type, g.xyz, g.count(), g.idx);
+    const bool face = k.shape == Tri || k.shape == Quad;
+    if (face)
+        attachField(e, &palette, 1, vertexValues(g, g.nodes[0], k.shape == Tri ? 3 : 4));
 
-        // Field: the grey of the field at the centre pixel, exact to 2/255.
-        if (face) {
-            harness->beginFrame(kSize, kSize, background);
-            GLSLProgram& p = program(k.program, kSize, kSize);
-            p.setUniform("SolOn", true);
-            p.setUniform("tess_level", 8);
-            int drawn = 0;
-            const unsigned made = countPrimitives(gl, [&] { drawn = draw(e, p); });
-            ASSERT_EQ(drawn, g.count());
-            // The relief subdivides the curved kinds: each element is many
-            // primitives past the tessellation.
-            if (k.type != ORV_DRAW_TRIANGLE) {
-                EXPECT_GT(made, 4u * g.count());
-            }
-            readFrame();
-            int wrong = 0;
-            for (int i = 0; i < g.count(); i++) {
-                int x, y;
-                pixelOf(g.centre[i], x, y);
-                const double want =
-                    255.0 * (1.0 - fieldAt((x + 0.5) / kSize * 2 - 1, (y + 0.5) / kSize * 2 - 1));
-                const auto got = px(x, y);
-                if (std::abs(got[0] - want) > 2.0 || got[0] != got[2]) {
-                    if (wrong++ < 5)
-                        ADD_FAILURE()
-                            << "element " << i << " at pixel " << x << ", " << y << " shows "
-                            << got[0] << " " << got[1] << " " << got[2] << ", wants grey " << want;
-                }
-            }
-            EXPECT_EQ(wrong, 0);
+    // Field: the grey of the field at the centre pixel, exact to 2/255.
+    if (face) {
+        harness->beginFrame(kSize, kSize, background);
+        GLSLProgram& p = program(k.program, kSize, kSize);
+        p.setUniform("SolOn", true);
+        p.setUniform("tess_level", 8);
+        int drawn = 0;
+        const unsigned made = countPrimitives(gl, [&] { drawn = draw(e, p); });
+        ASSERT_EQ(drawn, g.count());
+        // The relief subdivides the curved kinds: each element is many
+        // primitives past the tessellation.
+        if (k.type != ORV_DRAW_TRIANGLE) {
+            EXPECT_GT(made, 4u * g.count());
         }
+        readFrame();
+        int wrong = 0;
+        for (int i = 0; i < g.count(); i++) {
+            int x, y;
+            pixelOf(g.centre[i], x, y);
+            const double want =
+                255.0 * (1.0 - fieldAt((x + 0.5) / kSize * 2 - 1, (y + 0.5) / kSize * 2 - 1));
+            const auto got = px(x, y);
+            if (std::abs(got[0] - want) > 2.0 || got[0] != got[2]) {
+                if (wrong++ < 5)
+                    ADD_FAILURE()
+                        << "element " << i << " at pixel " << x << ", " << y << " shows "
+                        << got[0] << " " << got[1] << " " << got[2] << ", wants grey " << want;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 
-        // Picking: the number of the element, above a base of several bytes.
-        const int base = 70000;
-        {
+    // Picking: the number of the element, above a base of several bytes.
+    const int base = 70000;
+    {
+        harness->beginFrame(kSize, kSize, background);
+        GLSLProgram& p = program(k.program, kSize, kSize);
+        p.setUniform("Picking", true);
+        p.setUniform("BasePicking", base);
+        p.setUniform("tess_level", 8);
+        draw(e, p);
+        readFrame();
+        int wrong = 0;
+        for (int i = 0; i < g.count(); i++) {
+            int x, y;
+            pixelOf(g.centre[i], x, y);
+            const auto c = px(x, y);
+            const long id = c[3] * 16777216L + c[0] * 65536L + c[1] * 256L + c[2];
+            if (id != base + i && wrong++ < 5)
+                ADD_FAILURE() << "element " << i << " picks as " << id - base;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+
+    // Highlight: only the highlighted element's centre is cyan (points
+    // are highlighted as a whole object).
+    if (k.shape != Point) {
+        for (int h : {0, g.count() / 2, g.count() - 1}) {
+            SCOPED_TRACE("highlight " + std::to_string(h));
+            e.object->highlightIds = {h};
             harness->beginFrame(kSize, kSize, background);
             GLSLProgram& p = program(k.program, kSize, kSize);
-            p.setUniform("Picking", true);
-            p.setUniform("BasePicking", base);
             p.setUniform("tess_level", 8);
             draw(e, p);
             readFrame();
-            int wrong = 0;
+            int cyan = 0;
             for (int i = 0; i < g.count(); i++) {
                 int x, y;
                 pixelOf(g.centre[i], x, y);
                 const auto c = px(x, y);
-                const long id = c[3] * 16777216L + c[0] * 65536L + c[1] * 256L + c[2];
-                if (id != base + i && wrong++ < 5)
-                    ADD_FAILURE() << "element " << i << " picks as " << id - base;
+                const bool isCyan = c[0] == 0 && c[1] == 255 && c[2] == 255;
+                EXPECT_EQ(isCyan, i == h) << "element " << i;
+                cyan += isCyan;
             }
-            EXPECT_EQ(wrong, 0);
+            EXPECT_EQ(cyan, 1);
         }
-
-        // Highlight: only the highlighted element's centre is cyan (points
-        // are highlighted as a whole object).
-        if (k.shape != Point) {
-            for (int h : {0, g.count() / 2, g.count() - 1}) {
-                SCOPED_TRACE("highlight " + std::to_string(h));
-                e.object->highlightIds = {h};
-                harness->beginFrame(kSize, kSize, background);
-                GLSLProgram& p = program(k.program, kSize, kSize);
-                p.setUniform("tess_level", 8);
-                draw(e, p);
-                readFrame();
-                int cyan = 0;
-                for (int i = 0; i < g.count(); i++) {
-                    int x, y;
-                    pixelOf(g.centre[i], x, y);
-                    const auto c = px(x, y);
-                    const bool isCyan = c[0] == 0 && c[1] == 255 && c[2] == 255;
-                    EXPECT_EQ(isCyan, i == h) << "element " << i;
-                    cyan += isCyan;
-                }
-                EXPECT_EQ(cyan, 1);
-            }
-            e.object->highlightIds.clear();
-        }
-        if (HasFailure())
-            harness->saveFrame(std::string("grid-") + k.what);
+        e.object->highlightIds.clear();
     }
+    if (HasFailure())
+        harness->saveFrame(std::string("grid-") + k.what);
 }
+
+// Test names from the kinds' names: "P2 edges" gives "P2Edges".
+INSTANTIATE_TEST_SUITE_P(EveryKind, GridKind, testing::ValuesIn(kKinds),
+                         [](const testing::TestParamInfo<Kind>& p) {
+                             std::string name;
+                             bool wordStart = true;
+                             for (const char* c = p.param.what; *c; c++) {
+                                 if (*c != ' ')
+                                     name += wordStart ? static_cast<char>(std::toupper(*c)) : *c;
+                                 wordStart = *c == ' ';
+                             }
+                             return name;
+                         });
 
 // A smooth map of the frame's square onto itself that keeps its sides:
 // straight cells become trapezoids (twisted quadrilaterals), and the sides

@@ -3,8 +3,13 @@
 // the file through the write side into another version or variant.
 //
 //   belune-probe kwf FILE
-//   belune-probe kwf --values CODE FILE
+//   belune-probe kwf --values CODE[,CODE...] FILE
 //   belune-probe kwf --copy OUT [--version V] FILE
+//
+// Several codes are read one after the other, each from its own opening of
+// the file, as so many runs with one code would read them; the lines of
+// each then follow a line "values CODE". The file checks start one process
+// per file instead of one per keyword.
 #include "kwfile/kwfile.h"
 #include "tests/support/kwf_copy.h"
 #include "tests/support/kwf_read_all.h"
@@ -22,7 +27,7 @@ namespace {
 
 int usage()
 {
-    fprintf(stderr, "usage: belune-probe kwf [--values CODE] FILE\n"
+    fprintf(stderr, "usage: belune-probe kwf [--values CODE[,CODE...]] FILE\n"
                     "       belune-probe kwf --copy OUT [--version V] FILE\n");
     return 2;
 }
@@ -206,26 +211,10 @@ int copy(int argc, char** argv)
     return 2;
 }
 
-} // namespace
-
-int probe_kwf(int argc, char** argv)
+// Prints the listing (code 0) or the lines of one keyword of file, opened
+// for this alone; 2 with one line on standard error when that fails.
+int readOnce(const char* file, int code)
 {
-    int code = 0;
-    const char* file = nullptr;
-    if (argc >= 4 && !strcmp(argv[1], "--copy"))
-        return copy(argc, argv);
-    if (argc == 2) {
-        file = argv[1];
-    } else if (argc == 4 && !strcmp(argv[1], "--values")) {
-        char* end = nullptr;
-        long c = strtol(argv[2], &end, 10);
-        if (!*argv[2] || *end || c < 1 || c >= KWF_NMB_KWD)
-            return usage();
-        code = (int)c;
-        file = argv[3];
-    } else {
-        return usage();
-    }
     int ver = 0, dim = 0;
     KwfMesh* msh = kwf_OpenMesh(file, 1, &ver, &dim);
     if (!msh) {
@@ -260,5 +249,48 @@ int probe_kwf(int argc, char** argv)
         return 2;
     }
     kwf_CloseMesh(msh);
+    return 0;
+}
+
+// The codes of "CODE[,CODE...]", each in 1 .. KWF_NMB_KWD - 1; empty when
+// any is not.
+std::vector<int> parseCodes(const char* list)
+{
+    std::vector<int> codes;
+    const char* p = list;
+    for (;;) {
+        char* end = nullptr;
+        const long c = strtol(p, &end, 10);
+        if (end == p || c < 1 || c >= KWF_NMB_KWD || (*end && *end != ','))
+            return {};
+        codes.push_back((int)c);
+        if (!*end)
+            return codes;
+        p = end + 1;
+    }
+}
+
+} // namespace
+
+int probe_kwf(int argc, char** argv)
+{
+    if (argc >= 4 && !strcmp(argv[1], "--copy"))
+        return copy(argc, argv);
+    if (argc == 2)
+        return readOnce(argv[1], 0);
+    if (argc != 4 || strcmp(argv[1], "--values"))
+        return usage();
+    const std::vector<int> codes = parseCodes(argv[2]);
+    if (codes.empty())
+        return usage();
+    for (int code : codes) {
+        if (codes.size() > 1) {
+            printf("values %d\n", code);
+            fflush(stdout);
+        }
+        const int res = readOnce(argv[3], code);
+        if (res)
+            return res;
+    }
     return 0;
 }

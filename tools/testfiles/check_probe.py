@@ -5,7 +5,8 @@
 
 - Every variant of the cube mesh and solution (ASCII, binary v1-v4, reversed
   byte order) gives the same listing and the same --values of every keyword
-  (version 1 reals within single-precision rounding).
+  (version 1 reals within single-precision rounding); one run per file reads
+  every keyword, each from its own opening of the file.
 - Every hostile file ends within 5 s with exit 0, or exit 2 and exactly one
   line on standard error, and never a sanitizer report.
 """
@@ -18,6 +19,20 @@ from concurrent.futures import ThreadPoolExecutor
 def run(probe, args):
     p = subprocess.run([probe, "kwf"] + args, capture_output=True, text=True, timeout=5)
     return p.returncode, p.stdout, p.stderr
+
+
+def by_code(text, codes):
+    """The output of --values CODE,CODE,... as {CODE: its lines}: each code's
+    lines follow the line "values CODE", in the order of codes."""
+    out, at = {}, None
+    for line in text.splitlines(keepends=True):
+        nxt = len(out)
+        if nxt < len(codes) and line == "values %s\n" % codes[nxt]:
+            at = codes[nxt]
+            out[at] = ""
+        elif at is not None:
+            out[at] += line
+    return out
 
 
 def same_values(a, b, loose):
@@ -54,7 +69,14 @@ def main():
             errors.append("%s: exit %d %s" % (ref, rc, err))
             continue
         codes = [l.split()[0] for l in ref_list.splitlines()[1:]]
-        ref_vals = {c: run(probe, ["--values", c, os.path.join(d, ref)])[1] for c in codes}
+        # Every keyword in one run, each read from its own opening of the
+        # file, its lines after a line "values CODE".
+        every = ["--values", ",".join(codes)]
+        rc, ref_vals, err = run(probe, every + [os.path.join(d, ref)])
+        if rc != 0:
+            errors.append("%s: --values exit %d %s" % (ref, rc, err))
+            continue
+        ref_vals = by_code(ref_vals, codes)
 
         def check(n):
             out = []
@@ -62,10 +84,13 @@ def main():
             ver_line = "version %s dimension 3" % n.split("_v")[1][0]
             if rc != 0 or lst.splitlines()[0] != ver_line or lst.splitlines()[1:] != ref_list.splitlines()[1:]:
                 return ["%s: listing differs" % n]
+            rc, vals, err = run(probe, every + [os.path.join(d, n)])
+            if rc != 0:
+                return ["%s: --values exit %d %s" % (n, rc, err.strip())]
+            vals = by_code(vals, codes)
             for c in codes:
-                rc, vals, err = run(probe, ["--values", c, os.path.join(d, n)])
-                if rc != 0 or not same_values(vals, ref_vals[c], "_v1" in n):
-                    out.append("%s: --values %s differs (exit %d %s)" % (n, c, rc, err.strip()))
+                if c not in vals or not same_values(vals[c], ref_vals.get(c, ""), "_v1" in n):
+                    out.append("%s: --values %s differs" % (n, c))
             return out
 
         with ThreadPoolExecutor(4) as pool:

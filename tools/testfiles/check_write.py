@@ -140,42 +140,55 @@ def check_copy(probe, kdir, work, job):
     return errors
 
 
-def check_refused_copies(probe, kdir, work):
-    errors = []
+def refused_copy_checks(probe, kdir, work):
+    """The checks of 1b, each a function of no argument that returns its
+    errors, to be run side by side (each writes its own file)."""
+
+    def refused(src, ver, text, ext):
+        out = os.path.join(work, "refused_%s_v%d%s" % (os.path.basename(src).replace(".", "_"), ver, ext))
+        rc, _, err = run(probe, ["kwf", "--copy", out, "--version", str(ver), os.path.join(kdir, src)])
+        errors = []
+        lines = err.splitlines()
+        if rc != 2 or len(lines) != 1 or text not in lines[0]:
+            errors.append("%s -> %s: exit %d, stderr %r" % (src, out, rc, err))
+        if os.path.lexists(out):
+            errors.append("%s -> %s: a failed copy left its file" % (src, out))
+        return errors
+
+    def full_device():
+        full = os.path.join(work, "full.meshb")
+        if os.path.lexists(full):
+            os.remove(full)
+        os.symlink("/dev/full", full)
+        rc, _, err = run(probe, ["kwf", "--copy", full, os.path.join(kdir, "cube_v2.meshb")])
+        errors = []
+        if rc != 2 or len(err.splitlines()) != 1 or not os.path.islink(full):
+            errors.append("copy to /dev/full: exit %d, stderr %r" % (rc, err))
+        os.remove(full)
+        return errors
+
+    def flow(src, ver, ext):
+        out = os.path.join(work, "flow_%s_v%d%s" % (src.replace(".", "_"), ver, ext))
+        rc, _, err = run(probe, ["kwf", "--copy", out, "--version", str(ver), os.path.join(kdir, src)])
+        try:
+            k = kwfread.read_file(out).keyword("ByteFlow") if rc == 0 else None
+        except kwfread.FormatError as e:
+            return ["%s: %s" % (out, e)]
+        flow = b"".join(struct.pack("<I", line[0] & 0xFFFFFFFF) for line in k.lines[1:]) if k else b""
+        if rc != 0 or k.lines[0] != [8] or flow != b"ABCDEFGH\0\0\0\0":
+            return ["%s -> %s: exit %d %s, bytes %r" % (src, out, rc, err.strip(), flow)]
+        return []
+
     jobs = [("bigint_v4.meshb", v, "error -42") for v in (1, 2, 3)]
     jobs += [("hostile/surplusvalues.mesh", 2,
               "keyword Tetrahedra announces 5 lines, but 3 more values follow them (error -41)")]
-    for src, ver, text in jobs:
-        for ext in (".meshb", ".mesh"):
-            out = os.path.join(work, "refused_%s_v%d%s" % (os.path.basename(src).replace(".", "_"), ver, ext))
-            rc, _, err = run(probe, ["kwf", "--copy", out, "--version", str(ver), os.path.join(kdir, src)])
-            lines = err.splitlines()
-            if rc != 2 or len(lines) != 1 or text not in lines[0]:
-                errors.append("%s -> %s: exit %d, stderr %r" % (src, out, rc, err))
-            if os.path.lexists(out):
-                errors.append("%s -> %s: a failed copy left its file" % (src, out))
-    full = os.path.join(work, "full.meshb")
-    if os.path.lexists(full):
-        os.remove(full)
-    os.symlink("/dev/full", full)
-    rc, _, err = run(probe, ["kwf", "--copy", full, os.path.join(kdir, "cube_v2.meshb")])
-    if rc != 2 or len(err.splitlines()) != 1 or not os.path.islink(full):
-        errors.append("copy to /dev/full: exit %d, stderr %r" % (rc, err))
-    os.remove(full)
+    checks = [lambda j=j, ext=ext: refused(*j, ext) for j in jobs for ext in (".meshb", ".mesh")]
+    checks.append(full_device)
     for src in ("byteflow_v2_swap.meshb", "byteflow_v4_swap.meshb", "byteflow_v2.meshb", "byteflow_v4.mesh"):
         for ver in (1, 2, 3, 4):
             for ext in (".meshb", ".mesh"):
-                out = os.path.join(work, "flow_%s_v%d%s" % (src.replace(".", "_"), ver, ext))
-                rc, _, err = run(probe, ["kwf", "--copy", out, "--version", str(ver), os.path.join(kdir, src)])
-                try:
-                    k = kwfread.read_file(out).keyword("ByteFlow") if rc == 0 else None
-                except kwfread.FormatError as e:
-                    errors.append("%s: %s" % (out, e))
-                    continue
-                flow = b"".join(struct.pack("<I", line[0] & 0xFFFFFFFF) for line in k.lines[1:]) if k else b""
-                if rc != 0 or k.lines[0] != [8] or flow != b"ABCDEFGH\0\0\0\0":
-                    errors.append("%s -> %s: exit %d %s, bytes %r" % (src, out, rc, err.strip(), flow))
-    return errors
+                checks.append(lambda src=src, ver=ver, ext=ext: flow(src, ver, ext))
+    return checks
 
 
 # ---------------------------------------------------------------- 2. mesh writes
@@ -294,7 +307,8 @@ def main():
             errors += res
         for res in pool.map(lambda j: check_mesh(probe, mdir, work, j), MESH_SOURCES):
             errors += res
-    errors += check_refused_copies(probe, kdir, work)
+        for res in pool.map(lambda check: check(), refused_copy_checks(probe, kdir, work)):
+            errors += res
     for e in errors:
         print(e)
     return 1 if errors else 0
