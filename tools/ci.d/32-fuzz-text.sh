@@ -14,7 +14,10 @@ printf 'cutplane 1 0.5 0 0 1 0 0\nnumberofsubisolines 4\nisolines 3 -1 0 0.5\n'\
 'isolineswidth 2.5\npalette 0 1 2 3 4\ndisplayfield 2\nboundingbox 0 1 0 2 0 3\n'\
 'colormap viridis\n' >"$out/corpus/mesh.orvex"
 export ASAN_OPTIONS=detect_leaks=1
+# Inputs run in one process per core, four at most.
+jobs=$(nproc)
+((jobs > 4)) && jobs=4
 # The readers' console lines are closed off (-close_fd_mask=1). A failure
 # keeps its input in $out/ (crash-*, timeout-*) and fails the step.
-"$out/text_fuzz" -max_total_time=60 -timeout=5 -rss_limit_mb=4096 -max_len=65536 -close_fd_mask=1 \
+"$out/text_fuzz" -fork="$jobs" -max_total_time=60 -timeout=5 -rss_limit_mb=4096 -max_len=65536 -close_fd_mask=1 \
   -print_final_stats=1 -artifact_prefix="$out/" "$out/corpus" 2>&1 | tail -n 25
