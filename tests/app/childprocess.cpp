@@ -19,13 +19,6 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
 
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
                      const std::string& dir, const std::string& after,
-                     const std::function<void(int pid)>& act, int timeoutMs)
-{
-    return runChild(program, args, dir, after, act, timeoutMs, -1);
-}
-
-ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& dir, const std::string& after,
                      const std::function<void(int pid)>& act, int timeoutMs,
                      long long fileSizeLimit)
 {

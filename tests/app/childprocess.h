@@ -22,20 +22,16 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
                      int timeoutMs = 60000);
 
 // The same, but once the child's standard output contains `after`, calls
-// act(pid) once instead of stopping the child (stopped is then set too): the
-// test acts on the running program, which is expected to end by itself.
+// act(pid) once (when act is not empty) instead of stopping the child
+// (stopped is then set too): the test acts on the running program, which is
+// expected to end by itself. A fileSizeLimit of 0 or more runs the child
+// under that file-size limit in bytes (RLIMIT_FSIZE). Whatever the test
+// process does with signals, the child starts with SIGXFSZ at its default
+// disposition, which ends a process that writes past the limit unless it
+// ignores the signal itself.
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
                      const std::string& dir, const std::string& after,
-                     const std::function<void(int pid)>& act, int timeoutMs = 60000);
-
-// The same under a file-size limit of fileSizeLimit bytes (RLIMIT_FSIZE)
-// when it is 0 or more; act may be empty. Whatever the test process does
-// with signals, the child starts with SIGXFSZ at its default disposition,
-// which ends a process that writes past the limit unless it ignores the
-// signal itself.
-ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& dir, const std::string& after,
-                     const std::function<void(int pid)>& act, int timeoutMs,
-                     long long fileSizeLimit);
+                     const std::function<void(int pid)>& act, int timeoutMs = 60000,
+                     long long fileSizeLimit = -1);
 
 #endif

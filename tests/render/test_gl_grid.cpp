@@ -647,27 +647,25 @@ TEST_F(GridTest, CurvedSidesMeetToTheBitAtEveryLevel)
         std::vector<uint32_t> points;
         std::vector<std::pair<uint64_t, uint64_t>> sides;
         for (int level = 1; level <= 125; level += 4) {
-            {
-                const bool field = level % 8 == 1;
-                SCOPED_TRACE("tessellation level " + std::to_string(level) +
-                             (field ? ", field shown" : ", no field"));
-                harness->beginFrame(kSize, kSize, background);
-                points.clear();
-                for (Part& p : parts) {
-                    GLSLProgram& prog = p.program->use(kSize);
-                    prog.setUniform("SolOn", field);
-                    prog.setUniform("tess_level", level);
-                    p.program->capture([&] { draw(p.element, prog); }, points);
-                }
-                readFrame();
-                EXPECT_EQ(unmatchedSides(points, 0.9f, sides), 0);
-                const int holes = enclosedBackground(frame, kSize, magenta);
-                EXPECT_EQ(holes, 0);
-                if (HasFailure()) {
-                    harness->saveFrame(std::string("pinholes-") + m.what + "-" +
-                                       std::to_string(level));
-                    return;
-                }
+            const bool field = level % 8 == 1;
+            SCOPED_TRACE("tessellation level " + std::to_string(level) +
+                         (field ? ", field shown" : ", no field"));
+            harness->beginFrame(kSize, kSize, background);
+            points.clear();
+            for (Part& p : parts) {
+                GLSLProgram& prog = p.program->use(kSize);
+                prog.setUniform("SolOn", field);
+                prog.setUniform("tess_level", level);
+                p.program->capture([&] { draw(p.element, prog); }, points);
+            }
+            readFrame();
+            EXPECT_EQ(unmatchedSides(points, 0.9f, sides), 0);
+            const int holes = enclosedBackground(frame, kSize, magenta);
+            EXPECT_EQ(holes, 0);
+            if (HasFailure()) {
+                harness->saveFrame(std::string("pinholes-") + m.what + "-" +
+                                   std::to_string(level));
+                return;
             }
         }
     }

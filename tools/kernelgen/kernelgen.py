@@ -350,7 +350,7 @@ def mirrored_pairs(ctl, own, edge_nodes):
     zero is left out, and so is its mirror's, the rows being mirror images
     of each other."""
     assert len(ctl) == 2
-    by_node = {j: term for term in own for j in [term[1]]}
+    by_node = {term[1]: term for term in own}
     out = [ctl[0][:3] + (1,), ctl[1][:3] + (0,)]
     m = len(edge_nodes)  # p - 1
     for t in range((m + 1) // 2):
@@ -421,6 +421,12 @@ def describe(shape, d, n):
     return "%s of degree %d (%d nodes)" % (SHAPE_NAMES[shape], d, n)
 
 
+def value_name(term):
+    """The kernel's name of the value a term reads: x<j> for a nodal value,
+    v<j> for a stored control value."""
+    return ("x%d" if term[0] == 'f' else "v%d") % term[1]
+
+
 def pair_compatible(ra, rb):
     """Two rows can share one two-lane accumulator when they have the same
     number of terms and the same kind of value at every position."""
@@ -439,10 +445,7 @@ def emit_kernel(name, shape, d, pts, ents, rows):
     read_ctl = set(term[1] for r in rows if r for term in r if term[0] == 'c')
     body = []
     broadcast = set()  # nodal values used in both lanes of a pair
-
-    def value(term):
-        kind, j = term[0], term[1]
-        return ("x%d" % j) if kind == 'f' else ("v%d" % j)
+    row_steps = [steps(r) if r is not None else None for r in rows]
 
     def store(k, expr):
         if k in read_ctl:
@@ -472,16 +475,16 @@ def emit_kernel(name, shape, d, pts, ents, rows):
                 i += 1
         for g in range(0, len(units), INTERLEAVE):
             group = units[g:g + INTERLEAVE]
-            longest = max(len(steps(rows[u[0]])) for u in group)
+            longest = max(len(row_steps[u[0]]) for u in group)
             for s in range(longest):
                 for u in group:
-                    sa = steps(rows[u[0]])
+                    sa = row_steps[u[0]]
                     if s >= len(sa):
                         continue
                     if len(u) == 1:
                         body.append(step_code(u[0], sa[s], s == 0))
                         continue
-                    sb = steps(rows[u[1]])[s]
+                    sb = row_steps[u[1]][s]
                     parts = []
                     for ta, tb in zip(sa[s], sb):
                         coef = "(v2d){%s, %s}" % (coef_literal(ta[2]), coef_literal(tb[2]))
@@ -489,7 +492,7 @@ def emit_kernel(name, shape, d, pts, ents, rows):
                             val = "X%d" % ta[1]
                             broadcast.add(ta[1])
                         else:
-                            val = "(v2d){%s, %s}" % (value(ta), value(tb))
+                            val = "(v2d){%s, %s}" % (value_name(ta), value_name(tb))
                         parts.append("%s * %s" % (coef, val))
                     if s == 0:
                         body.append("v2d A%d = %s;" % (u[0], " + ".join(parts)))
@@ -539,9 +542,7 @@ def steps(row):
 
 def step_code(k, step, first):
     def product(term, sign=1):
-        kind, j, w = term[:3]
-        val = ("x%d" % j) if kind == 'f' else ("v%d" % j)
-        return "%s * %s" % (coef_literal(sign * w), val)
+        return "%s * %s" % (coef_literal(sign * term[2]), value_name(term))
 
     if first:
         return "double a%d = %s;" % (k, " + ".join(product(term) for term in step))

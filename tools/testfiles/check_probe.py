@@ -23,7 +23,10 @@ def run(probe, args):
 
 def by_code(text, codes):
     """The output of --values CODE,CODE,... as {CODE: its lines}: each code's
-    lines follow the line "values CODE", in the order of codes."""
+    lines follow the line "values CODE", in the order of codes (a single
+    code's lines stand alone)."""
+    if len(codes) == 1:
+        return {codes[0]: text}
     out, at = {}, None
     for line in text.splitlines(keepends=True):
         nxt = len(out)
